@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -149,10 +150,11 @@ TEST_F(PlugInTest, LoadPlugInReadsEveryField) {
     EXPECT_EQ(def.hasTemplates[1], 0);
 
     // A text block filled to its end without a NUL keeps all its bytes.
-    bytes[pf::kBodyStart + 256 + 15] = 'Z';
+    std::fill_n(bytes.begin() + pf::kBodyStart + 256, 16, 'Q');
     Put("x/full.plugin", bytes);
     ASSERT_EQ(plugins.LoadPlugIn(Root() + "x/full.plugin", &def), 1);
-    EXPECT_EQ(def.text2, std::string("second") + std::string(9, '\0') + "Z");
+    EXPECT_EQ(def.text2, std::string(16, 'Q'));
+    EXPECT_EQ(def.text3, "third");
 }
 
 TEST_F(PlugInTest, EntryCountIsClampedAndACutFileIsRefused) {
@@ -170,7 +172,9 @@ TEST_F(PlugInTest, EntryCountIsClampedAndACutFileIsRefused) {
         s_PlugInDef def;
         EXPECT_EQ(plugins.LoadPlugIn(Root() + "n.plugin", &def), c.loaded) << int(c.stored);
         EXPECT_EQ(def.count, c.count) << int(c.stored);
-        if (c.count > 0) EXPECT_EQ(def.dpi[c.count - 1], 100 + c.count - 1);
+        if (c.count > 0) {
+            EXPECT_EQ(def.dpi[c.count - 1], 100 + c.count - 1);
+        }
     }
     auto cut = Descriptor(1, "cut");
     cut.resize(pf::kBodyStart + 300);
