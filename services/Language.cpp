@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Hooks.h"
+#include "services/StdioFile.h"
 #include "platform/ProgramFolder.h"
 #include "services/CatalogueLines.h"
 
@@ -17,13 +18,8 @@ bool Counts(const std::string& line, char letter, size_t colon) {
     return line.size() > colon && line[0] == letter && line[colon] == ':';
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenCatalogue(const std::string& path) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+StdioFile OpenCatalogue(const std::string& path) {
+    StdioFile f = OpenStdioFile(path.c_str(), "rb");
     if (!f) platform::ShowMessage(CLanguage::kOpenFailed, path);
     return f;
 }
@@ -97,7 +93,7 @@ void CLanguage::Load(uint8_t language, int /*unused*/) {
     if (language >= sizeof kLetters) return;
     const char letter = kLetters[language];
     const std::string path = platform::ProgramPath("cat/main.cat").string();
-    FilePtr file = OpenCatalogue(path);
+    StdioFile file = OpenCatalogue(path);
     if (!file) return;
     CCatalogueLines lines(file.get());
     std::string line;
@@ -119,7 +115,7 @@ void CLanguage::LoadErrors(uint8_t language) {
     if (language >= sizeof kLetters) return;
     const char letter = kLetters[language];
     const std::string path = platform::ProgramPath("cat/error.cat").string();
-    FilePtr file = OpenCatalogue(path);
+    StdioFile file = OpenCatalogue(path);
     if (!file) return;
     for (auto& e : errors_) e.text.reset();
     CCatalogueLines lines(file.get());

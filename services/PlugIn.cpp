@@ -8,17 +8,13 @@
 #include <system_error>
 
 #include "platform/Hooks.h"
+#include "services/StdioFile.h"
 #include "services/PlugInFormat.h"
 
 namespace fs = std::filesystem;
 namespace pf = plugin_format;
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string LowerExtension(const std::string& name) {
     size_t dot = name.rfind('.');
@@ -75,7 +71,7 @@ bool ReadExactly(std::FILE* f, uint8_t* into, size_t n) { return std::fread(into
 }  // namespace
 
 int CPlugIn::CheckHeader(const std::string& path) const {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    StdioFile f = OpenStdioFile(path.c_str(), "rb");
     if (!f) {
         platform::ShowMessage("CLoadProject::Load", path);
         return 0;
@@ -87,7 +83,7 @@ int CPlugIn::CheckHeader(const std::string& path) const {
 
 int CPlugIn::LoadPlugIn(const std::string& path, s_PlugInDef* def) const {
     if (!def) return 0;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    StdioFile f = OpenStdioFile(path.c_str(), "rb");
     if (!f) {
         platform::ShowMessage("CPlugIn::LoadPlugIn", path);
         return 0;

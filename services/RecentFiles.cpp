@@ -5,14 +5,11 @@
 #include <system_error>
 
 #include "platform/ProgramFolder.h"
+#include "services/StdioFile.h"
 
 namespace {
 
 constexpr size_t kMinLine = 4;  // lines of three characters or fewer are skipped
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string IniPath() { return platform::ProgramPath("cfg/art.ini").string(); }
 
@@ -24,7 +21,7 @@ CRecentFiles::~CRecentFiles() { Write(); }
 
 void CRecentFiles::Read() {
     for (auto& s : slots_) s.clear();
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(IniPath().c_str(), "rb"));
+    StdioFile f = OpenStdioFile(IniPath().c_str(), "rb");
     if (!f) return;
     int filled = 0;
     std::string line;
