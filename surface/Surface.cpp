@@ -1,0 +1,110 @@
+#include "surface/Surface.h"
+
+#include <new>
+
+#include "imaging/core/SurfaceData.h"
+
+namespace {
+
+// Runs an operation that makes a new surface; a surface that cannot be made
+// (its constructor throws) leaves nothing behind.
+template <class F>
+CSurfaceData* Build(F&& make) {
+    try {
+        return make();
+    } catch (int) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+CSurface::CSurface(uint8_t pixelFormat)
+    : rotate_(std::make_unique<CSurfaceRotate>()),
+      history_(std::make_unique<CSurfaceUndoRedo>(kHistoryLimit)),
+      histogram_(std::make_unique<CSurfaceHistogram>()),
+      brush_(std::make_unique<CSurfaceBrush>(history_.get(), &maskLink_)),
+      text_(std::make_unique<CSurfaceText>(history_.get())) {
+    draw_ = std::make_unique<CSurfaceDraw>(history_.get(), &maskLink_);
+    pixelFormat_ = pixelFormat;
+}
+
+CSurface::~CSurface() {
+    ResetHistory();
+    // The tools hold the history: they go first.
+    text_.reset();
+    draw_.reset();
+    brush_.reset();
+    histogram_.reset();
+    rotate_.reset();
+    history_.reset();
+}
+
+CSurfaceData** CSurface::ResetHistory() { return history_->Reset(6, nullptr, nullptr); }
+
+CSurfaceData* CSurface::GetData() { return *history_->Current(); }
+
+CSurfaceData** CSurface::GetDataSlot() { return history_->Current(); }
+
+void CSurface::Commit(CSurfaceData* result) {
+    if (!result) return;
+    if (result->aborted) {
+        delete result;
+        return;
+    }
+    history_->Push(result);
+}
+
+int CSurface::AssignData(CSurfaceData** source) {
+    if (!source || !*source) return 0;
+    const CSurfaceData* src = *source;
+    if (src->GetBytesPerPixel() != pixelFormat_) return 0;
+    CSurfaceData* copy = Build([&] {
+        auto* s = new CSurfaceData(src);
+        s->CopyPixels(src);
+        return s;
+    });
+    if (!copy) return 0;
+    *ResetHistory() = copy;
+    return 1;
+}
+
+void CSurface::FlipVertical() {
+    const CSurfaceData* src = GetData();
+    if (!src) return;
+    Commit(Build([&] {
+        auto* s = new CSurfaceData(src->GetWidth(), src->GetHeight(), pixelFormat_);
+        s->CopyFrom(src);
+        s->FlipVertical();
+        return s;
+    }));
+}
+
+void CSurface::FlipHorizontal() {
+    const CSurfaceData* src = GetData();
+    if (!src) return;
+    Commit(Build([&] {
+        auto* s = new CSurfaceData(src->GetWidth(), src->GetHeight(), pixelFormat_);
+        s->CopyFrom(src);
+        s->FlipHorizontal();
+        return s;
+    }));
+}
+
+void CSurface::Crop(int x, int y, int width, int height, uint32_t colour, int flag) {
+    const CSurfaceData* src = GetData();
+    if (!src || width <= 0 || height <= 0) return;
+    Commit(Build([&] {
+        CSurfaceData* out = nullptr;
+        src->Crop(&out, x, y, width, height, colour & 0x00FFFFFFu, static_cast<uint8_t>(flag));
+        return out;
+    }));
+}
+
+void CSurface::Rotate(uint8_t kind, float angle) {
+    CSurfaceData** slot = GetDataSlot();
+    if (!*slot) return;
+    Commit(Build([&] { return rotate_->RotateAngle(kind, slot, angle); }));
+}

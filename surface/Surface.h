@@ -1,0 +1,70 @@
+#pragma once
+// The surface of a raster layer: its pixel format, its pixel history and one
+// instance of every tool that works on its pixels. The current pixels are the
+// surface of the history's current entry; every whole-layer operation builds a
+// new surface and pushes it, so the previous state stays one undo away.
+#include <cstdint>
+#include <memory>
+
+#include "surface/SurfaceBrush.h"
+#include "surface/SurfaceDraw.h"
+#include "surface/SurfaceHistogram.h"
+#include "surface/SurfaceRotate.h"
+#include "surface/SurfaceText.h"
+#include "surface/SurfaceUndoRedo.h"
+
+class CSurfaceData;
+
+class CSurface {
+public:
+    static constexpr uint32_t kHistoryLimit = 10;
+
+    // pixelFormat 4 (B, G, R, A) or 1 (grey).
+    explicit CSurface(uint8_t pixelFormat);
+    ~CSurface();
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
+
+    // Deletes every state; returns the slot of the one new, empty entry (kind 6).
+    CSurfaceData** ResetHistory();
+    // The current pixels, lent; null while the history holds none.
+    CSurfaceData* GetData();
+    // Slot of the current entry: a surface written there replaces the current
+    // pixels without a new history entry.
+    CSurfaceData** GetDataSlot();
+    // Copies the source (which stays the caller's) as the only state: 1, or 0
+    // when its bytes per pixel differ from the pixel format.
+    int AssignData(CSurfaceData** source);
+
+    // The operations below push a new state; they do nothing on a layer without
+    // pixels, for a size that is not positive, or when the new surface cannot
+    // be made (the allocator has told the user). A cancelled result is dropped.
+    void FlipVertical();
+    void FlipHorizontal();
+    // colour 0xAARRGGBB; the alpha byte is ignored (the new area is opaque).
+    void Crop(int x, int y, int width, int height, uint32_t colour, int flag);
+    // kind 0 fast, 1 quality; angle in degrees, anticlockwise.
+    void Rotate(uint8_t kind, float angle);
+
+    uint8_t GetPixelFormat() const { return pixelFormat_; }
+    CSurfaceUndoRedo* GetHistory() const { return history_.get(); }
+    CSurfaceRotate* GetRotate() const { return rotate_.get(); }
+    CSurfaceHistogram* GetHistogram() const { return histogram_.get(); }
+    CSurfaceDraw* GetDraw() const { return draw_.get(); }
+    CSurfaceBrush* GetBrush() const { return brush_.get(); }
+    CSurfaceText* GetText() const { return text_.get(); }
+    CSurface* GetMaskLink() const { return maskLink_; }
+
+private:
+    // Pushes a finished result; a cancelled one is deleted instead.
+    void Commit(CSurfaceData* result);
+
+    uint8_t pixelFormat_ = 4;
+    CSurface* maskLink_ = nullptr;
+    std::unique_ptr<CSurfaceRotate> rotate_;
+    std::unique_ptr<CSurfaceUndoRedo> history_;
+    std::unique_ptr<CSurfaceHistogram> histogram_;
+    std::unique_ptr<CSurfaceDraw> draw_;
+    std::unique_ptr<CSurfaceBrush> brush_;
+    std::unique_ptr<CSurfaceText> text_;
+};

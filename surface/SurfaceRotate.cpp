@@ -1,0 +1,349 @@
+#include "surface/SurfaceRotate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "imaging/core/ProgressBar.h"
+#include "imaging/core/SurfaceData.h"
+
+namespace {
+
+// One pixel of BPP bytes held in an integer; arithmetic is per byte.
+template <int BPP>
+struct Pixel;
+
+template <>
+struct Pixel<4> {
+    using T = uint32_t;
+    static T Load(const uint8_t* p) {
+        T v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    static void Store(uint8_t* p, T v) { std::memcpy(p, &v, 4); }
+    // Each byte times w (1 ... 255), shifted right by 8: no lane can carry.
+    static T Part(T p, uint32_t w) {
+        const T even = ((p & 0x00FF00FFu) * w >> 8) & 0x00FF00FFu;
+        const T odd = (((p >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+        return even | odd;
+    }
+    // p - n + l per byte. n <= p and the sum stays below 256 in every lane,
+    // because l is the part of a pixel at the same weight.
+    static T Mix(T p, T n, T l) { return p - n + l; }
+    static T Background() {
+        T v;
+        std::memcpy(&v, CSurfaceRotateEngine::kBackground, 4);
+        return v;
+    }
+};
+
+template <>
+struct Pixel<1> {
+    using T = uint32_t;
+    static T Load(const uint8_t* p) { return *p; }
+    static void Store(uint8_t* p, T v) { *p = static_cast<uint8_t>(v); }
+    static T Part(T p, uint32_t w) { return p * w >> 8; }
+    static T Mix(T p, T n, T l) { return (p - n + l) & 0xFFu; }
+    static T Background() { return CSurfaceRotateEngine::kBackground[2]; }
+};
+
+std::vector<uint8_t*> RowTable(const CSurfaceData* s) {
+    std::vector<uint8_t*> rows(static_cast<size_t>(s->GetHeight()));
+    for (int y = 0; y < s->GetHeight(); ++y) rows[static_cast<size_t>(y)] = s->RowPtr(y);
+    return rows;
+}
+
+std::unique_ptr<CSurfaceData> NewBackground(int w, int h, uint8_t depth) {
+    auto s = std::make_unique<CSurfaceData>(w, h, depth);
+    const uint8_t* g = CSurfaceRotateEngine::kBackground;
+    s->Fill(g[2], g[1], g[0], g[3]);
+    return s;
+}
+
+// Offset and weight of a shear by a real amount: the whole pixels and the
+// remaining fraction as 1 ... 255.
+struct ShearStep {
+    int offset;
+    uint32_t weight;
+};
+ShearStep StepFor(double shift) {
+    const double offset = std::floor(shift);
+    const auto weight = static_cast<uint32_t>((static_cast<long double>(shift) - offset) * 255 + 1);
+    return {static_cast<int>(offset), std::clamp<uint32_t>(weight, 1, 255)};
+}
+
+// Shears one row: src of n pixels into dst of m pixels, which already holds
+// the background, moved by the step's offset; each written pixel mixes its
+// source with the predecessor by weight / 256.
+template <int BPP>
+void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
+    using P = Pixel<BPP>;
+    typename P::T left = P::Part(P::Background(), st.weight);
+    typename P::T p = 0;
+    for (int i = 0; i < n; ++i) {
+        p = P::Load(src + static_cast<ptrdiff_t>(i) * BPP);
+        const typename P::T part = P::Part(p, st.weight);
+        const int j = i + st.offset;
+        if (j >= 0 && j < m) {
+            p = P::Mix(p, part, left);
+            P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, p);
+        }
+        left = part;
+    }
+    const int j = n + st.offset;
+    if (n > 0 && j >= 0 && j < m) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, P::Mix(p, P::Part(p, st.weight), left));
+}
+
+// The same along the columns c0 ... c1 - 1, walked together row by row so that
+// memory is read a row at a time.
+template <int BPP>
+void ShearColumns(const std::vector<uint8_t*>& src, std::vector<uint8_t*>& dst, int c0, int c1,
+                  const ShearStep* steps) {
+    using P = Pixel<BPP>;
+    using T = typename P::T;
+    constexpr int kMax = 64;
+    T left[kMax], last[kMax];
+    const int count = c1 - c0;
+    const int n = static_cast<int>(src.size());
+    const int m = static_cast<int>(dst.size());
+    for (int c = 0; c < count; ++c) {
+        left[c] = P::Part(P::Background(), steps[c].weight);
+        last[c] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* row = src[static_cast<size_t>(i)] + static_cast<ptrdiff_t>(c0) * BPP;
+        for (int c = 0; c < count; ++c) {
+            T p = P::Load(row + c * BPP);
+            const T part = P::Part(p, steps[c].weight);
+            const int j = i + steps[c].offset;
+            if (j >= 0 && j < m) {
+                p = P::Mix(p, part, left[c]);
+                P::Store(dst[static_cast<size_t>(j)] + static_cast<ptrdiff_t>(c0 + c) * BPP, p);
+            }
+            left[c] = part;
+            last[c] = p;
+        }
+    }
+    for (int c = 0; c < count && n > 0; ++c) {
+        const int j = n + steps[c].offset;
+        if (j >= 0 && j < m)
+            P::Store(dst[static_cast<size_t>(j)] + static_cast<ptrdiff_t>(c0 + c) * BPP,
+                     P::Mix(last[c], P::Part(last[c], steps[c].weight), left[c]));
+    }
+}
+constexpr int kColumnStrip = 64;
+
+template <int BPP>
+void CopyPixel(uint8_t* d, const uint8_t* s) {
+    std::memcpy(d, s, BPP);
+}
+
+// Quarter turns in blocks of 96 x 96 source pixels; kind 1 anticlockwise, 3 clockwise.
+template <int BPP>
+bool TurnQuarter(const CSurfaceData* src, CSurfaceData* dst, int kind, CProgressBar& progress) {
+    constexpr int kBlock = 96;
+    const int w = src->GetWidth(), h = src->GetHeight();
+    const auto out = RowTable(dst);
+    for (int by = 0; by < h; by += kBlock) {
+        if (progress.Step(by, h) == 1) return false;
+        const int ey = std::min(by + kBlock, h);
+        for (int bx = 0; bx < w; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, w);
+            for (int sy = by; sy < ey; ++sy) {
+                const uint8_t* row = src->RowPtr(sy);
+                if (kind == 1) {
+                    // result(x, y) = source(W - 1 - y, x)
+                    for (int sx = bx; sx < ex; ++sx)
+                        CopyPixel<BPP>(out[static_cast<size_t>(w - 1 - sx)] + static_cast<ptrdiff_t>(sy) * BPP,
+                                       row + static_cast<ptrdiff_t>(sx) * BPP);
+                } else {
+                    // result(x, y) = source(y, H - 1 - x)
+                    for (int sx = bx; sx < ex; ++sx)
+                        CopyPixel<BPP>(out[static_cast<size_t>(sx)] + static_cast<ptrdiff_t>(h - 1 - sy) * BPP,
+                                       row + static_cast<ptrdiff_t>(sx) * BPP);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+template <int BPP>
+bool TurnHalfRows(const CSurfaceData* src, CSurfaceData* dst, CProgressBar& progress) {
+    const int w = src->GetWidth(), h = src->GetHeight();
+    for (int y = 0; y < h; ++y) {
+        if (progress.Step(y, h) == 1) return false;
+        const uint8_t* s = src->RowPtr(h - 1 - y);
+        uint8_t* d = dst->RowPtr(y);
+        for (int x = 0; x < w; ++x)
+            CopyPixel<BPP>(d + static_cast<ptrdiff_t>(x) * BPP, s + static_cast<ptrdiff_t>(w - 1 - x) * BPP);
+    }
+    return true;
+}
+
+// The three shears. Returns the last surface, or the running pass's surface
+// marked aborted.
+template <int BPP>
+CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress) {
+    const int w = src->GetWidth(), h = src->GetHeight();
+    const uint8_t depth = src->GetBytesPerPixel();
+    const double r = angle * std::numbers::pi * (1.0 / 180);
+    const double s = std::sin(r), t = std::tan(r / 2), k = std::cos(r);
+    const long double as = std::fabs(s), at = std::fabs(t);
+
+    // Pass 1: horizontal shear by t.
+    const int w1 = static_cast<int>(at * h + 0.5L) + w;
+    auto pass1 = NewBackground(w1, h, depth);
+    for (int i = 0; i < h; ++i) {
+        if (progress.Step(i, w1 + 2 * h) == 1) {
+            pass1->aborted = 1;
+            return pass1.release();
+        }
+        const int d = t >= 0 ? i : i - h;
+        ShearRow<BPP>(src->RowPtr(i), w, pass1->RowPtr(i), w1, StepFor((d + 0.5) * t));
+    }
+
+    // Pass 2: vertical shear by s, a strip of columns at a time.
+    const int h2 = static_cast<int>(as * w + static_cast<long double>(k) * h + 0.5L) + 1;
+    auto pass2 = NewBackground(w1, h2, depth);
+    {
+        std::vector<ShearStep> steps(static_cast<size_t>(w1));
+        double m = s > 0 ? s * (w - 1) : -s * (w - w1);
+        for (int i = 0; i < w1; ++i, m -= s) steps[static_cast<size_t>(i)] = StepFor(m);
+        const auto in = RowTable(pass1.get());
+        auto out = RowTable(pass2.get());
+        for (int c0 = 0; c0 < w1; c0 += kColumnStrip) {
+            const int c1 = std::min(c0 + kColumnStrip, w1);
+            for (int i = c0; i < c1; ++i)
+                if (progress.Step(h + i, w1 + 2 * h) == 1) {
+                    pass2->aborted = 1;
+                    return pass2.release();
+                }
+            ShearColumns<BPP>(in, out, c0, c1, steps.data() + c0);
+        }
+    }
+    pass1.reset();
+
+    // Pass 3: horizontal shear by t.
+    const int w3 = static_cast<int>(as * h + static_cast<long double>(k) * w + 0.5L) + 1;
+    auto pass3 = NewBackground(w3, h2, depth);
+    double m = s >= 0 ? -t * s * (w - 1) : t * ((w - 1) * -s + (1 - h2));
+    for (int i = 0; i < h2; ++i, m += t) {
+        if (progress.Step(w1 + h + i, w1 + h + h2) == 1) {
+            pass3->aborted = 1;
+            return pass3.release();
+        }
+        ShearRow<BPP>(pass2->RowPtr(i), w1, pass3->RowPtr(i), w3, StepFor(m));
+    }
+    return pass3.release();
+}
+
+template <int BPP>
+CSurfaceData* FastRotate(const CSurfaceData* src, double angle) {
+    const int w = src->GetWidth(), h = src->GetHeight();
+    const double q = -angle * std::numbers::pi / 180;
+    const double cs = std::cos(q), sn = std::sin(q);
+    const double xs[4] = {0, w * cs, -h * sn, w * cs - h * sn};
+    const double ys[4] = {0, w * sn, h * cs, w * sn + h * cs};
+    const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+    const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+    const int rw = static_cast<int>(std::floor(maxX + 0.5 - minX));
+    const int rh = static_cast<int>(std::floor(maxY + 0.5 - minY));
+    auto* out = new CSurfaceData(rw, rh, src->GetBytesPerPixel());
+    const int i0 = static_cast<int>(minY), j0 = static_cast<int>(minX);
+    const int i1 = std::min(static_cast<int>(maxY), i0 + rh), j1 = std::min(static_cast<int>(maxX), j0 + rw);
+    for (int i = i0; i < i1; ++i) {
+        uint8_t* d = out->RowPtr(i - i0);
+        const double yc = i + 0.5;
+        for (int j = j0; j < j1; ++j) {
+            // The source pixel under the centre of the result pixel.
+            const double xc = j + 0.5;
+            const double fx = xc * cs + yc * sn;
+            const double fy = yc * cs - xc * sn;
+            if (fx >= 0 && fy >= 0 && fx < w && fy < h)
+                CopyPixel<BPP>(d + static_cast<ptrdiff_t>(j - j0) * BPP,
+                               src->PixelPtr8(static_cast<int>(fx) * BPP, static_cast<int>(fy)));
+        }
+    }
+    return out;
+}
+
+struct BarScope {
+    explicit BarScope(CProgressBar& bar) : bar(bar) { bar.Begin(); }
+    ~BarScope() { bar.End(); }
+    CProgressBar& bar;
+};
+
+}  // namespace
+
+CSurfaceRotateEngine::CSurfaceRotateEngine() : progress_(std::make_unique<CProgressBarFilter>()) {}
+
+CSurfaceRotateEngine::~CSurfaceRotateEngine() = default;
+
+CSurfaceData* CSurfaceRotateEngine::Rotate(CSurfaceData** src, float angle) {
+    if (!src || !*src) return nullptr;
+    if (angle == 0 || !std::isfinite(angle)) return (*src)->Clone();
+    BarScope bar(*progress_);
+    return RotateAny(*src, angle);
+}
+
+CSurfaceData* CSurfaceRotateEngine::RotateAny(const CSurfaceData* src, float angle) {
+    if (!std::isfinite(angle)) return src->Clone();
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0) angle += 360;
+    if (angle >= 360) angle -= 360;
+
+    std::unique_ptr<CSurfaceData> turned;
+    if (angle > 45 && angle <= 135) {
+        turned.reset(TurnAnticlockwise(src));
+        angle -= 90;
+    } else if (angle > 135 && angle <= 225) {
+        turned.reset(TurnHalf(src));
+        angle -= 180;
+    } else if (angle > 225 && angle <= 315) {
+        turned.reset(TurnClockwise(src));
+        angle -= 270;
+    }
+    if (turned && turned->aborted) return turned.release();
+    if (angle != 0) return RotateByShears(turned ? turned.get() : src, angle);
+    return turned ? turned.release() : src->Clone();
+}
+
+CSurfaceData* CSurfaceRotateEngine::Turn(const CSurfaceData* src, int kind) {
+    const int w = src->GetWidth(), h = src->GetHeight();
+    const uint8_t depth = src->GetBytesPerPixel();
+    std::unique_ptr<CSurfaceData> out =
+        kind == 2 ? std::make_unique<CSurfaceData>(w, h, depth) : std::make_unique<CSurfaceData>(h, w, depth);
+    bool done;
+    if (kind == 2)
+        done = depth == 4 ? TurnHalfRows<4>(src, out.get(), *progress_) : TurnHalfRows<1>(src, out.get(), *progress_);
+    else
+        done = depth == 4 ? TurnQuarter<4>(src, out.get(), kind, *progress_)
+                          : TurnQuarter<1>(src, out.get(), kind, *progress_);
+    if (!done) out->aborted = 1;
+    return out.release();
+}
+
+CSurfaceData* CSurfaceRotateEngine::TurnAnticlockwise(const CSurfaceData* src) { return Turn(src, 1); }
+CSurfaceData* CSurfaceRotateEngine::TurnHalf(const CSurfaceData* src) { return Turn(src, 2); }
+CSurfaceData* CSurfaceRotateEngine::TurnClockwise(const CSurfaceData* src) { return Turn(src, 3); }
+
+CSurfaceData* CSurfaceRotateEngine::RotateByShears(const CSurfaceData* src, float angle) {
+    return src->GetBytesPerPixel() == 4 ? Shears<4>(src, angle, *progress_) : Shears<1>(src, angle, *progress_);
+}
+
+CSurfaceData* CSurfaceRotateEngineFast::Rotate(CSurfaceData** src, double angle) {
+    if (!src || !*src) return nullptr;
+    if (!std::isfinite(angle)) return (*src)->Clone();
+    return (*src)->GetBytesPerPixel() == 4 ? FastRotate<4>(*src, angle) : FastRotate<1>(*src, angle);
+}
+
+CSurfaceData* CSurfaceRotate::RotateAngle(uint8_t kind, CSurfaceData** src, float angle) {
+    if (!src || !*src) return nullptr;
+    if (kind == 0) return CSurfaceRotateEngineFast().Rotate(src, angle);
+    if (kind == 1) return CSurfaceRotateEngine().Rotate(src, angle);
+    return nullptr;
+}

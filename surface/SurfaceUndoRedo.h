@@ -1,0 +1,67 @@
+#pragma once
+// Pixel history of one layer surface: a doubly linked list of entries, each
+// owning one CSurfaceData, with a current entry whose surface is the layer's
+// current pixels. At a high memory load the surfaces of entries away from the
+// current one are moved to swap files; they come back when they become current.
+#include <cstdint>
+
+class CSurfaceData;
+
+class CSurfaceUndoRedo {
+public:
+    struct tagSurfaceList {
+        int16_t kind = 1;
+        char name[258] = {};
+        CSurfaceData* surface = nullptr;  // owned; null while the entry is empty
+        int32_t spare = 0;
+        int32_t rect[6] = {};
+        tagSurfaceList* older = nullptr;
+        tagSurfaceList* newer = nullptr;
+    };
+
+    // Memory load (percent) from which older surfaces are paged out.
+    static constexpr int kPageOutLoad = 67;
+    // Surfaces moved to swap files by one page-out at most.
+    static constexpr int kPageOutBatch = 5;
+
+    // limit 0 keeps every entry. Starts with one empty entry of kind 1.
+    explicit CSurfaceUndoRedo(uint32_t limit);
+    ~CSurfaceUndoRedo();
+    CSurfaceUndoRedo(const CSurfaceUndoRedo&) = delete;
+    CSurfaceUndoRedo& operator=(const CSurfaceUndoRedo&) = delete;
+
+    // Takes effect on later new entries, each dropping at most one oldest entry.
+    void SetLimit(uint32_t limit) { limit_ = limit; }
+    uint32_t GetLimit() const { return limit_; }
+
+    // Slot of the current entry. An empty current entry (a surface that failed
+    // to be made) steps back to the last good state, with a message per step.
+    CSurfaceData** Current();
+    // Slot of a new, empty current entry; the current entry itself when it is empty.
+    CSurfaceData** NewEntry();
+    // Hands a surface to the history as the new current state; null is ignored.
+    void Push(CSurfaceData* surface);
+    // Deletes every entry; one new entry with the kind, name (or null) and
+    // rectangle of six ints (or null) is made current. Returns its slot.
+    CSurfaceData** Reset(int16_t kind, const char* name, const int32_t* rect);
+    // Deletes every entry older than the current one.
+    void DiscardOlder();
+    // 1 when the current entry moved, 0 when there was no older (newer) entry.
+    int Undo();
+    int Redo();
+
+    // Entries from the oldest.
+    int Count() const;
+    const tagSurfaceList* Oldest() const { return oldest_; }
+    const tagSurfaceList* CurrentEntry() const { return current_; }
+
+private:
+    void DeleteFrom(tagSurfaceList* entry);
+    void DropOldest();
+    void PageOut();
+    int Step(tagSurfaceList* to);
+
+    tagSurfaceList* oldest_ = nullptr;
+    tagSurfaceList* current_ = nullptr;
+    uint32_t limit_;
+};

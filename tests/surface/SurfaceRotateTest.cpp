@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+#include "imaging/core/SurfaceData.h"
+#include "platform/TestDoubles.h"
+#include "surface/SurfaceRotate.h"
+#include "tests/surface/SurfaceFixtures.h"
+
+using surfacetest::Numbered;
+using surfacetest::Px;
+using Surf = std::unique_ptr<CSurfaceData>;
+
+namespace {
+
+Surf Rotated(uint8_t kind, CSurfaceData* src, float angle) {
+    return Surf(CSurfaceRotate().RotateAngle(kind, &src, angle));
+}
+
+// A smooth picture: R = 2 x + 20, G = 3 y + 20, opaque.
+Surf Ramp(int w, int h) {
+    auto* s = new CSurfaceData(w, h, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = s->PixelPtr(x, y);
+            p[0] = 0;
+            p[1] = static_cast<uint8_t>(3 * y + 20);
+            p[2] = static_cast<uint8_t>(2 * x + 20);
+            p[3] = 255;
+        }
+    return Surf(s);
+}
+
+// Every result pixel whose centre maps well inside the source (turned about
+// both centres, anticlockwise on screen) shows the ramp's value there.
+void ExpectTurnedRamp(const CSurfaceData* src, const CSurfaceData* out, double angle, int tolerance) {
+    const double a = angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    int checked = 0;
+    for (int y = 0; y < out->GetHeight(); ++y)
+        for (int x = 0; x < out->GetWidth(); ++x) {
+            const double px = x + 0.5 - out->GetWidth() / 2.0, py = y + 0.5 - out->GetHeight() / 2.0;
+            const double sx = px * c - py * s + src->GetWidth() / 2.0;
+            const double sy = px * s + py * c + src->GetHeight() / 2.0;
+            if (sx < 3 || sy < 3 || sx > src->GetWidth() - 3 || sy > src->GetHeight() - 3) continue;
+            const auto v = Px(out, x, y);
+            ASSERT_NEAR(v[2], 2 * sx + 20, tolerance) << angle << " at " << x << "," << y;
+            ASSERT_NEAR(v[1], 3 * sy + 20, tolerance) << angle << " at " << x << "," << y;
+            ASSERT_EQ(v[3], 255);
+            ++checked;
+        }
+    EXPECT_GT(checked, src->GetWidth() * src->GetHeight() / 3) << angle;
+}
+
+}  // namespace
+
+TEST(SurfaceRotate, QualityTurnsMoveEveryPixelWhereTheTurnPutsIt) {
+    Surf src(Numbered(5, 3));
+    const int w = 5, h = 3;
+    struct Case {
+        float angle;
+        bool swapsSides;
+        std::function<std::pair<int, int>(int, int)> from;  // result (x, y) -> source (x, y)
+    };
+    const Case cases[] = {
+        {90, true, [&](int x, int y) { return std::pair{w - 1 - y, x}; }},
+        {-270, true, [&](int x, int y) { return std::pair{w - 1 - y, x}; }},
+        {180, false, [&](int x, int y) { return std::pair{w - 1 - x, h - 1 - y}; }},
+        {270, true, [&](int x, int y) { return std::pair{y, h - 1 - x}; }},
+        {-90, true, [&](int x, int y) { return std::pair{y, h - 1 - x}; }},
+        {360, false, [&](int x, int y) { return std::pair{x, y}; }},
+        {-360, false, [&](int x, int y) { return std::pair{x, y}; }},
+        {720, false, [&](int x, int y) { return std::pair{x, y}; }},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t depth : {uint8_t{4}, uint8_t{1}}) {
+            Surf in(Numbered(w, h, depth));
+            Surf out = Rotated(1, in.get(), c.angle);
+            ASSERT_TRUE(out) << c.angle;
+            EXPECT_EQ(out->GetBytesPerPixel(), depth);
+            EXPECT_EQ(out->GetWidth(), c.swapsSides ? h : w) << c.angle;
+            EXPECT_EQ(out->GetHeight(), c.swapsSides ? w : h) << c.angle;
+            for (int y = 0; y < out->GetHeight(); ++y)
+                for (int x = 0; x < out->GetWidth(); ++x) {
+                    const auto [sx, sy] = c.from(x, y);
+                    const size_t n = depth;
+                    EXPECT_EQ(std::memcmp(out->PixelPtr8(x * depth, y), in->PixelPtr8(sx * depth, sy), n), 0)
+                        << c.angle << " depth " << int(depth) << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(SurfaceRotate, QualityByZeroIsACopyWithoutProgress) {
+    surfacetest::CountingView view;
+    platform::fakes::ScopedProgressView bound(&view);
+    Surf src(Numbered(6, 4));
+    src->SetDpi(300, 200);
+    Surf out = Rotated(1, src.get(), 0);
+    EXPECT_TRUE(surfacetest::SamePixels(out.get(), src.get()));
+    EXPECT_EQ(out->GetDpi(), src->GetDpi());
+    EXPECT_EQ(view.shown, 0);
+    out = Rotated(1, src.get(), 90);
+    EXPECT_EQ(view.shown, 1);
+}
+
+TEST(SurfaceRotate, QualityByThirtyDegreesHasTheShearSizesAndTransparentWhiteCorners) {
+    Surf src(surfacetest::Filled(100, 50, 10, 20, 30, 255));
+    Surf out = Rotated(1, src.get(), 30);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetWidth(), 113);
+    EXPECT_EQ(out->GetHeight(), 94);
+    EXPECT_FALSE(out->aborted);
+    using P = std::array<uint8_t, 4>;
+    for (auto [x, y] : {std::pair{0, 0}, {112, 0}, {0, 93}, {112, 93}}) EXPECT_EQ(Px(out.get(), x, y), (P{255, 255, 255, 0}));
+    EXPECT_EQ(Px(out.get(), 56, 47), (P{10, 20, 30, 255}));
+}
+
+TEST(SurfaceRotate, BothEnginesTurnThePictureAboutItsCentre) {
+    Surf src = Ramp(60, 40);
+    for (float angle : {5.f, 30.f, -30.f, 45.f, -44.f, 60.f, 100.f, 200.f, 300.f, -170.f}) {
+        ExpectTurnedRamp(src.get(), Rotated(1, src.get(), angle).get(), angle, 8);
+        ExpectTurnedRamp(src.get(), Rotated(0, src.get(), angle).get(), angle, 8);
+    }
+}
+
+TEST(SurfaceRotate, FastTurnsCoverEverySourcePixel) {
+    for (uint8_t depth : {uint8_t{4}, uint8_t{1}}) {
+        Surf src(Numbered(5, 3, depth));
+        Surf same = Rotated(0, src.get(), 0);
+        EXPECT_TRUE(surfacetest::SamePixels(same.get(), src.get()));
+
+        Surf quarter = Rotated(0, src.get(), 90);
+        Surf reference = Rotated(1, src.get(), 90);
+        EXPECT_TRUE(surfacetest::SamePixels(quarter.get(), reference.get())) << int(depth);
+        Surf half = Rotated(0, src.get(), 180);
+        reference = Rotated(1, src.get(), 180);
+        EXPECT_TRUE(surfacetest::SamePixels(half.get(), reference.get())) << int(depth);
+        Surf back = Rotated(0, src.get(), -90);
+        reference = Rotated(1, src.get(), -90);
+        EXPECT_TRUE(surfacetest::SamePixels(back.get(), reference.get())) << int(depth);
+    }
+}
+
+TEST(SurfaceRotate, FastRotationLeavesUncoveredCornersZero) {
+    Surf src(surfacetest::Filled(40, 20, 9, 9, 9, 255));
+    Surf out = Rotated(0, src.get(), 30);
+    EXPECT_EQ(out->GetWidth(), static_cast<int>(std::floor(40 * std::cos(0.5236) + 20 * 0.5 + 0.5)));
+    EXPECT_EQ(Px(out.get(), 0, 0), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Px(out.get(), out->GetWidth() - 1, out->GetHeight() - 1), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Px(out.get(), out->GetWidth() / 2, out->GetHeight() / 2), (std::array<uint8_t, 4>{9, 9, 9, 255}));
+}
+
+TEST(SurfaceRotate, OneByteSurfacesRotateIntoOneByteSurfaces) {
+    auto* grey = new CSurfaceData(40, 30, 1);
+    grey->Fill(80, 0, 0, 0);
+    Surf src(grey);
+    for (uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+        Surf out = Rotated(kind, src.get(), 30);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->GetBytesPerPixel(), 1);
+        EXPECT_EQ(*out->PixelPtr8(out->GetWidth() / 2, out->GetHeight() / 2), 80);
+        EXPECT_EQ(*out->PixelPtr8(0, 0), kind == 1 ? 255 : 0);
+    }
+}
+
+TEST(SurfaceRotate, UnknownKindsAndEmptySlotsGiveNoSurface) {
+    Surf src(Numbered(4, 4));
+    EXPECT_EQ(Rotated(2, src.get(), 30), nullptr);
+    EXPECT_EQ(Rotated(255, src.get(), 0), nullptr);
+    CSurfaceData* none = nullptr;
+    EXPECT_EQ(CSurfaceRotate().RotateAngle(1, &none, 30), nullptr);
+    EXPECT_EQ(CSurfaceRotate().RotateAngle(0, nullptr, 30), nullptr);
+}
+
+TEST(SurfaceRotate, OddAnglesFinishWithoutHanging) {
+    Surf src(Numbered(7, 5));
+    for (float angle : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()}) {
+        for (uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+            Surf out = Rotated(kind, src.get(), angle);
+            ASSERT_TRUE(out);
+            EXPECT_TRUE(surfacetest::SamePixels(out.get(), src.get()));
+        }
+    }
+    Surf huge = Rotated(1, src.get(), 1e30f);
+    ASSERT_TRUE(huge);
+    EXPECT_FALSE(huge->aborted);
+    Surf tiny = Rotated(1, src.get(), 1e-30f);
+    ASSERT_TRUE(tiny);
+}
+
+TEST(SurfaceRotate, EscInAnyPassGivesAnAbortedResult) {
+    surfacetest::CountingView view;
+    platform::fakes::ScopedProgressView bound(&view);
+    const int w = 200, h = 100;
+    Surf src(Numbered(w, h));
+    // Step calls: 96-pixel block rows of the turn, then the rows and columns of the shears.
+    struct Case {
+        float angle;
+        int escOn;
+    };
+    const int w1 = 227;  // first shear's width at 30 degrees
+    const Case cases[] = {{30, 1}, {30, h + 5}, {30, h + w1 + 5}, {100, 1}, {100, 2}, {200, 50}, {270, 2}};
+    for (const Case& c : cases) {
+        surfacetest::EscOnCall pump(c.escOn);
+        platform::fakes::ScopedPump pumping(&pump);
+        Surf out = Rotated(1, src.get(), c.angle);
+        ASSERT_TRUE(out) << c.angle << " " << c.escOn;
+        EXPECT_EQ(out->aborted, 1) << c.angle << " " << c.escOn;
+        EXPECT_FALSE(view.shown == 0);
+    }
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "imaging/core/SurfaceData.h"
+#include "platform/TestDoubles.h"
+#include "surface/Surface.h"
+#include "tests/surface/SurfaceFixtures.h"
+
+using surfacetest::Numbered;
+using surfacetest::Px;
+using surfacetest::SamePixels;
+using Surf = std::unique_ptr<CSurfaceData>;
+using P4 = std::array<uint8_t, 4>;
+
+namespace {
+
+// A layer holding a numbered w x h picture as its one state.
+std::unique_ptr<CSurface> Layer(int w, int h, uint8_t depth = 4) {
+    auto layer = std::make_unique<CSurface>(depth);
+    layer->GetHistory()->Push(Numbered(w, h, depth));
+    return layer;
+}
+
+}  // namespace
+
+TEST(Surface, NewSurfaceHasNoPixelsAndOneEmptyState) {
+    CSurface layer(4);
+    EXPECT_EQ(layer.GetData(), nullptr);
+    EXPECT_EQ(layer.GetHistory()->Count(), 1);
+    EXPECT_EQ(layer.GetPixelFormat(), 4);
+    EXPECT_EQ(layer.GetMaskLink(), nullptr);
+    EXPECT_EQ(layer.GetDraw()->GetHistory(), layer.GetHistory());
+    EXPECT_EQ(*layer.GetDraw()->GetMaskLink(), nullptr);
+    // Every operation on a layer without pixels does nothing.
+    layer.FlipVertical();
+    layer.FlipHorizontal();
+    layer.Crop(0, 0, 4, 4, 0, 0);
+    layer.Rotate(1, 30);
+    EXPECT_EQ(layer.GetData(), nullptr);
+    EXPECT_EQ(layer.GetHistory()->Count(), 1);
+}
+
+TEST(Surface, AssignDataCopiesAndLeavesTheSourceToItsOwner) {
+    auto layer = Layer(3, 3);
+    Surf src(Numbered(6, 2));
+    src->SetDpi(300, 300);
+    CSurfaceData* slot = src.get();
+    ASSERT_EQ(layer->AssignData(&slot), 1);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    ASSERT_NE(layer->GetData(), src.get());
+    EXPECT_TRUE(SamePixels(layer->GetData(), src.get()));
+    EXPECT_EQ(layer->GetData()->GetDpi(), src->GetDpi());
+    EXPECT_EQ(layer->GetHistory()->CurrentEntry()->kind, 6);
+
+    Surf grey(new CSurfaceData(2, 2, 1));
+    slot = grey.get();
+    EXPECT_EQ(layer->AssignData(&slot), 0);
+    CSurfaceData* none = nullptr;
+    EXPECT_EQ(layer->AssignData(&none), 0);
+    EXPECT_EQ(layer->AssignData(nullptr), 0);
+    EXPECT_TRUE(SamePixels(layer->GetData(), src.get()));
+}
+
+TEST(Surface, DataSlotReplacesThePixelsWithoutANewState) {
+    auto layer = Layer(3, 3);
+    CSurfaceData** slot = layer->GetDataSlot();
+    delete *slot;
+    *slot = Numbered(5, 5);
+    EXPECT_EQ(layer->GetData()->GetWidth(), 5);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+}
+
+TEST(Surface, FlipsPushTheMirroredPicture) {
+    for (uint8_t depth : {uint8_t{4}, uint8_t{1}}) {
+        auto layer = Layer(4, 3, depth);
+        Surf original(Numbered(4, 3, depth));
+        layer->FlipHorizontal();
+        EXPECT_EQ(*layer->GetData()->PixelPtr8(0, 2), *original->PixelPtr8(3 * depth, 2));
+        layer->FlipVertical();
+        EXPECT_EQ(*layer->GetData()->PixelPtr8(0, 0), *original->PixelPtr8(3 * depth, 2));
+        EXPECT_EQ(layer->GetHistory()->Count(), 3);
+        layer->GetHistory()->Undo();
+        layer->GetHistory()->Undo();
+        EXPECT_TRUE(SamePixels(layer->GetData(), original.get()));
+    }
+}
+
+TEST(Surface, CropCopiesTheRectangleOntoAnOpaqueColour) {
+    auto layer = Layer(4, 4);
+    layer->Crop(-1, 2, 3, 3, 0x00112233, 0);
+    const CSurfaceData* out = layer->GetData();
+    ASSERT_EQ(out->GetWidth(), 3);
+    ASSERT_EQ(out->GetHeight(), 3);
+    EXPECT_EQ(Px(out, 0, 0), (P4{0x33, 0x22, 0x11, 255}));  // left of the picture
+    EXPECT_EQ(Px(out, 1, 0), (P4{0, 2, 32, 200}));          // source (0, 2)
+    EXPECT_EQ(Px(out, 2, 1), (P4{1, 3, 49, 200}));          // source (1, 3)
+    EXPECT_EQ(Px(out, 1, 2), (P4{0x33, 0x22, 0x11, 255}));  // below the picture
+    EXPECT_EQ(layer->GetHistory()->Count(), 2);
+    for (auto [w, h] : {std::pair{0, 3}, {3, 0}, {-2, 5}}) layer->Crop(0, 0, w, h, 0, 0);
+    EXPECT_EQ(layer->GetHistory()->Count(), 2);
+}
+
+TEST(Surface, RotatePushesTheTurnedPictureAndIgnoresUnknownKinds) {
+    auto layer = Layer(5, 3);
+    layer->Rotate(2, 90);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    layer->Rotate(1, 90);
+    EXPECT_EQ(layer->GetHistory()->Count(), 2);
+    EXPECT_EQ(layer->GetData()->GetWidth(), 3);
+    EXPECT_EQ(Px(layer->GetData(), 0, 0), (P4{4, 0, 4, 200}));  // the top-right pixel
+    layer->Rotate(0, -90);
+    Surf original(Numbered(5, 3));
+    EXPECT_TRUE(SamePixels(layer->GetData(), original.get()));
+}
+
+TEST(Surface, CancelledRotationLeavesTheLayerAsItWas) {
+    surfacetest::CountingView view;
+    platform::fakes::ScopedProgressView bound(&view);
+    surfacetest::EscOnCall pump(3);
+    platform::fakes::ScopedPump pumping(&pump);
+    auto layer = Layer(40, 30);
+    CSurfaceData* before = layer->GetData();
+    layer->Rotate(1, 20);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    EXPECT_EQ(layer->GetData(), before);
+    EXPECT_GE(pump.calls, 3);
+}
