@@ -22,7 +22,8 @@ CSurfaceData* Build(F&& make) {
 }  // namespace
 
 CSurface::CSurface(uint8_t pixelFormat)
-    : rotate_(std::make_unique<CSurfaceRotate>()),
+    : filtri_(std::make_unique<CFiltri>()),
+      rotate_(std::make_unique<CSurfaceRotate>()),
       history_(std::make_unique<CSurfaceUndoRedo>(kHistoryLimit)),
       histogram_(std::make_unique<CSurfaceHistogram>()),
       brush_(std::make_unique<CSurfaceBrush>(history_.get(), &maskLink_)),
@@ -38,6 +39,7 @@ CSurface::~CSurface() {
     draw_.reset();
     brush_.reset();
     histogram_.reset();
+    filtri_.reset();
     rotate_.reset();
     history_.reset();
 }
@@ -107,4 +109,42 @@ void CSurface::Rotate(uint8_t kind, float angle) {
     CSurfaceData** slot = GetDataSlot();
     if (!*slot) return;
     Commit(Build([&] { return rotate_->RotateAngle(kind, slot, angle); }));
+}
+
+void CSurface::ApplyFilter(int32_t id, s_FiltriParam* params, CSurfaceData** mask, const uint8_t* colour,
+                           int progress, int keepAlpha) {
+    if (pixelFormat_ != 4) return;
+    CSurfaceData* src = GetData();
+    if (!src) return;
+    CSurfaceData* result = Build([&] { return new CSurfaceData(src); });
+    if (!result) return;
+    filtri_->Apply(id, src, result, params, progress);
+    if (result->aborted) {
+        delete result;
+    } else {
+        if (mask && *mask)
+            filtri_->BlendMask(id, result, *mask, result, colour);
+        else if (colour)
+            filtri_->AverageColor(colour, result, result);
+        if (keepAlpha == 1) result->SetAlphaFrom(src);
+        history_->Push(result);
+        result->ReleaseColourPlanes();
+    }
+    src->ReleaseColourPlanes();
+}
+
+void CSurface::ApplyFilterInRect(int16_t id, s_FiltriParam* params, CSurfaceData** mask, const uint8_t* colour,
+                                 CSurfaceData** output, int progress, int keepAlpha) {
+    CSurfaceData* src = GetData();
+    if (!src || !output) return;
+    CSurfaceData* out = Build([&] { return new CSurfaceData(src); });
+    if (!out) return;
+    *output = out;
+    filtri_->ApplyInRect(id, src, out, params, progress);
+    if (mask && *mask)
+        filtri_->BlendMaskInRect(id, out, *mask, out, colour);
+    else if (colour)
+        filtri_->AverageColorInRect(colour, out, out);
+    if (keepAlpha == 1) out->SetAlphaFrom(src);
+    out->ReleaseColourPlanes();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "filters/registry/CFiltri.h"
 #include "surface/SurfaceBrush.h"
 #include "surface/SurfaceDraw.h"
 #include "surface/SurfaceHistogram.h"
@@ -36,6 +37,19 @@ public:
     // when its bytes per pixel differ from the pixel format.
     int AssignData(CSurfaceData** source);
 
+    // Runs a filter over the whole layer (4-byte layers only) and pushes the
+    // result. mask: a slot whose surface (when there is one) blends the result
+    // over the source; colour: null or B, G, R averaged into the result when no
+    // mask is given; keepAlpha 1 keeps the source's alpha. A cancelled filter
+    // leaves the layer as it was. Id 0 pushes a copy of the current pixels.
+    void ApplyFilter(int32_t id, s_FiltriParam* params, CSurfaceData** mask, const uint8_t* colour, int progress,
+                     int keepAlpha);
+    // A preview: the filter inside the registry's stored rectangle into a new
+    // surface that *output receives and the caller owns (what it held is not
+    // deleted). No history entry.
+    void ApplyFilterInRect(int16_t id, s_FiltriParam* params, CSurfaceData** mask, const uint8_t* colour,
+                           CSurfaceData** output, int progress, int keepAlpha);
+
     // The operations below push a new state; they do nothing on a layer without
     // pixels, for a size that is not positive, or when the new surface cannot
     // be made (the allocator has told the user). A cancelled result is dropped.
@@ -47,6 +61,7 @@ public:
     void Rotate(uint8_t kind, float angle);
 
     uint8_t GetPixelFormat() const { return pixelFormat_; }
+    CFiltri* GetFiltri() const { return filtri_.get(); }
     CSurfaceUndoRedo* GetHistory() const { return history_.get(); }
     CSurfaceRotate* GetRotate() const { return rotate_.get(); }
     CSurfaceHistogram* GetHistogram() const { return histogram_.get(); }
@@ -61,6 +76,7 @@ private:
 
     uint8_t pixelFormat_ = 4;
     CSurface* maskLink_ = nullptr;
+    std::unique_ptr<CFiltri> filtri_;
     std::unique_ptr<CSurfaceRotate> rotate_;
     std::unique_ptr<CSurfaceUndoRedo> history_;
     std::unique_ptr<CSurfaceHistogram> histogram_;

@@ -4,6 +4,7 @@
 
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
+#include "filters/framework/Kernel.h"
 #include "surface/Surface.h"
 #include "tests/surface/SurfaceFixtures.h"
 
@@ -125,4 +126,93 @@ TEST(Surface, CancelledRotationLeavesTheLayerAsItWas) {
     EXPECT_EQ(layer->GetHistory()->Count(), 1);
     EXPECT_EQ(layer->GetData(), before);
     EXPECT_GE(pump.calls, 3);
+}
+
+namespace {
+
+// The registry's kernel filter (id 1) made a plain brightener: 1 x 1 kernel, offset 10.
+void BrightenWithKernel(CSurface& layer) {
+    auto* kernel = dynamic_cast<CFilter_Kernel*>(layer.GetFiltri()->FindFilter(1));
+    ASSERT_NE(kernel, nullptr);
+    const int one[1] = {1};
+    kernel->SetKernel(one, 1, 1, 10);
+}
+
+}  // namespace
+
+TEST(SurfaceFilter, IdZeroPushesACopyOfTheCurrentPixels) {
+    auto layer = Layer(6, 4);
+    CSurfaceData* before = layer->GetData();
+    layer->ApplyFilter(0, nullptr, nullptr, nullptr, 1, 1);
+    EXPECT_EQ(layer->GetHistory()->Count(), 2);
+    EXPECT_NE(layer->GetData(), before);
+    EXPECT_TRUE(SamePixels(layer->GetData(), before));
+}
+
+TEST(SurfaceFilter, KeepAlphaTakesTheSourceAlphaBack) {
+    for (int keep : {0, 1}) {
+        auto layer = Layer(5, 3);
+        BrightenWithKernel(*layer);
+        layer->ApplyFilter(1, nullptr, nullptr, nullptr, 0, keep);
+        ASSERT_EQ(layer->GetHistory()->Count(), 2);
+        // Pixel (2, 1) was B 2, G 1, R 18, A 200; the kernel writes no alpha.
+        EXPECT_EQ(Px(layer->GetData(), 2, 1), (P4{12, 11, 28, static_cast<uint8_t>(keep ? 200 : 0)})) << keep;
+    }
+}
+
+TEST(SurfaceFilter, MaskBlendsAndColourAverages) {
+    auto layer = Layer(4, 2);
+    Surf mask(new CSurfaceData(4, 2, 1));
+    for (int y = 0; y < 2; ++y) mask->RowPtr(y)[0] = mask->RowPtr(y)[1] = 255;  // left half kept
+    CSurfaceData* maskSlot = mask.get();
+    layer->ApplyFilter(0, nullptr, &maskSlot, nullptr, 0, 1);
+    EXPECT_EQ(Px(layer->GetData(), 1, 1), (P4{1, 1, 17, 200}));
+    EXPECT_EQ(Px(layer->GetData(), 3, 1), (P4{0, 0, 0, 200}));
+
+    const uint8_t colour[3] = {101, 51, 7};
+    layer->ApplyFilter(0, nullptr, nullptr, colour, 0, 1);
+    EXPECT_EQ(Px(layer->GetData(), 1, 1), (P4{51, 26, 12, 200}));
+    EXPECT_EQ(layer->GetHistory()->Count(), 3);
+}
+
+TEST(SurfaceFilter, CancelledFilterLeavesHistoryAndPixels) {
+    surfacetest::CountingView view;
+    platform::fakes::ScopedProgressView bound(&view);
+    auto layer = Layer(8, 8);
+    BrightenWithKernel(*layer);
+    surfacetest::EscOnCall pump(2);
+    platform::fakes::ScopedPump pumping(&pump);
+    CSurfaceData* before = layer->GetData();
+    layer->ApplyFilter(1, nullptr, nullptr, nullptr, 1, 1);
+    EXPECT_GE(pump.calls, 2);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    EXPECT_EQ(layer->GetData(), before);
+    Surf original(Numbered(8, 8));
+    EXPECT_TRUE(SamePixels(before, original.get()));
+}
+
+TEST(SurfaceFilter, OneByteLayersAreNotFiltered) {
+    auto layer = Layer(4, 4, 1);
+    layer->ApplyFilter(0, nullptr, nullptr, nullptr, 0, 1);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+}
+
+TEST(SurfaceFilter, PreviewFiltersTheStoredRectangleIntoTheCallersSurface) {
+    auto layer = Layer(8, 6);
+    BrightenWithKernel(*layer);
+    layer->GetFiltri()->SetRect(2, 1, 5, 4, 3, 3);
+    Surf previous(Numbered(2, 2));
+    CSurfaceData* out = previous.get();
+    layer->ApplyFilterInRect(1, nullptr, nullptr, nullptr, &out, 0, 1);
+    ASSERT_NE(out, previous.get());  // the earlier surface stays the caller's
+    Surf preview(out);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    EXPECT_EQ(Px(preview.get(), 2, 1), (P4{12, 11, 28, 200}));
+    EXPECT_EQ(Px(preview.get(), 5, 1), (P4{0, 0, 0, 200}));  // outside: zero, alpha from the source
+    EXPECT_EQ(Px(preview.get(), 1, 3), (P4{0, 0, 0, 200}));
+
+    // Id 0 copies the whole source.
+    layer->ApplyFilterInRect(0, nullptr, nullptr, nullptr, &out, 0, 0);
+    preview.reset(out);
+    EXPECT_TRUE(SamePixels(preview.get(), layer->GetData()));
 }
