@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/TestDoubles.h"
 #include "services/AboutInfo.h"
 
 TEST(AboutInfo, VersionTextsHaveTheirOwnBuffers) {
@@ -29,4 +30,33 @@ TEST(AboutInfo, SpeedFigureAndLabels) {
     EXPECT_EQ(labels[0], "Vandrel 32bits  : 2.11.00");
     EXPECT_EQ(labels[1], "Vandrel 64bits  : 2.11.00");
     EXPECT_EQ(labels[2], "Vandrel 256bits : 2.11.00");
+}
+
+namespace {
+
+// Answers `first` on the first reading and `later` on every one after it.
+class TwoReadingClock : public platform::ClockHook {
+public:
+    TwoReadingClock(uint32_t first, uint32_t later) : first_(first), later_(later) {}
+    int64_t Seconds() const override { return 0; }
+    uint32_t TickMs() const override { return readings_++ == 0 ? first_ : later_; }
+    int readings() const { return readings_; }
+
+private:
+    uint32_t first_, later_;
+    mutable int readings_ = 0;
+};
+
+}  // namespace
+
+TEST(AboutInfo, SpeedTestTimesTheFilterRunOnTheClock) {
+    {
+        TwoReadingClock clock(0xFFFFFFFFu - 499, 1000);  // 1.5 s across the tick wrap
+        platform::fakes::ScopedClock guard(&clock);
+        EXPECT_EQ(InfoAboutLabels(InfoSpeedTest())[3], "Vandrel32 Filter mpps :   6.0000");
+        EXPECT_GE(clock.readings(), 2);
+    }
+    platform::fakes::FixedClock still;
+    platform::fakes::ScopedClock guard(&still);
+    EXPECT_DOUBLE_EQ(InfoSpeedTest(), 9000.0);
 }
