@@ -1,5 +1,6 @@
 #pragma once
 // An n x n integer convolution with divisor and offset on red, green and blue.
+#include <cstdint>
 #include <vector>
 
 #include "filters/framework/FilterTemplate.h"
@@ -17,6 +18,9 @@ public:
     void Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) override;
 
 private:
+    template <class Sum, class SourceRow>
+    void Convolve(CSurfaceData* dst, const FilterRect& r, int64_t total, const SourceRow& sourceRow);
+
     std::vector<int> kernel_;
     int size_ = 0;
     int divisor_ = 0;

@@ -171,3 +171,22 @@ TEST(KernelFilter, LargerKernelsCentreOnTheirMiddle) {
     // Clipped at the right edge the weight is gone: wsum 0, offset + 0.
     EXPECT_EQ(dst.PixelPtr(5, 2)[0], 0);
 }
+
+TEST(KernelFilter, ExtremeWeightsClampInsteadOfOverflowing) {
+    std::vector<int> big(9, INT32_MAX);
+    big[0] = INT32_MIN;
+    auto src = Grey(3, 3, std::vector<int>(9, 255));
+    CSurfaceData dst(3, 3, 4);
+    CFilter_Kernel k(nullptr);
+    for (int divisor : {1, -1, 0, INT32_MIN}) {
+        k.SetKernel(big.data(), 3, divisor, INT32_MAX);
+        Convolve(k, src.get(), &dst, 0, 0, 3, 3);  // clipped corners take the scaled path
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.PixelPtr(x, y)[3], 0);
+    }
+    EXPECT_EQ(dst.PixelPtr(1, 1)[0], 255);
+    const std::vector<int> low(9, INT32_MIN);
+    k.SetKernel(low.data(), 3, 1, INT32_MAX);
+    Convolve(k, src.get(), &dst, 0, 0, 3, 3);
+    EXPECT_EQ(dst.PixelPtr(1, 1)[0], 0);
+}
