@@ -1,0 +1,264 @@
+// Per-pixel colour mappings: night, psychedelic, ice, water, Africa, strange
+// colours, diffuse, red-eye removal, grey scale, negative, solarize.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "filters/image/ColourMappingKernels.h"
+
+namespace colour {
+
+namespace {
+
+// A pixel row of the rectangle, source and destination.
+struct RowPair {
+    const uint8_t* s;
+    uint8_t* d;
+};
+
+inline RowPair Rows(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, int y) {
+    return {src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left)};
+}
+
+// Runs f(B, G, R) -> writes into the destination pixel, row by row with progress.
+template <class PixelFn>
+bool MapPixels(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, PixelFn&& f) {
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        RowPair row = Rows(src, dst, r, y);
+        for (int x = 0; x < w; ++x) f(row.s + 4 * x, row.d + 4 * x);
+    });
+}
+
+}  // namespace
+
+bool Night(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const int64_t k = 8 * static_cast<int64_t>(d) + 103;
+    auto channel = [k](int K, int P, int Q) -> uint8_t {
+        int64_t v = k * (K * K / (P + Q + 10));
+        v = std::min<int64_t>(v, 32767);
+        return ClampByte(v / 128);
+    };
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) {
+        const int B = s[0], G = s[1], R = s[2];
+        PutRGB0(o, channel(R, G, B), channel(G, R, B), channel(B, R, G));
+    });
+}
+
+bool Psychedelic(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const float k = static_cast<float>(2.0L * d);
+    const long double W = src->width, H = src->height;
+    const long double WH = static_cast<long double>(static_cast<int64_t>(src->width) * src->height);
+    const int w = r.Width();
+    // The column factor depends on x alone.
+    std::vector<float> fx(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) fx[i] = static_cast<float>(static_cast<long double>(r.left + i) * k / W);
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const float fy = static_cast<float>(static_cast<long double>(y) * 10 / H);
+        RowPair row = Rows(src, dst, r, y);
+        for (int i = 0; i < w; ++i) {
+            const int x = r.left + i;
+            const float fxy = static_cast<float>(static_cast<long double>(static_cast<int64_t>(x) * y) * k / WH);
+            const uint8_t* s = row.s + 4 * i;
+            const int B = s[0], G = s[1], R = s[2];
+            const long double sum = R + G + B + 5;
+            PutRGB0(row.d + 4 * i, TruncByte(R * R * static_cast<long double>(fy) / sum),
+                    TruncByte(G * G * static_cast<long double>(fx[i]) / sum),
+                    TruncByte(B * B * static_cast<long double>(fxy) / sum));
+        }
+    });
+}
+
+bool Ice(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const float f = static_cast<float>(static_cast<long double>(d) * 0.05f + 1);
+    // Every channel maps the same signed difference (-510 ... 255).
+    std::array<uint8_t, 766> table;
+    for (int diff = -510; diff <= 255; ++diff) table[diff + 510] = TruncByte(std::fabs(static_cast<long double>(diff) * f));
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) {
+        const int B = s[0], G = s[1], R = s[2];
+        PutRGB0(o, table[R - G - B + 510], table[G - B - R + 510], table[B - R - G + 510]);
+    });
+}
+
+bool Water(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    int64_t q = static_cast<int64_t>(d) + 110;
+    if (q == 0) q = 1;
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) {
+        const int64_t B = s[0], G = s[1];
+        const int64_t t1 = (G - B) * (G - B) / q;
+        const int64_t t2 = (t1 - B) * (t1 - B) / q;
+        const int64_t t3 = (t1 - t2) * (t1 - t2) / q;
+        PutRGB0(o, ClampByte(t3), ClampByte(t2), ClampByte(t1));
+    });
+}
+
+bool Africa(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    int64_t q = static_cast<int64_t>(d) + 220;
+    if (q == 0) q = 1;
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) {
+        const int64_t B = s[0], G = s[1], R = s[2];
+        PutRGB0(o, ClampByte(B * G / q), ClampByte(R * B / q), ClampByte(G * R / q));
+    });
+}
+
+bool Strange(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const long double k = static_cast<long double>(d) + 100;
+    // trunc(k sin(atan2(a, b)) + 50) for every pair of bytes.
+    std::vector<uint8_t> table(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            table[a * 256 + b] = TruncByte(k * std::sin(std::atan2(static_cast<double>(a), static_cast<double>(b))) + 50);
+    const uint8_t* t = table.data();
+    return MapPixels(src, dst, r, bar, [t](const uint8_t* s, uint8_t* o) {
+        int B = s[0], G = s[1];
+        const int R = s[2];
+        if (G == 0 || B == 0) G = B = 1;
+        PutRGB0(o, t[G * 256 + B], t[R * 256 + B], t[R * 256 + G]);
+    });
+}
+
+bool Diffuse(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int value) {
+    int d = static_cast<int16_t>(value & 0xFFFF);
+    if (d < 0) d = 0;
+    const int total = r.Height();
+    const size_t band = static_cast<size_t>(std::min(d, r.Width())) * 4;
+    for (int y = r.top + d; y < r.bottom - d; ++y) {
+        if (bar && bar->Step(y - r.top, total) == 1) {
+            dst->aborted = 1;
+            return false;
+        }
+        const uint8_t* s = src->RowPtr(y);
+        const uint8_t* below = src->RowPtr(y + d);
+        uint8_t* o = dst->RowPtr(y);
+        std::memcpy(o + 4 * static_cast<ptrdiff_t>(r.left), s + 4 * static_cast<ptrdiff_t>(r.left), band);
+        const int tail = std::max(r.left, r.right - d);
+        std::memcpy(o + 4 * static_cast<ptrdiff_t>(tail), s + 4 * static_cast<ptrdiff_t>(tail),
+                    static_cast<size_t>(r.right - tail) * 4);
+        for (int x = r.left + d; x < r.right - d; ++x)
+            PutRGB0(o + 4 * x, s[4 * x + 2], s[4 * (x + d) + 1], below[4 * x]);
+    }
+    // The top and bottom bands, kept inside the rectangle when they overlap.
+    const size_t rowBytes = static_cast<size_t>(r.Width()) * 4;
+    auto copyRow = [&](int y) {
+        std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), rowBytes);
+    };
+    for (int y = r.top; y < std::min(r.top + d, r.bottom); ++y) copyRow(y);
+    for (int y = std::max(r.top, r.bottom - d); y < r.bottom; ++y) copyRow(y);
+    return true;
+}
+
+bool RedEyeRemove(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int value) {
+    const int d = std::clamp(value, 0, 255);
+    return MapPixels(src, dst, r, bar, [d](const uint8_t* s, uint8_t* o) {
+        const int B = s[0], G = s[1], R = s[2];
+        const int m = std::min(G, B);
+        PutRGB0(o, static_cast<uint8_t>((d * m + (255 - d) * R) >> 8), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
+    });
+}
+
+// The grey scale weights 0.3, 0.59 and 0.11 in single precision, as integers over
+// 2^27: every product of a byte and a weight is exact there, so is their sum.
+namespace {
+constexpr int kGreyShift = 27;
+const int64_t kGreyR = static_cast<int64_t>(std::ldexp(static_cast<double>(0.3f), kGreyShift));
+const int64_t kGreyG = static_cast<int64_t>(std::ldexp(static_cast<double>(0.59f), kGreyShift));
+const int64_t kGreyB = static_cast<int64_t>(std::ldexp(static_cast<double>(0.11f), kGreyShift));
+}  // namespace
+
+int GreyLevel(int r, int g, int b) { return static_cast<int>((r * kGreyR + g * kGreyG + b * kGreyB) >> kGreyShift); }
+
+bool GrayScale(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    std::array<uint8_t, 256> table;
+    for (int y = 0; y < 256; ++y) table[y] = ClampByte(static_cast<int64_t>(y) + d - 128);
+    int64_t wr[256], wg[256], wb[256];
+    for (int v = 0; v < 256; ++v) {
+        wr[v] = v * kGreyR;
+        wg[v] = v * kGreyG;
+        wb[v] = v * kGreyB;
+    }
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) {
+        const uint8_t v = table[(wb[s[0]] + wg[s[1]] + wr[s[2]]) >> kGreyShift];
+        PutRGB0(o, v, v, v);
+    });
+}
+
+bool Negative(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar) {
+    return MapPixels(src, dst, r, bar, [](const uint8_t* s, uint8_t* o) {
+        PutRGB0(o, static_cast<uint8_t>(255 - s[2]), static_cast<uint8_t>(255 - s[1]), static_cast<uint8_t>(255 - s[0]));
+    });
+}
+
+bool Solarize(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    std::array<uint8_t, 256> t;
+    for (int k = 0; k < 256; ++k) t[k] = static_cast<uint8_t>(k < d ? k : 255 - k);
+    return MapPixels(src, dst, r, bar, [&](const uint8_t* s, uint8_t* o) { PutRGB0(o, t[s[2]], t[s[1]], t[s[0]]); });
+}
+
+bool Psychedelic2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const int64_t W = src->width, H = src->height;
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const int64_t fy = y * static_cast<int64_t>(d) / H;
+        RowPair row = Rows(src, dst, r, y);
+        for (int i = 0; i < w; ++i) {
+            const int64_t x = r.left + i;
+            const int64_t fx = x * d / W;
+            const int64_t fxy = (x + y) * d / (W + H);
+            const uint8_t* s = row.s + 4 * i;
+            const int64_t B = s[0], G = s[1], R = s[2];
+            const int64_t sum = R + G + B + 5;
+            // The factors are whole numbers, so trunc of the quotient is the integer quotient.
+            PutRGB0(row.d + 4 * i, ClampByte(R * R * fy / sum), ClampByte(G * G * fx / sum), ClampByte(B * B * fxy / sum));
+        }
+    });
+}
+
+bool Psychedelic3(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    const int64_t W = src->width, H = src->height;
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const int64_t fy = y * static_cast<int64_t>(d) / H;
+        RowPair row = Rows(src, dst, r, y);
+        for (int i = 0; i < w; ++i) {
+            const int64_t x = r.left + i;
+            const int64_t fx = x * d / W;
+            const int64_t fxy = x * y * d / (W * H);
+            const uint8_t* s = row.s + 4 * i;
+            const int64_t B = s[0], G = s[1], R = s[2];
+            const long double sum = static_cast<long double>(R + G + B + 15);
+            PutRGB0(row.d + 4 * i, TruncByte(static_cast<long double>(R * R * fy) * 0.7f / sum),
+                    TruncByte(static_cast<long double>(G * G * fxy) * 0.31f / sum),
+                    TruncByte(static_cast<long double>(B * B * fx) * 0.89f / sum));
+        }
+    });
+}
+
+bool MergeColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    if (r.Empty()) return true;
+    uint8_t cur[4];
+    std::memcpy(cur, src->PixelPtr(r.left, r.top), 4);
+    const int64_t limit = d < 0 ? -1 : static_cast<int64_t>(d) * d;
+    return ForEachRow(bar, dst, r, [&](int y) {
+        uint8_t* row = dst->RowPtr(y);
+        const uint8_t* above = y != r.top ? dst->RowPtr(y - 1) + 4 * static_cast<ptrdiff_t>(r.left) : nullptr;
+        for (int x = r.left; x < r.right; ++x) {
+            uint8_t* p = row + 4 * x;
+            int dc = ColourDistance2(cur, p);
+            if (above) {
+                const int dAbove = ColourDistance2(above, p);
+                if (dAbove < dc) {
+                    std::memcpy(cur, above, 4);
+                    dc = dAbove;
+                }
+            }
+            // sqrt(dc) > d, in whole numbers.
+            if (static_cast<int64_t>(dc) > limit) std::memcpy(cur, p, 4);
+            std::memcpy(p, cur, 4);
+        }
+    });
+}
+
+}  // namespace colour

@@ -1,0 +1,2 @@
+#pragma once
+#include "filters/image/PixelLoops.h"

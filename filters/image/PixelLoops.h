@@ -1,0 +1,76 @@
+#pragma once
+// Shared pieces of the per-pixel colour filters: the working rectangle, the
+// row loop with progress and cancel, and byte conversions.
+#include <cmath>
+#include <cstdint>
+
+#include "imaging/core/ProgressBar.h"
+#include "imaging/core/SurfaceData.h"
+
+namespace colour {
+
+struct Rect {
+    int left, top, right, bottom;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// The working rectangle handed to a filter (left, top, right, bottom, width,
+// height), cut to the surface so that a bad rectangle never reaches outside it.
+inline Rect ClipRect(const int* rect, const CSurfaceData* s) {
+    Rect r{rect[0], rect[1], rect[2], rect[3]};
+    if (r.left < 0) r.left = 0;
+    if (r.top < 0) r.top = 0;
+    if (r.right > s->width) r.right = s->width;
+    if (r.bottom > s->height) r.bottom = s->height;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+// True when source and destination can be worked on together.
+inline bool Compatible(const CSurfaceData* src, const CSurfaceData* dst) {
+    return src && dst && src->depth == 4 && dst->depth == 4 && src->width == dst->width &&
+           src->height == dst->height;
+}
+
+// Calls body(y) for every row of r, stepping the bar before each row. On Esc the
+// destination is marked aborted and false is returned.
+template <class Body>
+bool ForEachRow(CProgressBar* bar, CSurfaceData* dst, const Rect& r, Body&& body) {
+    const int total = r.Height();
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (bar && bar->Step(y - r.top, total) == 1) {
+            dst->aborted = 1;
+            return false;
+        }
+        body(y);
+    }
+    return true;
+}
+
+inline uint8_t ClampByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// trunc(v) clamped to 0 ... 255; NaN gives 0.
+inline uint8_t TruncByte(long double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// Writes a pixel the way the colour filters store R * 65536 + G * 256 + B.
+inline void PutRGB0(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+    p[3] = 0;
+}
+
+// Squared distance of the colour bytes of two pixels.
+inline int ColourDistance2(const uint8_t* a, const uint8_t* b) {
+    const int db = a[0] - b[0], dg = a[1] - b[1], dr = a[2] - b[2];
+    return db * db + dg * dg + dr * dr;
+}
+
+}  // namespace colour

@@ -1,0 +1,190 @@
+// Hue, saturation and lightness through three tables, sepia, pop art and its
+// grid of tinted copies.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "filters/image/PixelLoops.h"
+#include "platform/Random.h"
+
+namespace colour {
+
+struct HlsTables {
+    int hue[256], sat[256], lum[256];
+};
+
+HlsTables BuildHlsTables(int hueValue, int satValue, int lumValue) {
+    HlsTables t;
+    const int64_t dh = (static_cast<int64_t>(std::clamp(hueValue, -100000, 100000)) * 180 / 100) * 255 / 360;
+    const int64_t sv = std::clamp<int64_t>(static_cast<int64_t>(satValue) * 255 / 100, -255, 255);
+    const int64_t lv = std::clamp<int64_t>(static_cast<int64_t>(lumValue) * 255 / 100, -255, 255);
+    for (int j = 0; j < 256; ++j) {
+        int64_t h = j + dh;
+        if (h < 0)
+            h += 255;
+        else if (h > 255)
+            h -= 255;
+        t.hue[j] = static_cast<int>(h);
+        t.sat[j] = ClampByte((sv + 255) * j / 255);
+        t.lum[j] = ClampByte((lv + 255) * j / 255);
+    }
+    return t;
+}
+
+namespace {
+
+inline int ClampTruncF(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<int>(v);
+}
+
+inline double HueValue(double m1, double m2, double t) {
+    if (t > 6)
+        t -= 6;
+    else if (t < 0)
+        t += 6;
+    if (t < 1) return m1 + (m2 - m1) * t;
+    if (t < 3) return m2;
+    if (t < 4) return m1 + (m2 - m1) * (4 - t);
+    return m1;
+}
+
+}  // namespace
+
+// One pixel through the tables: B, G, R of o from B, G, R of s.
+inline void HlsPixel(const HlsTables& t, const double* unit, const uint8_t* s, uint8_t* o) {
+    const double b = unit[s[0]], g = unit[s[1]], r = unit[s[2]];
+    const double mx = std::max(r, std::max(g, b));
+    const double mn = std::min(r, std::min(g, b));
+    const double l = (mx + mn) * 0.5;
+    double h = 0, sat = 0;
+    if (mx != mn) {
+        const double d = mx - mn;
+        sat = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
+        if (mx == r)
+            h = (g - b) / d;
+        else if (mx == g)
+            h = (b - r) / d + 2;
+        else
+            h = (r - g) / d + 4;
+        h = h / 6;
+        if (h < 0) h += 1;
+    }
+    const int hi = ClampTruncF(static_cast<float>(static_cast<long double>(h) * 255));
+    const int si = ClampTruncF(static_cast<float>(static_cast<long double>(sat) * 255));
+    const int li = ClampTruncF(static_cast<float>(static_cast<long double>(l) * 255));
+    const double h2 = t.hue[hi] / 255.0, s2 = t.sat[si] / 255.0, l2 = t.lum[li] / 255.0;
+    if (s2 < 0.001) {
+        const uint8_t v = TruncByte(static_cast<long double>(l2) * 255);
+        o[0] = o[1] = o[2] = v;
+        return;
+    }
+    const double m2 = l2 < 0.5 ? l2 * (1 + s2) : l2 + s2 - l2 * s2;
+    const double m1 = 2 * l2 - m2;
+    o[2] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2 + 2)) * 255);
+    o[1] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2)) * 255);
+    o[0] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2 - 2)) * 255);
+}
+
+bool HueSaturation(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const HlsTables& t) {
+    double unit[256];
+    for (int i = 0; i < 256; ++i) unit[i] = i / 255.0;
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            const uint8_t alpha = s[3];
+            HlsPixel(t, unit, s, o);
+            o[3] = alpha;
+        }
+    });
+}
+
+bool Sepia(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int level) {
+    const int64_t f = 10 * static_cast<int64_t>(level);
+    std::array<uint8_t, 256> tr, tg, tb;
+    for (int m = 0; m < 256; ++m) {
+        tr[m] = static_cast<uint8_t>(m > 202 ? 255 : m + 53);
+        const int g = m > 235 ? 255 : m + 20;
+        const int b = m < 33 ? 0 : m - 33;
+        tg[m] = ClampByte(std::max<int64_t>(g, f));
+        tb[m] = ClampByte(std::max<int64_t>(b, f));
+    }
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            const int m = (s[0] + s[1] + s[2]) / 3;
+            PutRGB0(o, tr[m], tg[m], tb[m]);
+        }
+    });
+}
+
+bool PopArt(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int value) {
+    const int d = static_cast<int16_t>(value & 0xFFFF);
+    const int total = r.Height();
+    for (int y = r.top + 1; y < r.bottom; ++y) {
+        if (bar && bar->Step(y - r.top, total) == 1) {
+            dst->aborted = 1;
+            return false;
+        }
+        const uint8_t* s = src->RowPtr(y);
+        const uint8_t* partner = src->RowPtr(r.bottom - 1 - y);
+        uint8_t* o = dst->RowPtr(y);
+        for (int x = r.left; x < r.right - 1; ++x) {
+            const uint8_t* p = s + 4 * x;
+            const uint8_t* q = partner + 4 * static_cast<ptrdiff_t>(r.right - 1 - x);
+            PutRGB0(o + 4 * x, ClampByte((p[2] - q[2]) * d + p[2]), ClampByte((p[1] - q[1]) * d + p[1]),
+                    ClampByte((p[0] - q[0]) * d + p[0]));
+        }
+    }
+    return true;
+}
+
+namespace {
+// Pop art 2 palette as (red, green, blue).
+constexpr uint8_t kPopPalette[16][3] = {
+    {0, 0, 255},   {0, 255, 255},  {255, 0, 255}, {0, 255, 0},  {255, 255, 0},   {15, 15, 255},
+    {15, 15, 15},  {255, 0, 0},    {0, 255, 0},   {255, 0, 255}, {0, 255, 255},  {255, 255, 0},
+    {255, 255, 0}, {15, 15, 255},  {255, 240, 15}, {0, 255, 0}};
+}  // namespace
+
+bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int detail, int level) {
+    const float k = static_cast<float>(static_cast<long double>(detail) - 1.1f);
+    const int r0 = platform::Rand() % 16;
+    const int64_t W = src->width, H = src->height;
+    const int w = r.Width();
+    if (W < 2 || H < 2) {
+        // No grid can be sampled: the rectangle is copied.
+        return ForEachRow(bar, dst, r, [&](int y) {
+            std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left),
+                        src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), static_cast<size_t>(w) * 4);
+        });
+    }
+    const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(level) + 2);
+    // Posterised channel: K -> K2.
+    std::array<uint8_t, 256> post;
+    const long double ratio = 255.0L / k;
+    for (int K = 0; K < 256; ++K) {
+        const long double v = static_cast<long double>(K) * k / 255;
+        const long double q = std::trunc(v + 0.5L);
+        post[K] = TruncByte(static_cast<float>(q * ratio));
+    }
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const int64_t rowShift = ((y * n) / H + r0) % 16;
+        const uint8_t* s = src->RowPtr(static_cast<int>((y * n) % (H - 1)));
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int i = 0; i < w; ++i, o += 4) {
+            const int64_t x = r.left + i;
+            const uint8_t* p = s + 4 * ((x * n) % (W - 1));
+            const uint8_t* pal = kPopPalette[((x * n) / W + rowShift) % 16];
+            PutRGB0(o, static_cast<uint8_t>((pal[0] + post[p[2]]) / 2), static_cast<uint8_t>((pal[1] + post[p[1]]) / 2),
+                    static_cast<uint8_t>((pal[2] + post[p[0]]) / 2));
+        }
+    });
+}
+
+}  // namespace colour
