@@ -1,0 +1,220 @@
+// Recolouring toward a target colour in HLS space, and automatic white balance.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "filters/image/PixelLoops.h"
+
+namespace colour {
+
+struct Hls {
+    double h, l, s;
+};
+
+// A byte as a fraction, divided in extended precision and kept as a double.
+inline double Unit(int v) { return static_cast<double>(v / 255.0L); }
+
+// RGB to HLS of a packed colour (R in bits 16-23).
+Hls ColourHls(uint32_t c) {
+    const double r = Unit((c >> 16) & 0xFF), g = Unit((c >> 8) & 0xFF), b = Unit(c & 0xFF);
+    const double M = std::max(r, std::max(g, b)), m = std::min(r, std::min(g, b));
+    Hls o{0, (M + m) / 2, 0};
+    if (M == m) return o;
+    const double d = M - m;
+    o.s = o.l >= 0.5 ? d / (2 - M - m) : d / (M + m);
+    double h = M == r ? (g - b) / d : (M == g ? 2 + (b - r) / d : 4 + (r - g) / d);
+    h /= 6;
+    if (h < 0) h += 1;
+    o.h = h;
+    return o;
+}
+
+namespace {
+
+double HueToValue(double m1, double m2, double h) {
+    if (h > 6)
+        h -= 6;
+    else if (h < 0)
+        h += 6;
+    if (h < 1) return m1 + (m2 - m1) * h;
+    if (h < 3) return m2;
+    if (h < 4) return m1 + (m2 - m1) * (4 - h);
+    return m1;
+}
+
+// HLS to B, G, R bytes.
+void HlsToBgr(const Hls& c, uint8_t* o) {
+    if (c.s < 0.001) {
+        o[0] = o[1] = o[2] = TruncByte(static_cast<long double>(c.l) * 255);
+        return;
+    }
+    const double m2 = c.l >= 0.5 ? c.s + c.l - c.s * c.l : c.l * (1 + c.s);
+    const double m1 = 2 * c.l - m2;
+    o[2] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h + 2)) * 255);
+    o[1] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h)) * 255);
+    o[0] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h - 2)) * 255);
+}
+
+// The lightness of a pixel depends on its largest and smallest byte only, so a
+// recolouring with fixed hue and saturation is a table over that pair, filled
+// as pairs turn up. An entry holds B, G, R and a filled mark.
+template <class NewLightness>
+class LightnessTable {
+public:
+    LightnessTable(const Hls& target, NewLightness f) : target_(target), f_(f), entries_(256 * 256, 0) {}
+
+    uint32_t Lookup(const uint8_t* bgr) {
+        const int mx = std::max<int>(bgr[0], std::max<int>(bgr[1], bgr[2]));
+        const int mn = std::min<int>(bgr[0], std::min<int>(bgr[1], bgr[2]));
+        uint32_t& e = entries_[mx * 256 + mn];
+        if (!(e & kFilled)) {
+            Hls c = target_;
+            c.l = f_((Unit(mx) + Unit(mn)) / 2);
+            uint8_t out[3];
+            HlsToBgr(c, out);
+            e = kFilled | out[0] | (out[1] << 8) | (static_cast<uint32_t>(out[2]) << 16);
+        }
+        return e;
+    }
+
+private:
+    static constexpr uint32_t kFilled = 0x01000000;
+    Hls target_;
+    NewLightness f_;
+    std::vector<uint32_t> entries_;
+};
+
+// Every pixel of r takes the target's hue and saturation and the lightness f(L).
+// The first pass (with progress) converts, the second writes B, G, R; after a
+// cancel nothing is written.
+template <class NewLightness>
+bool Recolour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const Hls& target,
+              NewLightness f) {
+    LightnessTable<NewLightness> table(target, f);
+    const int w = r.Width();
+    const bool done = ForEachRow(bar, dst, r, [&](int y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4) table.Lookup(s);
+    });
+    if (!done) return false;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            const uint32_t e = table.Lookup(s);
+            o[0] = static_cast<uint8_t>(e);
+            o[1] = static_cast<uint8_t>(e >> 8);
+            o[2] = static_cast<uint8_t>(e >> 16);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ChangeHue(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, uint32_t colour,
+               int value) {
+    const float f = static_cast<float>(static_cast<long double>(value) * 0.02f + 1);
+    const Hls target = ColourHls(colour);
+    const double lt = target.l;
+    return Recolour(src, dst, r, bar, target, [lt, f](double l) {
+        float v = static_cast<float>(static_cast<long double>(l) * lt * f);
+        if (v > 1.0f) v = 1.0f;
+        return static_cast<double>(v);
+    });
+}
+
+bool EyeColour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, uint32_t colour,
+               int mask) {
+    if (src != dst) dst->CopyPixels(src);
+    const Hls target = ColourHls(colour);
+    const double lt = target.l;
+    if (!Recolour(dst, dst, r, bar, target,
+                  [lt](double l) { return static_cast<double>(static_cast<float>((static_cast<long double>(l) + lt) * 0.5)); }))
+        return false;
+    if (mask == 15) return true;
+    // The channels named by the mask go back to the source's values.
+    const int w = r.Width();
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            if (mask & 1) o[2] = s[2];
+            if (mask & 2) o[1] = s[1];
+            if (mask & 4) o[0] = s[0];
+        }
+    });
+}
+
+bool AutoWhiteBalance(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int value) {
+    const int t = static_cast<int16_t>(value & 0xFFFF);
+    // Per-channel products of the luma and chroma weights.
+    double yr[256], yg[256], yb[256], br[256], bg[256], bb[256], rr[256], rg[256], rb[256];
+    for (int v = 0; v < 256; ++v) {
+        yr[v] = 0.299 * v;
+        yg[v] = 0.587 * v;
+        yb[v] = 0.114 * v;
+        br[v] = -0.1687 * v;
+        bg[v] = 0.3313 * v;
+        bb[v] = 0.5 * v;
+        rr[v] = 0.5 * v;
+        rg[v] = 0.4187 * v;
+        rb[v] = 0.0813 * v;
+    }
+    double sumY = 0, sumCb = 0, sumCr = 0;
+    int64_t count = 0;
+    const int SH = src->height, SW = src->width;
+    for (int y = 0; y < SH; ++y) {
+        if (bar && bar->Step(y, SH) == 1) {
+            dst->aborted = 1;
+            return false;
+        }
+        const uint8_t* s = src->RowPtr(y);
+        for (int x = 0; x < SW; ++x, s += 4) {
+            const int B = s[0], G = s[1], R = s[2];
+            const double Y = yr[R] + yg[G] + yb[B];
+            const double Cb = br[R] - bg[G] + bb[B];
+            const double Cr = rr[R] - rg[G] - rb[B];
+            if (Y - std::fabs(Cb) - std::fabs(Cr) > t) {
+                sumY += Y;
+                sumCb += Cb;
+                sumCr += Cr;
+                ++count;
+            }
+        }
+    }
+    const int w = r.Width();
+    if (count == 0) {
+        // No neutral bright pixel to measure: the picture is left as it is.
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left),
+                        src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), static_cast<size_t>(w) * 4);
+        return true;
+    }
+    const double mY = sumY / count, mCb = sumCb / count, mCr = sumCr / count;
+    const double a11 = -0.1687 * mY - 0.2365 * mCr, a12 = 0.5 * mY + 0.866 * mCb;
+    const double b1 = 0.3313 * mY - 0.114 * mCb - 0.2366 * mCr;
+    const double a21 = 0.5 * mY + 0.701 * mCr, a22 = -0.0813 * mY - 0.1441 * mCb;
+    const double b2 = 0.4187 * mY - 0.1441 * mCb - 0.299 * mCr;
+    double kR = (a22 * b1 - a12 * b2) / (a11 * a22 - a12 * a21);
+    double kB = (a21 * b1 - a11 * b2) / (a21 * a12 - a11 * a22);
+    if (!std::isfinite(kR)) kR = 1;
+    if (!std::isfinite(kB)) kB = 1;
+    uint8_t tr[256], tb[256];
+    for (int v = 0; v < 256; ++v) {
+        tr[v] = TruncByte(static_cast<long double>(v) * kR);
+        tb[v] = TruncByte(static_cast<long double>(v) * kB);
+    }
+    return ForEachRow(bar, dst, r, [&](int y) {
+        const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            o[0] = tb[s[0]];
+            o[1] = s[1];
+            o[2] = tr[s[2]];
+        }
+    });
+}
+
+}  // namespace colour
