@@ -262,3 +262,106 @@ bool MergeColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
 }
 
 }  // namespace colour
+
+namespace colour {
+
+namespace {
+
+struct Hsv {
+    float h, s, v;
+};
+
+inline float UnitF(int v) { return static_cast<float>(v / 255.0L); }
+
+Hsv BgrToHsv(const uint8_t* p) {
+    const float r = UnitF(p[2]), g = UnitF(p[1]), b = UnitF(p[0]);
+    const float v = std::max(r, std::max(g, b));
+    const float m = std::min(r, std::min(g, b));
+    const float d = v - m;
+    Hsv o{-1, v != 0 ? d / v : 0.0f, v};
+    if (o.s == 0) return o;
+    float h;
+    if (v == r)
+        h = (g - b) / d;
+    else if (v == g)
+        h = 2 + (b - r) / d;
+    else
+        h = 4 + (r - g) / d;
+    h = h * 60;
+    if (h < 0) h = h + 360;
+    o.h = h;
+    return o;
+}
+
+void HsvToBgr(const Hsv& c, uint8_t* o) {
+    float r, g, b;
+    if (c.s != 0) {
+        const float h = c.h == 360 ? 0.0f : c.h;
+        const float f = h / 60;
+        const int i = static_cast<int>(std::floor(f));
+        const float fr = f - i;
+        const float p = c.v * (1 - c.s), q = c.v * (1 - c.s * fr), t = c.v * (1 - c.s * (1 - fr));
+        switch (i) {
+            case 1: r = q, g = c.v, b = p; break;
+            case 2: r = p, g = c.v, b = t; break;
+            case 3: r = p, g = q, b = c.v; break;
+            case 4: r = t, g = p, b = c.v; break;
+            case 5: r = c.v, g = p, b = q; break;
+            default: r = c.v, g = t, b = p; break;
+        }
+    } else if (c.h < 0) {
+        r = g = b = c.v;
+    } else {
+        r = g = b = 0;
+    }
+    o[0] = TruncByte(static_cast<long double>(b) * 255);
+    o[1] = TruncByte(static_cast<long double>(g) * 255);
+    o[2] = TruncByte(static_cast<long double>(r) * 255);
+}
+
+}  // namespace
+
+// The HSV step of the posterising filters: every pixel of r through adjust(),
+// written into B, G, R of the destination once all rows are done.
+template <class Adjust>
+bool HsvStep(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, Adjust adjust) {
+    const int w = r.Width();
+    std::vector<uint8_t> out(static_cast<size_t>(w) * r.Height() * 3);
+    uint8_t* o = out.data();
+    if (!ForEachRow(bar, dst, r, [&](int y) {
+            const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+            for (int x = 0; x < w; ++x, s += 4, o += 3) HsvToBgr(adjust(BgrToHsv(s)), o);
+        }))
+        return false;
+    o = out.data();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* d = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
+        for (int x = 0; x < w; ++x, d += 4, o += 3) std::memcpy(d, o, 3);
+    }
+    return true;
+}
+
+bool PastelColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    if (!HsvStep(src, dst, r, bar, [](Hsv c) {
+            if (c.s > 0.2f) c.s = 0.166f;
+            c.v = c.v * 1.33f;
+            if (c.v > 1.0f) c.v = 1.0f;
+            if (c.v < 0.3f) c.v = 0.3f;
+            return c;
+        }))
+        return false;
+    return MergeColours(src, dst, r, bar, d);
+}
+
+bool MarkerColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
+    if (!HsvStep(src, dst, r, bar, [](Hsv c) {
+            if (c.v < 0.333f) c.v = 0.333f;
+            c.s = c.s * 1.4f;
+            if (c.s > 1.0f) c.s = 1.0f;
+            return c;
+        }))
+        return false;
+    return MergeColours(src, dst, r, bar, d);
+}
+
+}  // namespace colour
