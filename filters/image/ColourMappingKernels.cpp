@@ -49,25 +49,27 @@ bool Night(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressB
 }
 
 bool Psychedelic(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
-    const float k = static_cast<float>(2.0L * d);
-    const long double W = src->width, H = src->height;
-    const long double WH = static_cast<long double>(static_cast<int64_t>(src->width) * src->height);
+    // Every product below of a byte square and a float factor is exact in a
+    // double, and a quotient by the small sum s cannot sit close enough to a
+    // whole number for the double rounding to change its truncation.
+    const float k = static_cast<float>(2.0 * d);
+    const double W = src->width, H = src->height;
+    const double WH = static_cast<double>(static_cast<int64_t>(src->width) * src->height);
     const int w = r.Width();
     // The column factor depends on x alone.
     std::vector<float> fx(static_cast<size_t>(w));
-    for (int i = 0; i < w; ++i) fx[i] = static_cast<float>(static_cast<long double>(r.left + i) * k / W);
+    for (int i = 0; i < w; ++i) fx[i] = static_cast<float>(static_cast<double>(r.left + i) * k / W);
     return ForEachRow(bar, dst, r, [&](int y) {
-        const float fy = static_cast<float>(static_cast<long double>(y) * 10 / H);
+        const float fy = static_cast<float>(static_cast<double>(y) * 10 / H);
         RowPair row = Rows(src, dst, r, y);
         for (int i = 0; i < w; ++i) {
             const int x = r.left + i;
-            const float fxy = static_cast<float>(static_cast<long double>(static_cast<int64_t>(x) * y) * k / WH);
+            const float fxy = static_cast<float>(static_cast<double>(static_cast<int64_t>(x) * y) * k / WH);
             const uint8_t* s = row.s + 4 * i;
             const int B = s[0], G = s[1], R = s[2];
-            const long double sum = R + G + B + 5;
-            PutRGB0(row.d + 4 * i, TruncByte(R * R * static_cast<long double>(fy) / sum),
-                    TruncByte(G * G * static_cast<long double>(fx[i]) / sum),
-                    TruncByte(B * B * static_cast<long double>(fxy) / sum));
+            const double sum = R + G + B + 5;
+            PutRGB0(row.d + 4 * i, TruncByte(R * R * static_cast<double>(fy) / sum),
+                    TruncByte(G * G * static_cast<double>(fx[i]) / sum), TruncByte(B * B * static_cast<double>(fxy) / sum));
         }
     });
 }
@@ -228,10 +230,11 @@ bool Psychedelic3(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
             const int64_t fxy = x * y * d / (W * H);
             const uint8_t* s = row.s + 4 * i;
             const int64_t B = s[0], G = s[1], R = s[2];
-            const long double sum = static_cast<long double>(R + G + B + 15);
-            PutRGB0(row.d + 4 * i, TruncByte(static_cast<long double>(R * R * fy) * 0.7f / sum),
-                    TruncByte(static_cast<long double>(G * G * fxy) * 0.31f / sum),
-                    TruncByte(static_cast<long double>(B * B * fx) * 0.89f / sum));
+            // Exact in doubles, as in the first psychedelic filter.
+            const double sum = static_cast<double>(R + G + B + 15);
+            PutRGB0(row.d + 4 * i, TruncByte(static_cast<double>(R * R * fy) * 0.7f / sum),
+                    TruncByte(static_cast<double>(G * G * fxy) * 0.31f / sum),
+                    TruncByte(static_cast<double>(B * B * fx) * 0.89f / sum));
         }
     });
 }
@@ -273,8 +276,16 @@ struct Hsv {
 
 inline float UnitF(int v) { return static_cast<float>(v / 255.0L); }
 
+struct UnitTable {
+    float v[256];
+    UnitTable() {
+        for (int i = 0; i < 256; ++i) v[i] = UnitF(i);
+    }
+};
+const UnitTable kUnit;
+
 Hsv BgrToHsv(const uint8_t* p) {
-    const float r = UnitF(p[2]), g = UnitF(p[1]), b = UnitF(p[0]);
+    const float r = kUnit.v[p[2]], g = kUnit.v[p[1]], b = kUnit.v[p[0]];
     const float v = std::max(r, std::max(g, b));
     const float m = std::min(r, std::min(g, b));
     const float d = v - m;
@@ -314,9 +325,10 @@ void HsvToBgr(const Hsv& c, uint8_t* o) {
     } else {
         r = g = b = 0;
     }
-    o[0] = TruncByte(static_cast<long double>(b) * 255);
-    o[1] = TruncByte(static_cast<long double>(g) * 255);
-    o[2] = TruncByte(static_cast<long double>(r) * 255);
+    // A float times 255 is exact in a double.
+    o[0] = TruncByte(static_cast<double>(b) * 255);
+    o[1] = TruncByte(static_cast<double>(g) * 255);
+    o[2] = TruncByte(static_cast<double>(r) * 255);
 }
 
 }  // namespace

@@ -32,30 +32,6 @@ Hls ColourHls(uint32_t c) {
 
 namespace {
 
-double HueToValue(double m1, double m2, double h) {
-    if (h > 6)
-        h -= 6;
-    else if (h < 0)
-        h += 6;
-    if (h < 1) return m1 + (m2 - m1) * h;
-    if (h < 3) return m2;
-    if (h < 4) return m1 + (m2 - m1) * (4 - h);
-    return m1;
-}
-
-// HLS to B, G, R bytes.
-void HlsToBgr(const Hls& c, uint8_t* o) {
-    if (c.s < 0.001) {
-        o[0] = o[1] = o[2] = TruncByte(static_cast<long double>(c.l) * 255);
-        return;
-    }
-    const double m2 = c.l >= 0.5 ? c.s + c.l - c.s * c.l : c.l * (1 + c.s);
-    const double m1 = 2 * c.l - m2;
-    o[2] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h + 2)) * 255);
-    o[1] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h)) * 255);
-    o[0] = TruncByte(static_cast<long double>(HueToValue(m1, m2, 6 * c.h - 2)) * 255);
-}
-
 // The lightness of a pixel depends on its largest and smallest byte only, so a
 // recolouring with fixed hue and saturation is a table over that pair, filled
 // as pairs turn up. An entry holds B, G, R and a filled mark.
@@ -72,7 +48,7 @@ public:
             Hls c = target_;
             c.l = f_((Unit(mx) + Unit(mn)) / 2);
             uint8_t out[3];
-            HlsToBgr(c, out);
+            HlsToBgr(c.h, c.l, c.s, out);
             e = kFilled | out[0] | (out[1] << 8) | (static_cast<uint32_t>(out[2]) << 16);
         }
         return e;

@@ -39,17 +39,6 @@ inline int ClampTruncF(float v) {
     return static_cast<int>(v);
 }
 
-inline double HueValue(double m1, double m2, double t) {
-    if (t > 6)
-        t -= 6;
-    else if (t < 0)
-        t += 6;
-    if (t < 1) return m1 + (m2 - m1) * t;
-    if (t < 3) return m2;
-    if (t < 4) return m1 + (m2 - m1) * (4 - t);
-    return m1;
-}
-
 }  // namespace
 
 // One pixel through the tables: B, G, R of o from B, G, R of s.
@@ -71,20 +60,11 @@ inline void HlsPixel(const HlsTables& t, const double* unit, const uint8_t* s, u
         h = h / 6;
         if (h < 0) h += 1;
     }
-    const int hi = ClampTruncF(static_cast<float>(static_cast<long double>(h) * 255));
-    const int si = ClampTruncF(static_cast<float>(static_cast<long double>(sat) * 255));
-    const int li = ClampTruncF(static_cast<float>(static_cast<long double>(l) * 255));
+    const int hi = ClampTruncF(static_cast<float>(h * 255));
+    const int si = ClampTruncF(static_cast<float>(sat * 255));
+    const int li = ClampTruncF(static_cast<float>(l * 255));
     const double h2 = t.hue[hi] / 255.0, s2 = t.sat[si] / 255.0, l2 = t.lum[li] / 255.0;
-    if (s2 < 0.001) {
-        const uint8_t v = TruncByte(static_cast<long double>(l2) * 255);
-        o[0] = o[1] = o[2] = v;
-        return;
-    }
-    const double m2 = l2 < 0.5 ? l2 * (1 + s2) : l2 + s2 - l2 * s2;
-    const double m1 = 2 * l2 - m2;
-    o[2] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2 + 2)) * 255);
-    o[1] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2)) * 255);
-    o[0] = TruncByte(static_cast<long double>(HueValue(m1, m2, 6 * h2 - 2)) * 255);
+    HlsToBgr(h2, l2, s2, o);
 }
 
 bool HueSaturation(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const HlsTables& t) {
