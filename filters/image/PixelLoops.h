@@ -4,34 +4,21 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filters/framework/FilterTemplate.h"
 #include "imaging/core/ProgressBar.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace colour {
 
-struct Rect {
-    int left, top, right, bottom;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Empty() const { return right <= left || bottom <= top; }
-};
+using Rect = FilterRect;
 
-// The working rectangle handed to a filter (left, top, right, bottom, width,
-// height), cut to the surface so that a bad rectangle never reaches outside it.
-inline Rect ClipRect(const int* rect, const CSurfaceData* s) {
-    Rect r{rect[0], rect[1], rect[2], rect[3]};
-    if (r.left < 0) r.left = 0;
-    if (r.top < 0) r.top = 0;
-    if (r.right > s->width) r.right = s->width;
-    if (r.bottom > s->height) r.bottom = s->height;
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
-    return r;
-}
+// The working rectangle of a run cut to the source, so that a rectangle from
+// outside never reaches past the surface.
+inline Rect WorkRect(const int* rect, const CSurfaceData* s) { return Rect::From(rect).ClippedTo(s->width, s->height); }
 
-// True when source and destination can be worked on together.
-inline bool Compatible(const CSurfaceData* src, const CSurfaceData* dst) {
-    return src && dst && src->depth == 4 && dst->depth == 4 && src->width == dst->width &&
+// True when a run can go ahead: both surfaces exist, have 4 bytes a pixel and one size.
+inline bool Runnable(const CSurfaceData* src, const CSurfaceData* dst, const void* params, const int* rect) {
+    return src && dst && params && rect && src->depth == 4 && dst->depth == 4 && src->width == dst->width &&
            src->height == dst->height;
 }
 

@@ -1,5 +1,7 @@
 // Per-pixel colour mappings: night, psychedelic, ice, water, Africa, strange
 // colours, diffuse, red-eye removal, grey scale, negative, solarize.
+#include "filters/image/ColourMappingFilters.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,10 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "filters/image/ColourMappingKernels.h"
+#include "filters/image/PixelLoops.h"
 
 namespace colour {
-
 namespace {
 
 // A pixel row of the rectangle, source and destination.
@@ -32,8 +33,6 @@ bool MapPixels(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
         for (int x = 0; x < w; ++x) f(row.s + 4 * x, row.d + 4 * x);
     });
 }
-
-}  // namespace
 
 bool Night(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
     const int64_t k = 8 * static_cast<int64_t>(d) + 103;
@@ -163,14 +162,10 @@ bool RedEyeRemove(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
 
 // The grey scale weights 0.3, 0.59 and 0.11 in single precision, as integers over
 // 2^27: every product of a byte and a weight is exact there, so is their sum.
-namespace {
 constexpr int kGreyShift = 27;
 const int64_t kGreyR = static_cast<int64_t>(std::ldexp(static_cast<double>(0.3f), kGreyShift));
 const int64_t kGreyG = static_cast<int64_t>(std::ldexp(static_cast<double>(0.59f), kGreyShift));
 const int64_t kGreyB = static_cast<int64_t>(std::ldexp(static_cast<double>(0.11f), kGreyShift));
-}  // namespace
-
-int GreyLevel(int r, int g, int b) { return static_cast<int>((r * kGreyR + g * kGreyG + b * kGreyB) >> kGreyShift); }
 
 bool GrayScale(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
     std::array<uint8_t, 256> table;
@@ -264,12 +259,6 @@ bool MergeColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
     });
 }
 
-}  // namespace colour
-
-namespace colour {
-
-namespace {
-
 struct Hsv {
     float h, s, v;
 };
@@ -331,8 +320,6 @@ void HsvToBgr(const Hsv& c, uint8_t* o) {
     o[2] = TruncByte(static_cast<double>(r) * 255);
 }
 
-}  // namespace
-
 // The HSV step of the posterising filters: every pixel of r through adjust(),
 // written into B, G, R of the destination once all rows are done.
 template <class Adjust>
@@ -376,4 +363,188 @@ bool MarkerColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CP
     return MergeColours(src, dst, r, bar, d);
 }
 
+}  // namespace
 }  // namespace colour
+
+CFilter_Notte::CFilter_Notte(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 10;
+    AddSlider("__DETTAGLIO__", 0, 1, 50, 20);
+}
+
+void CFilter_Notte::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Night(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Psiche::CFilter_Psiche(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 11;
+    AddSlider("__LIVELLO__", 0, 1, 15, 8);
+}
+
+void CFilter_Psiche::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Psychedelic(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Ice::CFilter_Ice(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 12;
+    AddSlider("__DETTAGLIO__", 0, 1, 20, 10);
+}
+
+void CFilter_Ice::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Ice(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Acqua::CFilter_Acqua(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 13;
+    AddSlider("__DETTAGLIO__", 0, 1, 30, 15);
+}
+
+void CFilter_Acqua::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Water(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Africa::CFilter_Africa(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 14;
+    AddSlider("__DETTAGLIO__", 0, 1, 50, 25);
+}
+
+void CFilter_Africa::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Africa(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Strange::CFilter_Strange(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 15;
+    AddSlider("__DETTAGLIO__", 0, 1, 100, 50);
+}
+
+void CFilter_Strange::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Strange(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Diffuse::CFilter_Diffuse(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 16;
+    AddSlider("__DETTAGLIO__", 0, 2, 20, 2);
+}
+
+void CFilter_Diffuse::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Diffuse(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_RedEyeRemove::CFilter_RedEyeRemove(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 17;
+    AddSlider("__DETTAGLIO__", 0, 0, 255, 100);
+}
+
+void CFilter_RedEyeRemove::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::RedEyeRemove(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_GrayScale::CFilter_GrayScale(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 18;
+    option.channelChoice = 1;
+    AddSlider("__CONTRASTO__", 0, 0, 255, 128);
+}
+
+void CFilter_GrayScale::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::GrayScale(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Negative::CFilter_Negative(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 19;
+}
+
+void CFilter_Negative::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Negative(src, dst, colour::WorkRect(rect, src), progress);
+}
+
+CFilter_Solarize::CFilter_Solarize(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 20;
+    AddSlider("__DETTAGLIO__", 0, 1, 255, 128);
+}
+
+void CFilter_Solarize::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Solarize(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Psiche2::CFilter_Psiche2(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 21;
+    AddSlider("__DETTAGLIO__", 0, 5, 30, 10);
+}
+
+void CFilter_Psiche2::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Psychedelic2(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_Psiche3::CFilter_Psiche3(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 22;
+    AddSlider("__DETTAGLIO__", 0, 5, 30, 10);
+}
+
+void CFilter_Psiche3::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Psychedelic3(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_ColoriPastello::CFilter_ColoriPastello(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 23;
+    AddSlider("__DETTAGLIO__", 0, 5, 100, 30);
+}
+
+void CFilter_ColoriPastello::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::PastelColours(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_ColoriPennarello::CFilter_ColoriPennarello(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 24;
+    AddSlider("__DETTAGLIO__", 0, 5, 100, 30);
+}
+
+void CFilter_ColoriPennarello::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::MarkerColours(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+void RegisterColourMappingFilters(FilterFactories& factories) {
+    factories.Add("CFilter_Notte", &FilterFactories::Plain<CFilter_Notte>);
+    factories.Add("CFilter_Psiche", &FilterFactories::Plain<CFilter_Psiche>);
+    factories.Add("CFilter_Ice", &FilterFactories::Plain<CFilter_Ice>);
+    factories.Add("CFilter_Acqua", &FilterFactories::Plain<CFilter_Acqua>);
+    factories.Add("CFilter_Africa", &FilterFactories::Plain<CFilter_Africa>);
+    factories.Add("CFilter_Strange", &FilterFactories::Plain<CFilter_Strange>);
+    factories.Add("CFilter_Diffuse", &FilterFactories::Plain<CFilter_Diffuse>);
+    factories.Add("CFilter_RedEyeRemove", &FilterFactories::Plain<CFilter_RedEyeRemove>);
+    factories.Add("CFilter_GrayScale", &FilterFactories::Plain<CFilter_GrayScale>);
+    factories.Add("CFilter_Negative", &FilterFactories::Plain<CFilter_Negative>);
+    factories.Add("CFilter_Solarize", &FilterFactories::Plain<CFilter_Solarize>);
+    factories.Add("CFilter_Psiche2", &FilterFactories::Plain<CFilter_Psiche2>);
+    factories.Add("CFilter_Psiche3", &FilterFactories::Plain<CFilter_Psiche3>);
+    factories.Add("CFilter_ColoriPastello", &FilterFactories::Plain<CFilter_ColoriPastello>);
+    factories.Add("CFilter_ColoriPennarello", &FilterFactories::Plain<CFilter_ColoriPennarello>);
+}

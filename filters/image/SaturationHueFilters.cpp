@@ -1,5 +1,7 @@
 // Hue, saturation and lightness through three tables, sepia, pop art and its
 // grid of tinted copies.
+#include "filters/image/SaturationHueFilters.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,7 +10,7 @@
 #include "platform/Random.h"
 
 namespace colour {
-
+namespace {
 struct HlsTables {
     int hue[256], sat[256], lum[256];
 };
@@ -31,15 +33,11 @@ HlsTables BuildHlsTables(int hueValue, int satValue, int lumValue) {
     return t;
 }
 
-namespace {
-
 inline int ClampTruncF(float v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
     return static_cast<int>(v);
 }
-
-}  // namespace
 
 // One pixel through the tables: B, G, R of o from B, G, R of s.
 inline void HlsPixel(const HlsTables& t, const double* unit, const uint8_t* s, uint8_t* o) {
@@ -124,13 +122,11 @@ bool PopArt(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgress
     return true;
 }
 
-namespace {
 // Pop art 2 palette as (red, green, blue).
 constexpr uint8_t kPopPalette[16][3] = {
     {0, 0, 255},   {0, 255, 255},  {255, 0, 255}, {0, 255, 0},  {255, 255, 0},   {15, 15, 255},
     {15, 15, 15},  {255, 0, 0},    {0, 255, 0},   {255, 0, 255}, {0, 255, 255},  {255, 255, 0},
     {255, 255, 0}, {15, 15, 255},  {255, 240, 15}, {0, 255, 0}};
-}  // namespace
 
 bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int detail, int level) {
     const float k = static_cast<float>(static_cast<long double>(detail) - 1.1f);
@@ -166,10 +162,6 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
         }
     });
 }
-
-}  // namespace colour
-
-namespace colour {
 
 // Vivid colours: saturation times k through HSV. toPixel(h, s, v) gives the
 // four bytes B, G, R, A of a colour.
@@ -211,4 +203,77 @@ bool VividColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
     });
 }
 
+}  // namespace
 }  // namespace colour
+
+CFilter_RavvivaColori::CFilter_RavvivaColori(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 26;
+    option.channelChoice = 1;
+    AddSlider("__LIVELLO__", 0, 1, 200, 50);
+}
+
+void CFilter_RavvivaColori::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::VividColours(src, dst, colour::WorkRect(rect, src), progress, params->value[0], [](float h, float s, float v) {
+        const s_Pixel p = HsvToRgb(h, s, v);
+        return static_cast<uint32_t>(p.b) | (static_cast<uint32_t>(p.g) << 8) | (static_cast<uint32_t>(p.r) << 16);
+    });
+}
+
+CFilter_HueSaturation::CFilter_HueSaturation(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 30;
+    option.livePreview = 1;
+    AddSlider("__HUE__", 0, -100, 100, 0);
+    AddSlider("__SATURATION__", 1, -100, 100, 0);
+    AddSlider("__LUMINOSITA__", 2, -100, 100, 0);
+}
+
+void CFilter_HueSaturation::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    const colour::HlsTables tables = colour::BuildHlsTables(params->value[0], params->value[1], params->value[2]);
+    colour::HueSaturation(src, dst, colour::WorkRect(rect, src), progress, tables);
+}
+
+CFilter_Seppia::CFilter_Seppia(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 31;
+    AddSlider("__LIVELLO__", 0, 1, 10, 3);
+}
+
+void CFilter_Seppia::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Sepia(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_PopArt::CFilter_PopArt(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 32;
+    AddSlider("__LIVELLO__", 0, 1, 10, 5);
+}
+
+void CFilter_PopArt::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::PopArt(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_PopArt2::CFilter_PopArt2(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 40;
+    AddSlider("__DETTAGLIO__", 0, 2, 10, 5);
+    AddSlider("__LIVELLO__", 1, 1, 20, 5);
+}
+
+void CFilter_PopArt2::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::PopArt2(src, dst, colour::WorkRect(rect, src), progress, params->value[0], params->value[1]);
+}
+
+void RegisterSaturationHueFilters(FilterFactories& factories) {
+    factories.Add("CFilter_RavvivaColori", &FilterFactories::Plain<CFilter_RavvivaColori>);
+    factories.Add("CFilter_HueSaturation", &FilterFactories::Plain<CFilter_HueSaturation>);
+    factories.Add("CFilter_Seppia", &FilterFactories::Plain<CFilter_Seppia>);
+    factories.Add("CFilter_PopArt", &FilterFactories::Plain<CFilter_PopArt>);
+    factories.Add("CFilter_PopArt2", &FilterFactories::Plain<CFilter_PopArt2>);
+}

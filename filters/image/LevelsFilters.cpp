@@ -1,5 +1,7 @@
 // Tone filters through 256-entry tables: RGB offsets, gamma, brightness and
 // contrast, scan clearing, automatic contrast and tinting.
+#include "filters/image/LevelsFilters.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,18 +9,14 @@
 #include "filters/image/PixelLoops.h"
 
 namespace colour {
-
-using Table = std::array<uint8_t, 256>;
-
 namespace {
+using Table = std::array<uint8_t, 256>;
 
 Table Identity() {
     Table t;
     for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
     return t;
 }
-
-}  // namespace
 
 // R' = tr[R], G' = tg[G], B' = tb[B], alpha copied from the source.
 bool MapTables(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const Table& tr,
@@ -141,4 +139,97 @@ bool Tone(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBa
     });
 }
 
+}  // namespace
 }  // namespace colour
+
+CFilter_AdjustRGB::CFilter_AdjustRGB(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 25;
+    option.livePreview = 1;
+    AddSlider("__RED__", 0, -255, 255, 0);
+    AddSlider("__GREEN__", 1, -255, 255, 0);
+    AddSlider("__BLU__", 2, -255, 255, 0);
+}
+
+void CFilter_AdjustRGB::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::AdjustRGB(src, dst, colour::WorkRect(rect, src), progress, params->value[0], params->value[1],
+                      params->value[2]);
+}
+
+CFilter_Gamma::CFilter_Gamma(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 27;
+    option.livePreview = 1;
+    option.channelChoice = 1;
+    AddSlider("__LIVELLO__", 0, -500, 500, 0);
+}
+
+void CFilter_Gamma::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::MapTableMasked(src, dst, colour::WorkRect(rect, src), progress, colour::GammaTable(params->value[0]),
+                           params->channels);
+}
+
+CFilter_LuminositaContrasto::CFilter_LuminositaContrasto(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 28;
+    option.livePreview = 1;
+    option.channelChoice = 1;
+    AddSlider("__LUMINOSITA__", 0, -100, 100, 0);
+    AddSlider("__CONTRASTO__", 1, -100, 100, 0);
+}
+
+void CFilter_LuminositaContrasto::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::BrightnessContrast(src, dst, colour::WorkRect(rect, src), progress, params->value[0], params->value[1],
+                               params->channels);
+}
+
+CFilter_AutoContrast::CFilter_AutoContrast(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 29;
+}
+
+void CFilter_AutoContrast::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::AutoContrast(src, dst, colour::WorkRect(rect, src), progress);
+}
+
+CFilter_Tone::CFilter_Tone(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 33;
+    AddSlider("__LIVELLO__", 0, 0, 255, 128);
+    AddSlider("__RED__", 1, 0, 255, 127);
+    AddSlider("__GREEN__", 2, 0, 255, 127);
+    AddSlider("__BLU__", 3, 0, 255, 127);
+}
+
+void CFilter_Tone::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::Tone(src, dst, colour::WorkRect(rect, src), progress, params->value[0], params->value[1], params->value[2],
+                 params->value[3]);
+}
+
+CFilter_ClearScan::CFilter_ClearScan(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 43;
+    option.livePreview = 1;
+    option.channelChoice = 1;
+    AddSlider("__LIVELLO__", 0, 0, 10, 0);
+}
+
+void CFilter_ClearScan::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    const int64_t v = params->value[0];
+    colour::BrightnessContrast(src, dst, colour::WorkRect(rect, src), progress, 5 * v, 10 * v, params->channels);
+}
+
+void RegisterLevelsFilters(FilterFactories& factories) {
+    factories.Add("CFilter_AdjustRGB", &FilterFactories::Plain<CFilter_AdjustRGB>);
+    factories.Add("CFilter_Gamma", &FilterFactories::Plain<CFilter_Gamma>);
+    factories.Add("CFilter_LuminositaContrasto", &FilterFactories::Plain<CFilter_LuminositaContrasto>);
+    factories.Add("CFilter_AutoContrast", &FilterFactories::Plain<CFilter_AutoContrast>);
+    factories.Add("CFilter_Tone", &FilterFactories::Plain<CFilter_Tone>);
+    factories.Add("CFilter_ClearScan", &FilterFactories::Plain<CFilter_ClearScan>);
+}

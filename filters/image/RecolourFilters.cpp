@@ -1,4 +1,6 @@
 // Recolouring toward a target colour in HLS space, and automatic white balance.
+#include "filters/image/RecolourFilters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,7 +9,7 @@
 #include "filters/image/PixelLoops.h"
 
 namespace colour {
-
+namespace {
 struct Hls {
     double h, l, s;
 };
@@ -29,8 +31,6 @@ Hls ColourHls(uint32_t c) {
     o.h = h;
     return o;
 }
-
-namespace {
 
 // The lightness of a pixel depends on its largest and smallest byte only, so a
 // recolouring with fixed hue and saturation is a table over that pair, filled
@@ -86,8 +86,6 @@ bool Recolour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgre
     }
     return true;
 }
-
-}  // namespace
 
 bool ChangeHue(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, uint32_t colour,
                int value) {
@@ -193,4 +191,53 @@ bool AutoWhiteBalance(const CSurfaceData* src, CSurfaceData* dst, const Rect& r,
     });
 }
 
+}  // namespace
 }  // namespace colour
+
+namespace {
+
+uint32_t Packed(const s_FilterColour& c) {
+    return (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+}
+
+}  // namespace
+
+CFilter_ChangeHue::CFilter_ChangeHue(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 36;
+    AddColour("__COLORE__", 0, s_FilterColour{127, 127, 127, 255});
+}
+
+void CFilter_ChangeHue::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::ChangeHue(src, dst, colour::WorkRect(rect, src), progress, Packed(params->colour[0]), params->value[0]);
+}
+
+CFilter_AutoWhiteBalance::CFilter_AutoWhiteBalance(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.05.00");
+    option.id = 37;
+    AddSlider("__LIVELLO__", 0, 1, 255, 150);
+}
+
+void CFilter_AutoWhiteBalance::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::AutoWhiteBalance(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
+}
+
+CFilter_EyeColor::CFilter_EyeColor(CProgressBarFilter* progress) : CFilterTemplate(progress) {
+    SetVersion("01.00.00");
+    option.id = 41;
+    option.livePreview = 1;
+    AddColour("__COLORE__", 0, s_FilterColour{255, 0, 0, 255});
+}
+
+void CFilter_EyeColor::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (!colour::Runnable(src, dst, params, rect)) return;
+    colour::EyeColour(src, dst, colour::WorkRect(rect, src), progress, Packed(params->colour[0]), params->channels);
+}
+
+void RegisterRecolourFilters(FilterFactories& factories) {
+    factories.Add("CFilter_ChangeHue", &FilterFactories::Plain<CFilter_ChangeHue>);
+    factories.Add("CFilter_AutoWhiteBalance", &FilterFactories::Plain<CFilter_AutoWhiteBalance>);
+    factories.Add("CFilter_EyeColor", &FilterFactories::Plain<CFilter_EyeColor>);
+}

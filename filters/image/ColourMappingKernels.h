@@ -1,2 +1,0 @@
-#pragma once
-#include "filters/image/PixelLoops.h"
