@@ -69,7 +69,7 @@ Table GammaTable(int value) {
 
 // Brightness gain: clamp(floor(i (b + 100) 0.01 + 0.5)).
 Table BrightnessTable(int64_t b) {
-    b = std::clamp<int64_t>(b, -1000, 1000);
+    b = std::clamp<int64_t>(b, -1000000, 1000000);  // wide enough to keep every table entry
     Table t;
     for (int i = 0; i < 256; ++i)
         t[i] = ClampByte(static_cast<int64_t>(std::floor(static_cast<long double>(i * (b + 100)) * 0.01 + 0.5L)));
@@ -78,7 +78,7 @@ Table BrightnessTable(int64_t b) {
 
 // Contrast around 128: clamp(floor((i - 128) (c + 100) 0.01 + 128 + 0.5)).
 Table ContrastTable(int64_t c) {
-    c = std::clamp<int64_t>(c, -1000, 1000);
+    c = std::clamp<int64_t>(c, -1000000, 1000000);
     Table t;
     for (int i = 0; i < 256; ++i)
         t[i] = ClampByte(
