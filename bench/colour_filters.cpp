@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "filters/registry/Filtri.h"
+#include "filters/registry/CFiltri.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace {

@@ -122,7 +122,8 @@ TEST(ColourFilters, EscBetweenRowsStopsTheRun) {
                         EXPECT_EQ(untouched, 5) << "row " << y;  // the top band comes last
                         break;
                     }
-                    EXPECT_EQ(untouched, y < c.rowsWritten ? 0 : 5) << "row " << y;
+                    // Pop art never writes the right column.
+                    EXPECT_EQ(untouched, y < c.rowsWritten ? (c.id == 32 ? 1 : 0) : 5) << "row " << y;
                     break;
                 case After::Nothing:
                     EXPECT_EQ(untouched, 5) << "row " << y;

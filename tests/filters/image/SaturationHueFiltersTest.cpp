@@ -23,8 +23,9 @@ TEST(SaturationHueFilters, MapOnePixelAsTheFormulasSay) {
         {"vivid at 200", 26, {200}, {200, 100, 100, 77}, {200, 0, 0, 77}},
         // Saturation -100 empties Sat: grey at the lightness (105 -> Lum 105 -> 104 after the cut).
         {"hue-saturation grey", 30, {0, -100, 0}, {10, 200, 30, 77}, {104, 104, 104, 77}},
-        // Hue +100 moves by dh = 127 of 255: red (hue 0) goes to Hue[0] = 127, near cyan.
-        {"hue +100 on red", 30, {100, 0, 0}, {255, 0, 0, 77}, {0, 253, 249, 77}},
+        // Hue +100 moves by dh = 127 of 255: red (hue 0) goes to Hue[0] = 127, near cyan;
+        // l = 127 / 255, so m2 = 254 / 255 and blue is m2 (6 h - 2) = 251.01 / 255.
+        {"hue +100 on red", 30, {100, 0, 0}, {255, 0, 0, 77}, {0, 254, 251, 77}},
         // Lightness -100 empties Lum: black.
         {"lightness -100", 30, {0, 0, -100}, {10, 200, 30, 77}, {0, 0, 0, 77}},
         // Green and blue are raised to 10 * 10 = 100.
