@@ -22,15 +22,15 @@ void RegisterBubbleFilters(FilterFactories& f);
 void RegisterEdgeFilters(FilterFactories& f);
 
 void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
-    // RegisterColourMappingFilters(f);
+    RegisterColourMappingFilters(f);
 
-    // RegisterSaturationHueFilters(f);
+    RegisterSaturationHueFilters(f);
 
-    // RegisterLevelsFilters(f);
+    RegisterLevelsFilters(f);
 
     // RegisterNeonFogNoiseFilters(f);
 
-    // RegisterRecolourFilters(f);
+    RegisterRecolourFilters(f);
 
     // RegisterDistortionFilters(f);
 
