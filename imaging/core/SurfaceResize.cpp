@@ -1,0 +1,322 @@
+#include "imaging/core/SurfaceResize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "imaging/core/SurfaceData.h"
+
+// ---- kernels -------------------------------------------------------------------
+
+double CSurfaceResizeBoxFilters::Value(double x) const { return std::fabs(x) <= width ? 1.0 : 0.0; }
+
+CSurfaceResizeBicubicFilters::CSurfaceResizeBicubicFilters() : CSurfaceResizeFilters(2) {
+    const double B = 1.0 / 3.0, C = 1.0 / 3.0;
+    p0 = (6 - 2 * B) / 6;
+    p2 = (-18 + 12 * B + 6 * C) / 6;
+    p3 = (12 - 9 * B - 6 * C) / 6;
+    q0 = (8 * B + 24 * C) / 6;
+    q1 = (-12 * B - 48 * C) / 6;
+    q2 = (6 * B + 30 * C) / 6;
+    q3 = (-B - 6 * C) / 6;
+}
+
+double CSurfaceResizeBicubicFilters::Value(double x) const {
+    const double t = std::fabs(x);
+    if (t < 1) return p0 + t * t * (p2 + p3 * t);
+    if (t < 2) return q0 + t * (q1 + t * (q2 + t * q3));
+    return 0;
+}
+
+double CSurfaceResizeBilinearFilters::Value(double x) const {
+    const double t = std::fabs(x);
+    return t < width ? width - t : 0.0;
+}
+
+double CSurfaceResizeBSplineFilters::Value(double x) const {
+    const double t = std::fabs(x);
+    if (t < 1) return (4 + t * t * (3 * t - 6)) / 6;
+    if (t < 2) {
+        const double u = 2 - t;
+        return u * u * u / 6;
+    }
+    return 0;
+}
+
+double CSurfaceResizeCatmullRomFilters::Value(double x) const {
+    if (x < -2) return 0;
+    if (x < -1) return 0.5 * (4 + x * (8 + x * (5 + x)));
+    if (x < 0) return 0.5 * (2 + x * x * (-5 - 3 * x));
+    if (x < 1) return 0.5 * (2 + x * x * (-5 + 3 * x));
+    if (x < 2) return 0.5 * (4 + x * (-8 + x * (5 - x)));
+    return 0;
+}
+
+namespace {
+double Sinc(double u) {
+    if (u == 0) return 1;
+    const double a = std::numbers::pi * u;
+    return std::sin(a) / a;
+}
+}  // namespace
+
+double CSurfaceResizeLanczos3Filters::Value(double x) const {
+    const double t = std::fabs(x);
+    if (t >= width) return 0;
+    return Sinc(t) * Sinc(t / width);
+}
+
+double CSurfaceResizeBlackmanFilters::Value(double x) const {
+    if (std::fabs(x) > width) return 0;
+    const double u = x / (2 * width);
+    return 0.42 + 0.5 * std::cos(2 * std::numbers::pi * u) + 0.08 * std::cos(4 * std::numbers::pi * u);
+}
+
+// ---- weight tables -----------------------------------------------------------------
+
+CSurfaceResizeWeightsTable::CSurfaceResizeWeightsTable(const CSurfaceResizeFilters& kernel, int D, int S) {
+    const double scale = static_cast<double>(D) / S;
+    double support = kernel.width, fscale = 1;
+    if (scale < 1) {
+        support = kernel.width / scale;
+        fscale = scale;
+    }
+    windowSize = 2 * static_cast<int>(std::ceil(support)) + 1;
+    lineLength = static_cast<uint32_t>(D);
+    left.resize(lineLength);
+    right.resize(lineLength);
+    weights.assign(static_cast<size_t>(lineLength) * windowSize, 0.0);
+    for (int u = 0; u < D; ++u) {
+        const double center = u / scale + (0.5 / scale - 0.5);
+        int l = std::max(0, static_cast<int>(std::floor(center - support)));
+        int r = std::min(static_cast<int>(std::ceil(center + support)), S - 1);
+        while (r - l + 1 > windowSize) {
+            if (l < S)
+                ++l;
+            else
+                --r;
+        }
+        double* w = weights.data() + static_cast<size_t>(u) * windowSize;
+        double sum = 0;
+        for (int k = l; k <= r; ++k) {
+            w[k - l] = fscale * kernel.Value(fscale * (center - k));
+            sum += w[k - l];
+        }
+        if (sum > 0 && sum != 1) {
+            for (int k = l; k <= r; ++k) w[k - l] /= sum;
+            while (r > l && w[r - l] == 0) --r;
+        }
+        left[u] = l;
+        right[u] = r;
+    }
+}
+
+// ---- the filtered engine -------------------------------------------------------------
+
+namespace {
+
+// trunc(value + 0.5) held to 0 ... 255.
+inline uint8_t Pack(double value) {
+    const double v = value + 0.5;
+    if (!(v >= 1)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// Source rows turned into doubles once each; a row is reused by every output
+// row whose window holds it. Windows of consecutive outputs only move forward,
+// so windowSize slots never collide.
+class RowCache {
+public:
+    RowCache(const CSurfaceData* src, int slots, int values)
+        : src_(src), values_(values), rows_(static_cast<size_t>(slots), -1),
+          data_(static_cast<size_t>(slots) * static_cast<size_t>(values)) {}
+
+    const double* Get(int row) {
+        const size_t slot = static_cast<size_t>(row) % rows_.size();
+        double* d = data_.data() + slot * static_cast<size_t>(values_);
+        if (rows_[slot] != row) {
+            const uint8_t* s = src_->RowPtr(row);
+            for (int i = 0; i < values_; ++i) d[i] = s[i];
+            rows_[slot] = row;
+        }
+        return d;
+    }
+
+private:
+    const CSurfaceData* src_;
+    int values_;
+    std::vector<int> rows_;
+    std::vector<double> data_;
+};
+
+}  // namespace
+
+CSurfaceResizeEngine::CSurfaceResizeEngine(const CSurfaceResizeFilters* kernel, int progressFlag)
+    : progress(progressFlag == 1 ? std::make_unique<CProgressBarFilter>() : nullptr), kernel(kernel) {}
+
+bool CSurfaceResizeEngine::Cancelled(int done, int total) { return progress && progress->Step(done, total) == 1; }
+
+bool CSurfaceResizeEngine::HorizontalPass(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int dw,
+                                          int /*dh*/, int done, int total) {
+    if (sw == dw) {
+        dst->CopyPixels(src);
+        return true;
+    }
+    const CSurfaceResizeWeightsTable table(*kernel, dw, sw);
+    std::vector<double> line(static_cast<size_t>(sw) * 4);
+    double* __restrict in = line.data();
+    for (int y = 0; y < sh; ++y) {
+        if (Cancelled(done + y, total)) {
+            dst->aborted = 1;
+            return false;
+        }
+        const uint8_t* s = src->RowPtr(y);
+        for (int i = 0; i < sw * 4; ++i) in[i] = s[i];
+        uint8_t* d = dst->RowPtr(y);
+        for (int x = 0; x < dw; ++x, d += 4) {
+            const double* w = table.Weights(x);
+            const double* p = in + 4 * static_cast<ptrdiff_t>(table.left[x]);
+            const int taps = table.Taps(x);
+            double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+            for (int k = 0; k < taps; ++k, p += 4) {
+                const double wk = w[k];
+                a0 += wk * p[0];
+                a1 += wk * p[1];
+                a2 += wk * p[2];
+                a3 += wk * p[3];
+            }
+            d[0] = Pack(a0);
+            d[1] = Pack(a1);
+            d[2] = Pack(a2);
+            d[3] = Pack(a3);
+        }
+    }
+    return true;
+}
+
+bool CSurfaceResizeEngine::VerticalPass(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int /*dw*/,
+                                        int dh, int done, int total) {
+    if (sh == dh) {
+        dst->CopyPixels(src);
+        return true;
+    }
+    const CSurfaceResizeWeightsTable table(*kernel, dh, sh);
+    const int values = sw * 4;
+    RowCache cache(src, table.windowSize, values);
+    std::vector<double> sums(static_cast<size_t>(values));
+    double* __restrict acc = sums.data();
+    // Output rows one at a time: every weight multiplies the source row it belongs to,
+    // summed in the same order as a column walk, so the result is the same.
+    for (int y = 0; y < dh; ++y) {
+        if (Cancelled(done + y, total)) {
+            dst->aborted = 1;
+            return false;
+        }
+        const double* w = table.Weights(y);
+        const int taps = table.Taps(y);
+        std::fill(acc, acc + values, 0.0);
+        for (int k = 0; k < taps; ++k) {
+            const double* __restrict row = cache.Get(table.left[y] + k);
+            const double wk = w[k];
+            for (int i = 0; i < values; ++i) acc[i] += wk * row[i];
+        }
+        uint8_t* d = dst->RowPtr(y);
+        for (int i = 0; i < values; ++i) d[i] = Pack(acc[i]);
+    }
+    return true;
+}
+
+void CSurfaceResizeEngine::Scale(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int dw, int dh) {
+    if (progress) progress->Begin();
+    const bool verticalFirst = int64_t{sw} * dh < int64_t{sh} * dw;
+    // Lines each pass walks (a pass that only copies walks none).
+    const int hLines = sw == dw ? 0 : sh;
+    const int vLines = sh == dh ? 0 : dh;
+    const int total = hLines + vLines;
+    bool done;
+    if (verticalFirst) {
+        CSurfaceData temp(sw, dh, 4);
+        done = VerticalPass(src, sw, sh, &temp, sw, dh, 0, total) &&
+               HorizontalPass(&temp, sw, dh, dst, dw, dh, vLines, total);
+    } else {
+        CSurfaceData temp(dw, sh, 4);
+        done = HorizontalPass(src, sw, sh, &temp, dw, sh, 0, total) &&
+               VerticalPass(&temp, dw, sh, dst, dw, dh, hLines, total);
+    }
+    if (!done) dst->aborted = 1;
+    if (progress) progress->End();
+}
+
+// ---- nearest neighbour and 2 x 2 average ---------------------------------------------
+
+namespace {
+// trunc((source / destination) x i) for every destination index, kept inside the source.
+std::vector<int> NearestIndex(int source, int destination) {
+    std::vector<int> index(static_cast<size_t>(destination));
+    const double ratio = static_cast<double>(source) / destination;
+    for (int i = 0; i < destination; ++i) index[i] = std::min(static_cast<int>(ratio * i), source - 1);
+    return index;
+}
+}  // namespace
+
+void CSurfaceResizeEngineFast::Scale(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int dw, int dh) {
+    const std::vector<int> xs = NearestIndex(sw, dw), ys = NearestIndex(sh, dh);
+    for (int y = 0; y < dh; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(src->RowPtr(ys[y]));
+        uint8_t* d = dst->RowPtr(y);
+        for (int x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + xs[x], 4);
+    }
+}
+
+void CSurfaceResizeEngineMipMap::Scale(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int dw,
+                                       int dh) {
+    std::vector<int> xs = NearestIndex(sw, dw), ys = NearestIndex(sh, dh);
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = ys[y] % sh, y1 = (y0 + 1) % sh;
+        const uint8_t* r0 = src->RowPtr(y0);
+        const uint8_t* r1 = src->RowPtr(y1);
+        uint8_t* d = dst->RowPtr(y);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = xs[x] % sw, x1 = (x0 + 1) % sw;
+            for (int c = 0; c < 4; ++c)
+                d[4 * x + c] = static_cast<uint8_t>((r0[4 * x0 + c] + r0[4 * x1 + c] + r1[4 * x0 + c] +
+                                                     r1[4 * x1 + c]) >> 2);
+        }
+    }
+}
+
+// ---- entry -------------------------------------------------------------------------------
+
+std::unique_ptr<CSurfaceResizeFilters> CSurfaceResize::MakeKernel(uint8_t kind) {
+    switch (kind) {
+        case kBox: return std::make_unique<CSurfaceResizeBoxFilters>();
+        case kBicubic: return std::make_unique<CSurfaceResizeBicubicFilters>();
+        case kBilinear: return std::make_unique<CSurfaceResizeBilinearFilters>();
+        case kBSpline: return std::make_unique<CSurfaceResizeBSplineFilters>();
+        case kCatmullRom: return std::make_unique<CSurfaceResizeCatmullRomFilters>();
+        case kLanczos3: return std::make_unique<CSurfaceResizeLanczos3Filters>();
+        case kBlackman: return std::make_unique<CSurfaceResizeBlackmanFilters>();
+        default: return nullptr;
+    }
+}
+
+CSurfaceData* CSurfaceResize::Resize(uint8_t kind, CSurfaceData* const* source, int width, int height) const {
+    if (kind > kBlackman || !source || !*source || (*source)->depth != 4 || width < 0 || height < 0)
+        return nullptr;
+    const CSurfaceData* src = *source;
+    const int sw = src->width, sh = src->height;
+    auto dst = std::make_unique<CSurfaceData>(width, height, 4);
+    if (sw == 0 || sh == 0 || width == 0 || height == 0) return dst.release();  // nothing to sample
+    if (kind == kNearest) {
+        CSurfaceResizeEngineFast::Scale(src, sw, sh, dst.get(), width, height);
+    } else if (kind == kMipMap) {
+        CSurfaceResizeEngineMipMap::Scale(src, sw, sh, dst.get(), width, height);
+    } else {
+        const auto kernel = MakeKernel(kind);
+        CSurfaceResizeEngine engine(kernel.get(), progressFlag);
+        engine.Scale(src, sw, sh, dst.get(), width, height);
+    }
+    return dst.release();
+}
