@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "filters/image/PixelLoops.h"
 #include "platform/Random.h"
@@ -39,42 +40,118 @@ inline int ClampTruncF(float v) {
     return static_cast<int>(v);
 }
 
-// One pixel through the tables: B, G, R of o from B, G, R of s.
-inline void HlsPixel(const HlsTables& t, const double* unit, const uint8_t* s, uint8_t* o) {
-    const double b = unit[s[0]], g = unit[s[1]], r = unit[s[2]];
-    const double mx = std::max(r, std::max(g, b));
-    const double mn = std::min(r, std::min(g, b));
-    const double l = (mx + mn) * 0.5;
-    double h = 0, sat = 0;
-    if (mx != mn) {
-        const double d = mx - mn;
-        sat = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
-        if (mx == r)
-            h = (g - b) / d;
-        else if (mx == g)
-            h = (b - r) / d + 2;
-        else
-            h = (r - g) / d + 4;
-        h = h / 6;
-        if (h < 0) h += 1;
+// The per-pixel pass, arranged so that each pixel needs one division and no
+// unpredictable branch, with the results of the plain formulas:
+// - lightness and saturation depend on the largest and smallest byte only, so
+//   m1 and m2 of the way back come from a table over that pair;
+// - the hue index takes 256 values, so each channel's weight on m2 - m1 comes
+//   from a table over it: t, 1 (the value is m2 itself), 4 - t or 0.
+class HlsPass {
+public:
+    explicit HlsPass(const HlsTables& t) {
+        for (int i = 0; i < 256; ++i) unit_[i] = i / 255.0;
+        for (int mx = 0; mx < 256; ++mx)
+            for (int mn = 0; mn <= mx; ++mn) Lightness(t, mx, mn, light_[Pair(mx, mn)]);
+        for (int hi = 0; hi < 256; ++hi) {
+            const double h = t.hue[hi] / 255.0;
+            const double offsets[3] = {-2, 0, 2};  // blue, green, red
+            for (int c = 0; c < 3; ++c) Weight(6 * h + offsets[c], hue_[hi].w[c], hue_[hi].exact[c]);
+        }
     }
-    const int hi = ClampTruncF(static_cast<float>(h * 255));
-    const int si = ClampTruncF(static_cast<float>(sat * 255));
-    const int li = ClampTruncF(static_cast<float>(l * 255));
-    const double h2 = t.hue[hi] / 255.0, s2 = t.sat[si] / 255.0, l2 = t.lum[li] / 255.0;
-    HlsToBgr(h2, l2, s2, o);
-}
+
+    void Pixel(const uint8_t* s, uint8_t* o) const {
+        const int B = s[0], G = s[1], R = s[2];
+        const int mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B));
+        // Hue: (g - b) / d when red is largest, else 2 + (b - r) / d, else 4 + (r - g) / d.
+        const bool red = R == mx, green = !red && G == mx;
+        const int p = red ? G : (green ? B : R);
+        const int q = red ? B : (green ? R : G);
+        const double offset = red ? 0.0 : (green ? 2.0 : 4.0);
+        const double d = mx != mn ? unit_[mx] - unit_[mn] : 1.0;
+        double h = ((unit_[p] - unit_[q]) / d + offset) / 6;
+        h += h < 0 ? 1.0 : 0.0;
+        const int hi = std::min(static_cast<int>(static_cast<float>(h * 255)), 255);
+        const Light& l = light_[Pair(mx, mn)];
+        const HueWeights& w = hue_[hi];
+        for (int c = 0; c < 3; ++c) o[c] = Byte255(l.m1 + l.dm * w.w[c] + l.fix * w.exact[c]);
+    }
+
+private:
+    struct Light {
+        double m1, dm, fix;  // fix: m2 - (m1 + dm), so that weight 1 with exact 1 gives m2
+    };
+    struct HueWeights {
+        double w[3], exact[3];
+    };
+
+    static int Pair(int mx, int mn) { return mx * (mx + 1) / 2 + mn; }
+
+    static int TruncF(double v) {
+        const float f = static_cast<float>(v * 255);
+        return f > 0 ? std::min(static_cast<int>(f), 255) : 0;
+    }
+
+    void Lightness(const HlsTables& t, int mxByte, int mnByte, Light& out) const {
+        const double mx = unit_[mxByte], mn = unit_[mnByte];
+        const double l = (mx + mn) * 0.5;
+        double sat = 0;
+        if (mx != mn) {
+            const double d = mx - mn;
+            sat = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
+        }
+        const double s2 = t.sat[TruncF(sat)] / 255.0, l2 = t.lum[TruncF(l)] / 255.0;
+        double m1 = l2, m2 = l2;  // grey when s2 < 0.001
+        if (!(s2 < 0.001)) {
+            m2 = l2 < 0.5 ? l2 * (1 + s2) : l2 + s2 - l2 * s2;
+            m1 = 2 * l2 - m2;
+        }
+        out.m1 = m1;
+        out.dm = m2 - m1;
+        out.fix = m2 - (m1 + out.dm);
+    }
+
+    static void Weight(double t, double& w, double& exact) {
+        if (t > 6)
+            t -= 6;
+        else if (t < 0)
+            t += 6;
+        exact = 0;
+        if (t < 1) {
+            w = t;
+        } else if (t < 3) {
+            w = 1;
+            exact = 1;
+        } else if (t < 4) {
+            w = 4 - t;
+        } else {
+            w = 0;
+        }
+    }
+
+    // trunc(v x 255) of the exact product for v in 0 ... 1 (see TruncTimes255).
+    static uint8_t Byte255(double v) {
+        const double a = v * 256;
+        const double s = a - v;
+        const double err = (a - s) - v;
+        int t = static_cast<int>(s);
+        t -= (err < 0) & (static_cast<double>(t) == s);
+        return static_cast<uint8_t>(std::clamp(t, 0, 255));
+    }
+
+    double unit_[256];
+    Light light_[256 * 257 / 2];
+    HueWeights hue_[256];
+};
 
 bool HueSaturation(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const HlsTables& t) {
-    double unit[256];
-    for (int i = 0; i < 256; ++i) unit[i] = i / 255.0;
+    const auto pass = std::make_unique<HlsPass>(t);
     const int w = r.Width();
     return ForEachRow(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
             const uint8_t alpha = s[3];
-            HlsPixel(t, unit, s, o);
+            pass->Pixel(s, o);
             o[3] = alpha;
         }
     });
