@@ -259,69 +259,9 @@ bool MergeColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
     });
 }
 
-struct Hsv {
-    float h, s, v;
-};
-
-inline float UnitF(int v) { return static_cast<float>(v / 255.0L); }
-
-struct UnitTable {
-    float v[256];
-    UnitTable() {
-        for (int i = 0; i < 256; ++i) v[i] = UnitF(i);
-    }
-};
-const UnitTable kUnit;
-
-Hsv BgrToHsv(const uint8_t* p) {
-    const float r = kUnit.v[p[2]], g = kUnit.v[p[1]], b = kUnit.v[p[0]];
-    const float v = std::max(r, std::max(g, b));
-    const float m = std::min(r, std::min(g, b));
-    const float d = v - m;
-    Hsv o{-1, v != 0 ? d / v : 0.0f, v};
-    if (o.s == 0) return o;
-    float h;
-    if (v == r)
-        h = (g - b) / d;
-    else if (v == g)
-        h = 2 + (b - r) / d;
-    else
-        h = 4 + (r - g) / d;
-    h = h * 60;
-    if (h < 0) h = h + 360;
-    o.h = h;
-    return o;
-}
-
-void HsvToBgr(const Hsv& c, uint8_t* o) {
-    float r, g, b;
-    if (c.s != 0) {
-        const float h = c.h == 360 ? 0.0f : c.h;
-        const float f = h / 60;
-        const int i = static_cast<int>(std::floor(f));
-        const float fr = f - i;
-        const float p = c.v * (1 - c.s), q = c.v * (1 - c.s * fr), t = c.v * (1 - c.s * (1 - fr));
-        switch (i) {
-            case 1: r = q, g = c.v, b = p; break;
-            case 2: r = p, g = c.v, b = t; break;
-            case 3: r = p, g = q, b = c.v; break;
-            case 4: r = t, g = p, b = c.v; break;
-            case 5: r = c.v, g = p, b = q; break;
-            default: r = c.v, g = t, b = p; break;
-        }
-    } else if (c.h < 0) {
-        r = g = b = c.v;
-    } else {
-        r = g = b = 0;
-    }
-    // A float times 255 is exact in a double.
-    o[0] = TruncByte(static_cast<double>(b) * 255);
-    o[1] = TruncByte(static_cast<double>(g) * 255);
-    o[2] = TruncByte(static_cast<double>(r) * 255);
-}
-
-// The HSV step of the posterising filters: every pixel of r through adjust(),
-// written into B, G, R of the destination once all rows are done.
+// The HSV step of the posterising filters: every pixel of r through the HSV
+// plane's conversions and adjust(), written into B, G, R of the destination once
+// all rows are done (3 bytes a pixel instead of two planes of 12).
 template <class Adjust>
 bool HsvStep(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, Adjust adjust) {
     const int w = r.Width();
@@ -329,7 +269,8 @@ bool HsvStep(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
     uint8_t* o = out.data();
     if (!ForEachRow(bar, dst, r, [&](int y) {
             const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
-            for (int x = 0; x < w; ++x, s += 4, o += 3) HsvToBgr(adjust(BgrToHsv(s)), o);
+            for (int x = 0; x < w; ++x, s += 4, o += 3)
+                CPixelFormatHSV::ToRGB(adjust(CPixelFormatHSV::FromRGB(s[2], s[1], s[0])), o);
         }))
         return false;
     o = out.data();
@@ -341,7 +282,7 @@ bool HsvStep(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
 }
 
 bool PastelColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
-    if (!HsvStep(src, dst, r, bar, [](Hsv c) {
+    if (!HsvStep(src, dst, r, bar, [](s_HSV c) {
             if (c.s > 0.2f) c.s = 0.166f;
             c.v = c.v * 1.33f;
             if (c.v > 1.0f) c.v = 1.0f;
@@ -353,7 +294,7 @@ bool PastelColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CP
 }
 
 bool MarkerColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
-    if (!HsvStep(src, dst, r, bar, [](Hsv c) {
+    if (!HsvStep(src, dst, r, bar, [](s_HSV c) {
             if (c.v < 0.333f) c.v = 0.333f;
             c.s = c.s * 1.4f;
             if (c.s > 1.0f) c.s = 1.0f;

@@ -47,45 +47,6 @@ inline uint8_t TruncByte(Real v) {
     return static_cast<uint8_t>(static_cast<int>(v));
 }
 
-// trunc(v * 255) of the exact product, clamped to 0 ... 255. v * 255 is
-// 256 v - v: the difference and its rounding error are exact in doubles, so a
-// product a hair below a whole number truncates below it, as it must.
-inline uint8_t TruncTimes255(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 1) return 255;
-    const double a = v * 256;
-    const double s = a - v;
-    const double err = (a - s) - v;
-    int t = static_cast<int>(s);
-    if (err < 0 && static_cast<double>(t) == s) --t;
-    return static_cast<uint8_t>(t);
-}
-
-// HLS to RGB: the value of one channel, h in sixths of the circle.
-inline double HueToValue(double m1, double m2, double h) {
-    if (h > 6)
-        h -= 6;
-    else if (h < 0)
-        h += 6;
-    if (h < 1) return m1 + (m2 - m1) * h;
-    if (h < 3) return m2;
-    if (h < 4) return m1 + (m2 - m1) * (4 - h);
-    return m1;
-}
-
-// HLS (hue as a fraction of the circle) to the B, G, R bytes at o.
-inline void HlsToBgr(double h, double l, double s, uint8_t* o) {
-    if (s < 0.001) {
-        o[0] = o[1] = o[2] = TruncTimes255(l);
-        return;
-    }
-    const double m2 = l < 0.5 ? l * (1 + s) : l + s - l * s;
-    const double m1 = 2 * l - m2;
-    o[2] = TruncTimes255(HueToValue(m1, m2, 6 * h + 2));
-    o[1] = TruncTimes255(HueToValue(m1, m2, 6 * h));
-    o[0] = TruncTimes255(HueToValue(m1, m2, 6 * h - 2));
-}
-
 // Writes a pixel the way the colour filters store R * 65536 + G * 256 + B.
 inline void PutRGB0(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
     p[0] = b;

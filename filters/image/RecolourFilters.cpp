@@ -10,45 +10,24 @@
 
 namespace colour {
 namespace {
-struct Hls {
-    double h, l, s;
-};
-
-// A byte as a fraction, divided in extended precision and kept as a double.
-inline double Unit(int v) { return static_cast<double>(v / 255.0L); }
-
-// RGB to HLS of a packed colour (R in bits 16-23).
-Hls ColourHls(uint32_t c) {
-    const double r = Unit((c >> 16) & 0xFF), g = Unit((c >> 8) & 0xFF), b = Unit(c & 0xFF);
-    const double M = std::max(r, std::max(g, b)), m = std::min(r, std::min(g, b));
-    Hls o{0, (M + m) / 2, 0};
-    if (M == m) return o;
-    const double d = M - m;
-    o.s = o.l >= 0.5 ? d / (2 - M - m) : d / (M + m);
-    double h = M == r ? (g - b) / d : (M == g ? 2 + (b - r) / d : 4 + (r - g) / d);
-    h /= 6;
-    if (h < 0) h += 1;
-    o.h = h;
-    return o;
-}
-
 // The lightness of a pixel depends on its largest and smallest byte only, so a
 // recolouring with fixed hue and saturation is a table over that pair, filled
 // as pairs turn up. An entry holds B, G, R and a filled mark.
 template <class NewLightness>
 class LightnessTable {
 public:
-    LightnessTable(const Hls& target, NewLightness f) : target_(target), f_(f), entries_(256 * 256, 0) {}
+    LightnessTable(const s_HLS& target, NewLightness f) : target_(target), f_(f), entries_(256 * 256, 0) {}
 
     uint32_t Lookup(const uint8_t* bgr) {
         const int mx = std::max<int>(bgr[0], std::max<int>(bgr[1], bgr[2]));
         const int mn = std::min<int>(bgr[0], std::min<int>(bgr[1], bgr[2]));
         uint32_t& e = entries_[mx * 256 + mn];
         if (!(e & kFilled)) {
-            Hls c = target_;
-            c.l = f_((Unit(mx) + Unit(mn)) / 2);
+            s_HLS c = target_;
+            // The lightness is (largest + smallest) / 2, as for this pixel.
+            c.l = f_(CPixelFormatHLS::FromRGB(static_cast<uint8_t>(mx), static_cast<uint8_t>(mn), static_cast<uint8_t>(mn)).l);
             uint8_t out[3];
-            HlsToBgr(c.h, c.l, c.s, out);
+            CPixelFormatHLS::ToRGB(c, out);
             e = kFilled | out[0] | (out[1] << 8) | (static_cast<uint32_t>(out[2]) << 16);
         }
         return e;
@@ -56,7 +35,7 @@ public:
 
 private:
     static constexpr uint32_t kFilled = 0x01000000;
-    Hls target_;
+    s_HLS target_;
     NewLightness f_;
     std::vector<uint32_t> entries_;
 };
@@ -65,7 +44,7 @@ private:
 // The first pass (with progress) converts, the second writes B, G, R; after a
 // cancel nothing is written.
 template <class NewLightness>
-bool Recolour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const Hls& target,
+bool Recolour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const s_HLS& target,
               NewLightness f) {
     LightnessTable<NewLightness> table(target, f);
     const int w = r.Width();
@@ -90,7 +69,7 @@ bool Recolour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgre
 bool ChangeHue(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, uint32_t colour,
                int value) {
     const float f = static_cast<float>(static_cast<long double>(value) * 0.02f + 1);
-    const Hls target = ColourHls(colour);
+    const s_HLS target = CPixelFormatHLS::ColourToHLS(colour);
     const double lt = target.l;
     return Recolour(src, dst, r, bar, target, [lt, f](double l) {
         float v = static_cast<float>(static_cast<long double>(l) * lt * f);
@@ -102,7 +81,7 @@ bool ChangeHue(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
 bool EyeColour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, uint32_t colour,
                int mask) {
     if (src != dst) dst->CopyPixels(src);
-    const Hls target = ColourHls(colour);
+    const s_HLS target = CPixelFormatHLS::ColourToHLS(colour);
     const double lt = target.l;
     if (!Recolour(dst, dst, r, bar, target,
                   [lt](double l) { return static_cast<double>(static_cast<float>((static_cast<long double>(l) + lt) * 0.5)); }))

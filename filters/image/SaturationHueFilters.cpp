@@ -128,7 +128,9 @@ private:
         }
     }
 
-    // trunc(v x 255) of the exact product for v in 0 ... 1 (see TruncTimes255).
+    // trunc(v x 255) of the exact product for v in 0 ... 1: v x 255 is 256 v - v,
+    // and the difference and its rounding error are exact in doubles, so a product
+    // a hair below a whole number truncates below it, as it must.
     static uint8_t Byte255(double v) {
         const double a = v * 256;
         const double s = a - v;
@@ -240,41 +242,22 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
     });
 }
 
-// Vivid colours: saturation times k through HSV. toPixel(h, s, v) gives the
-// four bytes B, G, R, A of a colour.
-template <class ToPixel>
-bool VividColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int level,
-                  ToPixel toPixel) {
+// Vivid colours: saturation times k through HSV.
+bool VividColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int level) {
     const float k = static_cast<float>(static_cast<long double>(level) * 0.01f + 1.05f);
-    float unit[256];
-    for (int i = 0; i < 256; ++i) unit[i] = static_cast<float>(i / 255.0L);
     const int w = r.Width();
     return ForEachRow(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
-            const float rr = unit[s[2]], g = unit[s[1]], b = unit[s[0]];
-            const float mx = std::max(rr, std::max(g, b)), mn = std::min(rr, std::min(g, b));
-            const float delta = mx - mn;
-            const float sat = mx != 0 ? delta / mx : 0.0f;
-            float h = -1;
-            if (sat != 0) {
-                if (rr == mx)
-                    h = (g - b) / delta;
-                else if (g == mx)
-                    h = (b - rr) / delta + 2;
-                else
-                    h = (rr - g) / delta + 4;
-                h = h * 60;
-                if (h < 0) h = h + 360;
-            }
-            float s2 = k * sat;
+            const s_HSV c = CPixelFormatHSV::FromRGB(s[2], s[1], s[0]);
+            float s2 = k * c.s;
             if (s2 > 1) s2 = 1;
             const uint8_t alpha = s[3];
-            const uint32_t px = toPixel(h, s2, mx);
-            o[0] = static_cast<uint8_t>(px);
-            o[1] = static_cast<uint8_t>(px >> 8);
-            o[2] = static_cast<uint8_t>(px >> 16);
+            const s_Pixel p = CFilterTemplate::HsvToRgb(c.h, s2, c.v);
+            o[0] = p.b;
+            o[1] = p.g;
+            o[2] = p.r;
             o[3] = alpha;
         }
     });
@@ -292,10 +275,7 @@ CFilter_RavvivaColori::CFilter_RavvivaColori(CProgressBarFilter* progress) : CFi
 
 void CFilter_RavvivaColori::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
     if (!colour::Runnable(src, dst, params, rect)) return;
-    colour::VividColours(src, dst, colour::WorkRect(rect, src), progress, params->value[0], [](float h, float s, float v) {
-        const s_Pixel p = HsvToRgb(h, s, v);
-        return static_cast<uint32_t>(p.b) | (static_cast<uint32_t>(p.g) << 8) | (static_cast<uint32_t>(p.r) << 16);
-    });
+    colour::VividColours(src, dst, colour::WorkRect(rect, src), progress, params->value[0]);
 }
 
 CFilter_HueSaturation::CFilter_HueSaturation(CProgressBarFilter* progress) : CFilterTemplate(progress) {

@@ -53,7 +53,10 @@ TEST(RecolourFilters, EyeColourRecoloursTheRectangleOnly) {
     EXPECT_EQ(At(dst, 2, 2), (Rgba{0, 0, 127, 78}));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            if (x == 0 || x == 3 || y == 0 || y == 3) EXPECT_EQ(At(dst, x, y), At(*src, x, y));
+            const bool outside = x == 0 || x == 3 || y == 0 || y == 3;
+            if (outside) {
+                EXPECT_EQ(At(dst, x, y), At(*src, x, y));
+            }
         }
 
     // A channel mask puts the named channel back from the source.
