@@ -1,6 +1,8 @@
 #include "surface/Surface.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #include "imaging/core/SurfaceData.h"
 
@@ -23,6 +25,7 @@ CSurfaceData* Build(F&& make) {
 
 CSurface::CSurface(uint8_t pixelFormat)
     : filtri_(std::make_unique<CFiltri>()),
+      resize_(std::make_unique<CSurfaceResize>(1)),
       rotate_(std::make_unique<CSurfaceRotate>()),
       history_(std::make_unique<CSurfaceUndoRedo>(kHistoryLimit)),
       histogram_(std::make_unique<CSurfaceHistogram>()),
@@ -40,6 +43,7 @@ CSurface::~CSurface() {
     brush_.reset();
     histogram_.reset();
     filtri_.reset();
+    resize_.reset();
     rotate_.reset();
     history_.reset();
 }
@@ -102,6 +106,54 @@ void CSurface::Crop(int x, int y, int width, int height, uint32_t colour, int fl
         CSurfaceData* out = nullptr;
         src->Crop(&out, x, y, width, height, colour & 0x00FFFFFFu, static_cast<uint8_t>(flag));
         return out;
+    }));
+}
+
+void CSurface::Resize(uint8_t kind, int width, int height) {
+    CSurfaceData** slot = GetDataSlot();
+    if (!*slot || width <= 0 || height <= 0) return;
+    Commit(Build([&] { return resize_->Resize(kind, slot, width, height); }));
+}
+
+namespace {
+
+// Where the old picture goes on a canvas dw, dh larger (negative: smaller).
+std::pair<int, int> AnchorOffset(uint8_t anchor, int dw, int dh) {
+    const int hw = dw / 2, hh = dh / 2;
+    switch (anchor) {
+        case 0:
+        case 1: return {hw, hh};
+        case 2: return {0, hh};
+        case 4: return {hw, 0};
+        case 8: return {dw, hh};
+        case 12: return {dw, 0};
+        case 16: return {hw, dh};
+        case 18: return {0, dh};
+        case 24: return {dw, dh};
+        default: return {0, 0};
+    }
+}
+
+}  // namespace
+
+void CSurface::ResizeCanvas(int width, int height, uint32_t colour, uint8_t anchor) {
+    CSurfaceData** slot = GetDataSlot();
+    const CSurfaceData* src = *slot;
+    if (!src || width <= 0 || height <= 0) return;
+    Commit(Build([&] {
+        auto* canvas = new CSurfaceData(width, height, pixelFormat_);
+        canvas->Fill(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour),
+                     static_cast<uint8_t>(colour >> 24));
+        const auto [x, y] = AnchorOffset(anchor, width - src->GetWidth(), height - src->GetHeight());
+        // The copy takes 16-bit sizes: larger pictures go in tiles.
+        constexpr int kTile = 0x8000;
+        for (int ty = 0; ty < src->GetHeight(); ty += kTile)
+            for (int tx = 0; tx < src->GetWidth(); tx += kTile) {
+                const int w = std::min(kTile, src->GetWidth() - tx), h = std::min(kTile, src->GetHeight() - ty);
+                canvas->copier->CopyRect(x + tx, y + ty, slot, tx, ty, static_cast<uint16_t>(w),
+                                         static_cast<uint16_t>(h), nullptr);
+            }
+        return canvas;
     }));
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "filters/registry/CFiltri.h"
+#include "imaging/core/SurfaceResize.h"
 #include "surface/SurfaceBrush.h"
 #include "surface/SurfaceDraw.h"
 #include "surface/SurfaceHistogram.h"
@@ -57,12 +58,20 @@ public:
     void FlipHorizontal();
     // colour 0xAARRGGBB; the alpha byte is ignored (the new area is opaque).
     void Crop(int x, int y, int width, int height, uint32_t colour, int flag);
+    // Resampling kind 0 ... 8 of CSurfaceResize; other kinds leave the layer as it is.
+    void Resize(uint8_t kind, int width, int height);
+    // A width x height canvas in colour 0xAARRGGBB (a 1-byte layer takes the red
+    // byte) with the old picture placed by the anchor: 0, 1 centre, 2 left,
+    // 4 top, 8 right, 12 top right, 16 bottom, 18 bottom left, 24 bottom right,
+    // any other value top left. A smaller canvas cuts the picture.
+    void ResizeCanvas(int width, int height, uint32_t colour, uint8_t anchor);
     // kind 0 fast, 1 quality; angle in degrees, anticlockwise.
     void Rotate(uint8_t kind, float angle);
 
     uint8_t GetPixelFormat() const { return pixelFormat_; }
     CFiltri* GetFiltri() const { return filtri_.get(); }
     CSurfaceUndoRedo* GetHistory() const { return history_.get(); }
+    CSurfaceResize* GetResize() const { return resize_.get(); }
     CSurfaceRotate* GetRotate() const { return rotate_.get(); }
     CSurfaceHistogram* GetHistogram() const { return histogram_.get(); }
     CSurfaceDraw* GetDraw() const { return draw_.get(); }
@@ -77,6 +86,7 @@ private:
     uint8_t pixelFormat_ = 4;
     CSurface* maskLink_ = nullptr;
     std::unique_ptr<CFiltri> filtri_;
+    std::unique_ptr<CSurfaceResize> resize_;
     std::unique_ptr<CSurfaceRotate> rotate_;
     std::unique_ptr<CSurfaceUndoRedo> history_;
     std::unique_ptr<CSurfaceHistogram> histogram_;

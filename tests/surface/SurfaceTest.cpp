@@ -216,3 +216,69 @@ TEST(SurfaceFilter, PreviewFiltersTheStoredRectangleIntoTheCallersSurface) {
     preview.reset(out);
     EXPECT_TRUE(SamePixels(preview.get(), layer->GetData()));
 }
+
+TEST(SurfaceCanvas, AnchorsPlaceTheOldPicture) {
+    // 4 x 2 picture on a 7 x 5 canvas: dw 3, dh 3, halves 1.
+    struct Case {
+        uint8_t anchor;
+        int x, y;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 1}, Case{2, 0, 1}, Case{4, 1, 0}, Case{8, 3, 1}, Case{12, 3, 0},
+                          Case{16, 1, 3}, Case{18, 0, 3}, Case{24, 3, 3}, Case{6, 0, 0}, Case{99, 0, 0}}) {
+        auto layer = Layer(4, 2);
+        layer->ResizeCanvas(7, 5, 0x80112233, c.anchor);
+        const CSurfaceData* out = layer->GetData();
+        ASSERT_EQ(out->GetWidth(), 7);
+        ASSERT_EQ(out->GetHeight(), 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const bool inside = x >= c.x && x < c.x + 4 && y >= c.y && y < c.y + 2;
+                const P4 expect = inside ? P4{static_cast<uint8_t>(x - c.x), static_cast<uint8_t>(y - c.y),
+                                              static_cast<uint8_t>(x - c.x + 16 * (y - c.y)), 200}
+                                         : P4{0x33, 0x22, 0x11, 0x80};
+                ASSERT_EQ(Px(out, x, y), expect) << "anchor " << int(c.anchor) << " at " << x << "," << y;
+            }
+        EXPECT_EQ(layer->GetHistory()->Count(), 2);
+    }
+}
+
+TEST(SurfaceCanvas, SmallerCanvasesCutThePicture) {
+    // 3 narrower with anchor 0: offset -1, one column cut on the left and two on the right.
+    auto layer = Layer(7, 3);
+    layer->ResizeCanvas(4, 3, 0, 0);
+    EXPECT_EQ(Px(layer->GetData(), 0, 0)[0], 1);
+    EXPECT_EQ(Px(layer->GetData(), 3, 2)[0], 4);
+    auto corner = Layer(7, 3);
+    corner->ResizeCanvas(2, 2, 0, 24);  // keeps the bottom-right corner
+    EXPECT_EQ(Px(corner->GetData(), 1, 1), (P4{6, 2, 38, 200}));
+    corner->ResizeCanvas(0, 5, 0, 0);
+    corner->ResizeCanvas(5, -1, 0, 0);
+    EXPECT_EQ(corner->GetHistory()->Count(), 2);
+}
+
+TEST(SurfaceCanvas, OneByteLayersTakeTheRedByte) {
+    auto layer = Layer(2, 2, 1);
+    layer->ResizeCanvas(4, 2, 0x00AB0000, 6);
+    EXPECT_EQ(*layer->GetData()->PixelPtr8(3, 1), 0xAB);
+    EXPECT_EQ(*layer->GetData()->PixelPtr8(1, 1), 17);
+}
+
+TEST(SurfaceResizing, ResizePushesTheResampledPictureOrNothing) {
+    auto layer = Layer(4, 4);
+    layer->Resize(9, 8, 8);
+    layer->Resize(0, 0, 8);
+    EXPECT_EQ(layer->GetHistory()->Count(), 1);
+    layer->Resize(0, 8, 2);
+    ASSERT_EQ(layer->GetHistory()->Count(), 2);
+    EXPECT_EQ(layer->GetData()->GetWidth(), 8);
+    EXPECT_EQ(layer->GetData()->GetHeight(), 2);
+
+    surfacetest::CountingView view;
+    platform::fakes::ScopedProgressView bound(&view);
+    surfacetest::EscOnCall pump(1);
+    platform::fakes::ScopedPump pumping(&pump);
+    auto cancelled = Layer(40, 40);
+    cancelled->Resize(3, 80, 80);
+    EXPECT_EQ(cancelled->GetHistory()->Count(), 1);
+    EXPECT_EQ(cancelled->GetData()->GetWidth(), 40);
+}

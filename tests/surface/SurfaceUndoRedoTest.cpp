@@ -211,3 +211,14 @@ TEST_F(SurfaceUndoRedoPaging, SwapFilesGoWithTheirStates) {
     }
     EXPECT_TRUE(testsupport::ListFiles(home / "tmp").empty());
 }
+
+TEST(SurfaceUndoRedo, OlderStatesGiveUpTheirColourPlanes) {
+    CSurfaceUndoRedo h(10);
+    h.Push(Tagged(1));
+    CSurfaceData* first = h.CurrentEntry()->surface;
+    ASSERT_TRUE(first->intensity->Create());
+    ASSERT_TRUE(first->hsv->Create());
+    h.Push(Tagged(2));
+    EXPECT_FALSE(first->intensity->HasPlane());
+    EXPECT_FALSE(first->hsv->HasPlane());
+}
