@@ -10,7 +10,8 @@
 
 namespace {
 
-// A smooth colour field with some texture, so tables and branches see varied input.
+// A smooth colour field with independent grain on each channel, so that tables,
+// caches and branches see as varied input as a photograph gives them.
 std::unique_ptr<CSurfaceData> MakeImage(int w, int h) {
     auto s = std::make_unique<CSurfaceData>(w, h, 4);
     uint32_t noise = 12345;
@@ -18,10 +19,11 @@ std::unique_ptr<CSurfaceData> MakeImage(int w, int h) {
         uint8_t* p = s->RowPtr(y);
         for (int x = 0; x < w; ++x, p += 4) {
             noise = noise * 1103515245u + 12345u;
-            const int n = static_cast<int>((noise >> 16) & 15);
-            p[0] = static_cast<uint8_t>((x * 255 / w + n) & 0xFF);
-            p[1] = static_cast<uint8_t>((y * 255 / h + n) & 0xFF);
-            p[2] = static_cast<uint8_t>(((x + y) * 127 / (w + h) + 64 + n) & 0xFF);
+            const int n0 = static_cast<int>((noise >> 8) & 15), n1 = static_cast<int>((noise >> 14) & 15),
+                      n2 = static_cast<int>((noise >> 20) & 15);
+            p[0] = static_cast<uint8_t>(x * 239 / w + n0);
+            p[1] = static_cast<uint8_t>(y * 239 / h + n1);
+            p[2] = static_cast<uint8_t>((x + y) * 127 / (w + h) + 64 + n2);
             p[3] = 255;
         }
     }

@@ -266,11 +266,25 @@ template <class Adjust>
 bool HsvStep(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, Adjust adjust) {
     const int w = r.Width();
     std::vector<uint8_t> out(static_cast<size_t>(w) * r.Height() * 3);
+    // The result depends on the colour alone: recent colours are kept in a
+    // direct-mapped cache (colour in the high word, result in the low one).
+    constexpr int kCacheBits = 16;
+    std::vector<uint64_t> cache(size_t{1} << kCacheBits, ~uint64_t{0});
     uint8_t* o = out.data();
     if (!ForEachRow(bar, dst, r, [&](int y) {
             const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
-            for (int x = 0; x < w; ++x, s += 4, o += 3)
-                CPixelFormatHSV::ToRGB(adjust(CPixelFormatHSV::FromRGB(s[2], s[1], s[0])), o);
+            for (int x = 0; x < w; ++x, s += 4, o += 3) {
+                const uint32_t key = s[0] | (s[1] << 8) | (static_cast<uint32_t>(s[2]) << 16);
+                uint64_t& slot = cache[(key * 2654435761u) >> (32 - kCacheBits)];
+                if (static_cast<uint32_t>(slot >> 32) != key) {
+                    uint8_t bgr[3];
+                    CPixelFormatHSV::ToRGB(adjust(CPixelFormatHSV::FromRGB(s[2], s[1], s[0])), bgr);
+                    slot = (static_cast<uint64_t>(key) << 32) | bgr[0] | (bgr[1] << 8) | (static_cast<uint32_t>(bgr[2]) << 16);
+                }
+                o[0] = static_cast<uint8_t>(slot);
+                o[1] = static_cast<uint8_t>(slot >> 8);
+                o[2] = static_cast<uint8_t>(slot >> 16);
+            }
         }))
         return false;
     o = out.data();

@@ -110,6 +110,13 @@ TEST(SaturationHueFilters, PopArt2GivesTheSamePixelsForTheSameSeed) {
     platform::Srand(99);
     reg.Run(40, src.get(), &b, {7, 3});
     EXPECT_TRUE(SamePixels(a, b));
+    // It takes one value of the sequence and does not seed it.
+    platform::Srand(99);
+    platform::Rand();
+    const int second = platform::Rand();
+    platform::Srand(99);
+    reg.Run(40, src.get(), &a, {7, 3});
+    EXPECT_EQ(platform::Rand(), second);
     // A picture one pixel high has no grid to sample: the rectangle is copied.
     auto line = Gradient(9, 1);
     CSurfaceData out(9, 1, 4);
