@@ -125,7 +125,6 @@ bool Diffuse(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
     int d = static_cast<int16_t>(value & 0xFFFF);
     if (d < 0) d = 0;
     const int total = r.Height();
-    const size_t band = static_cast<size_t>(std::min(d, r.Width())) * 4;
     for (int y = r.top + d; y < r.bottom - d; ++y) {
         if (bar && bar->Step(y - r.top, total) == 1) {
             dst->aborted = 1;
@@ -134,20 +133,14 @@ bool Diffuse(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
         const uint8_t* s = src->RowPtr(y);
         const uint8_t* below = src->RowPtr(y + d);
         uint8_t* o = dst->RowPtr(y);
-        std::memcpy(o + 4 * static_cast<ptrdiff_t>(r.left), s + 4 * static_cast<ptrdiff_t>(r.left), band);
-        const int tail = std::max(r.left, r.right - d);
-        std::memcpy(o + 4 * static_cast<ptrdiff_t>(tail), s + 4 * static_cast<ptrdiff_t>(tail),
-                    static_cast<size_t>(r.right - tail) * 4);
+        CopyRowPixels(src, dst, y, r.left, std::min(r.left + d, r.right));
+        CopyRowPixels(src, dst, y, std::max(r.left, r.right - d), r.right);
         for (int x = r.left + d; x < r.right - d; ++x)
             PutRGB0(o + 4 * x, s[4 * x + 2], s[4 * (x + d) + 1], below[4 * x]);
     }
     // The top and bottom bands, kept inside the rectangle when they overlap.
-    const size_t rowBytes = static_cast<size_t>(r.Width()) * 4;
-    auto copyRow = [&](int y) {
-        std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), rowBytes);
-    };
-    for (int y = r.top; y < std::min(r.top + d, r.bottom); ++y) copyRow(y);
-    for (int y = std::max(r.top, r.bottom - d); y < r.bottom; ++y) copyRow(y);
+    for (int y = r.top; y < std::min(r.top + d, r.bottom); ++y) CopyRowPixels(src, dst, y, r.left, r.right);
+    for (int y = std::max(r.top, r.bottom - d); y < r.bottom; ++y) CopyRowPixels(src, dst, y, r.left, r.right);
     return true;
 }
 

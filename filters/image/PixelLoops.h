@@ -2,7 +2,9 @@
 // Shared pieces of the per-pixel colour filters: the working rectangle, the
 // row loop with progress and cancel, and byte conversions.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "filters/framework/FilterTemplate.h"
 #include "imaging/core/ProgressBar.h"
@@ -45,6 +47,13 @@ inline uint8_t TruncByte(Real v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
     return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// Copies pixels x0 ... x1 - 1 of row y, all four bytes; nothing when the run is in place.
+inline void CopyRowPixels(const CSurfaceData* src, CSurfaceData* dst, int y, int x0, int x1) {
+    if (src == dst || x1 <= x0) return;
+    std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(x0), src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(x0),
+                static_cast<size_t>(x1 - x0) * 4);
 }
 
 // Writes a pixel the way the colour filters store R * 65536 + G * 256 + B.

@@ -140,9 +140,7 @@ bool AutoWhiteBalance(const CSurfaceData* src, CSurfaceData* dst, const Rect& r,
     const int w = r.Width();
     if (count == 0) {
         // No neutral bright pixel to measure: the picture is left as it is.
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left),
-                        src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), static_cast<size_t>(w) * 4);
+        for (int y = r.top; y < r.bottom; ++y) CopyRowPixels(src, dst, y, r.left, r.right);
         return true;
     }
     const double mY = sumY / count, mCb = sumCb / count, mCr = sumCr / count;

@@ -214,10 +214,7 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
     const int w = r.Width();
     if (W < 2 || H < 2) {
         // No grid can be sampled: the rectangle is copied.
-        return ForEachRow(bar, dst, r, [&](int y) {
-            std::memcpy(dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left),
-                        src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left), static_cast<size_t>(w) * 4);
-        });
+        return ForEachRow(bar, dst, r, [&](int y) { CopyRowPixels(src, dst, y, r.left, r.right); });
     }
     const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(level) + 2);
     // Posterised channel: K -> K2.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ColourFixtures.h"
+#include "platform/Random.h"
 #include "platform/TestDoubles.h"
 
 using namespace colourtest;
@@ -189,15 +190,20 @@ TEST(ColourFilters, ExtremeValuesAndRectanglesStayInsideTheSurface) {
     }
 }
 
-// The speed test runs the grey scale in place.
-TEST(ColourFilters, RunInPlaceGivesTheSameResult) {
+// The speed test runs the grey scale in place; inner filters run in place too.
+// Filters that read only the pixel they write (and diffuse, which reads ahead)
+// give the same result in place; the others must at least run cleanly.
+TEST(ColourFilters, RunInPlace) {
     Registry reg;
-    for (int id : {18, 19, 27, 28, 30, 36}) {
+    for (int id : kColourIds) {
         SCOPED_TRACE(id);
         auto src = Gradient(6, 5);
         CSurfaceData apart(6, 5, 4);
+        platform::Srand(5);
         reg.Run(id, src.get(), &apart);
+        platform::Srand(5);
         reg.Run(id, src.get(), src.get());
+        if (id == 23 || id == 24 || id == 32 || id == 40) continue;
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x) {
                 const Rgba a = At(apart, x, y), b = At(*src, x, y);
