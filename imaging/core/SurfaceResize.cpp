@@ -1,6 +1,8 @@
 #include "imaging/core/SurfaceResize.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -116,29 +118,123 @@ CSurfaceResizeWeightsTable::CSurfaceResizeWeightsTable(const CSurfaceResizeFilte
 
 namespace {
 
-// trunc(value + 0.5) held to 0 ... 255.
-inline uint8_t Pack(double value) {
-    const double v = value + 0.5;
-    if (!(v >= 1)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint8_t>(static_cast<int>(v));
+// Four channels at a time in double precision. The sums run tap by tap in the
+// order of the table, exactly as a scalar loop would add them.
+typedef double v4d __attribute__((vector_size(32)));
+typedef float v4f __attribute__((vector_size(16)));
+typedef int v4i __attribute__((vector_size(16)));
+typedef uint8_t v4b __attribute__((vector_size(4)));
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define MIRELO_RESIZE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MIRELO_RESIZE_CLONES
+#endif
+
+inline v4d Load4(const float* p) {
+    v4f f;
+    std::memcpy(&f, p, sizeof f);
+    return __builtin_convertvector(f, v4d);
 }
 
-// Source rows turned into doubles once each; a row is reused by every output
-// row whose window holds it. Windows of consecutive outputs only move forward,
-// so windowSize slots never collide.
+// trunc(value + 0.5) held to 0 ... 255, for four bytes. The sums are bounded
+// by the weights, so the conversion to int cannot overflow.
+inline void Store4(uint8_t* out, v4d acc) {
+    const v4d half = {0.5, 0.5, 0.5, 0.5};
+    const v4i lo = {0, 0, 0, 0}, hi = {255, 255, 255, 255};
+    v4i i = __builtin_convertvector(acc + half, v4i);
+    i = i > hi ? hi : i;
+    i = i < lo ? lo : i;
+    const v4b b = __builtin_convertvector(i, v4b);
+    std::memcpy(out, &b, sizeof b);
+}
+
+void ToFloats(const uint8_t* in, float* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = in[i];
+}
+
+// One row along x: every output pixel from its window of input pixels. Four
+// pixels run side by side so that their sums (each in table order) overlap.
+MIRELO_RESIZE_CLONES
+void FilterRow(const float* in, const CSurfaceResizeWeightsTable& t, uint8_t* out, int dw) {
+    constexpr int kLanes = 4;
+    int x = 0;
+    for (; x + kLanes <= dw; x += kLanes) {
+        const double* w[kLanes];
+        const float* p[kLanes];
+        int taps[kLanes];
+        v4d acc[kLanes];
+        int common = INT32_MAX;
+        for (int j = 0; j < kLanes; ++j) {
+            w[j] = t.Weights(x + j);
+            p[j] = in + 4 * static_cast<ptrdiff_t>(t.left[x + j]);
+            taps[j] = t.Taps(x + j);
+            acc[j] = v4d{0, 0, 0, 0};
+            common = std::min(common, taps[j]);
+        }
+        for (int k = 0; k < common; ++k)
+            for (int j = 0; j < kLanes; ++j) {
+                const v4d wk = {w[j][k], w[j][k], w[j][k], w[j][k]};
+                acc[j] += wk * Load4(p[j] + 4 * k);
+            }
+        for (int j = 0; j < kLanes; ++j) {
+            for (int k = common; k < taps[j]; ++k) {
+                const v4d wk = {w[j][k], w[j][k], w[j][k], w[j][k]};
+                acc[j] += wk * Load4(p[j] + 4 * k);
+            }
+            Store4(out + 4 * static_cast<ptrdiff_t>(x + j), acc[j]);
+        }
+    }
+    for (; x < dw; ++x) {
+        const double* w = t.Weights(x);
+        const float* p = in + 4 * static_cast<ptrdiff_t>(t.left[x]);
+        v4d acc = {0, 0, 0, 0};
+        for (int k = 0; k < t.Taps(x); ++k) {
+            const v4d wk = {w[k], w[k], w[k], w[k]};
+            acc += wk * Load4(p + 4 * k);
+        }
+        Store4(out + 4 * static_cast<ptrdiff_t>(x), acc);
+    }
+}
+
+// One output row along y: every value from the same entry of the window's rows,
+// sixteen values at a time.
+MIRELO_RESIZE_CLONES
+void FilterColumns(const float* const* rows, const double* w, int taps, uint8_t* out, int values) {
+    constexpr int kLanes = 4;
+    int i = 0;
+    for (; i + 4 * kLanes <= values; i += 4 * kLanes) {
+        v4d acc[kLanes] = {};
+        for (int k = 0; k < taps; ++k) {
+            const v4d wk = {w[k], w[k], w[k], w[k]};
+            for (int j = 0; j < kLanes; ++j) acc[j] += wk * Load4(rows[k] + i + 4 * j);
+        }
+        for (int j = 0; j < kLanes; ++j) Store4(out + i + 4 * j, acc[j]);
+    }
+    for (; i < values; i += 4) {
+        v4d acc = {0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            const v4d wk = {w[k], w[k], w[k], w[k]};
+            acc += wk * Load4(rows[k] + i);
+        }
+        Store4(out + i, acc);
+    }
+}
+
+// Source rows turned into floats (exact for bytes) once each; a row is reused by
+// every output row whose window holds it. Windows of consecutive outputs only
+// move forward, so windowSize slots never collide.
 class RowCache {
 public:
     RowCache(const CSurfaceData* src, int slots, int values)
         : src_(src), values_(values), rows_(static_cast<size_t>(slots), -1),
           data_(static_cast<size_t>(slots) * static_cast<size_t>(values)) {}
 
-    const double* Get(int row) {
+    const float* Get(int row) {
         const size_t slot = static_cast<size_t>(row) % rows_.size();
-        double* d = data_.data() + slot * static_cast<size_t>(values_);
+        float* d = data_.data() + slot * static_cast<size_t>(values_);
         if (rows_[slot] != row) {
-            const uint8_t* s = src_->RowPtr(row);
-            for (int i = 0; i < values_; ++i) d[i] = s[i];
+            ToFloats(src_->RowPtr(row), d, values_);
             rows_[slot] = row;
         }
         return d;
@@ -148,7 +244,7 @@ private:
     const CSurfaceData* src_;
     int values_;
     std::vector<int> rows_;
-    std::vector<double> data_;
+    std::vector<float> data_;
 };
 
 }  // namespace
@@ -165,33 +261,14 @@ bool CSurfaceResizeEngine::HorizontalPass(const CSurfaceData* src, int sw, int s
         return true;
     }
     const CSurfaceResizeWeightsTable table(*kernel, dw, sw);
-    std::vector<double> line(static_cast<size_t>(sw) * 4);
-    double* __restrict in = line.data();
+    std::vector<float> line(static_cast<size_t>(sw) * 4);
     for (int y = 0; y < sh; ++y) {
         if (Cancelled(done + y, total)) {
             dst->aborted = 1;
             return false;
         }
-        const uint8_t* s = src->RowPtr(y);
-        for (int i = 0; i < sw * 4; ++i) in[i] = s[i];
-        uint8_t* d = dst->RowPtr(y);
-        for (int x = 0; x < dw; ++x, d += 4) {
-            const double* w = table.Weights(x);
-            const double* p = in + 4 * static_cast<ptrdiff_t>(table.left[x]);
-            const int taps = table.Taps(x);
-            double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            for (int k = 0; k < taps; ++k, p += 4) {
-                const double wk = w[k];
-                a0 += wk * p[0];
-                a1 += wk * p[1];
-                a2 += wk * p[2];
-                a3 += wk * p[3];
-            }
-            d[0] = Pack(a0);
-            d[1] = Pack(a1);
-            d[2] = Pack(a2);
-            d[3] = Pack(a3);
-        }
+        ToFloats(src->RowPtr(y), line.data(), sw * 4);
+        FilterRow(line.data(), table, dst->RowPtr(y), dw);
     }
     return true;
 }
@@ -205,25 +282,17 @@ bool CSurfaceResizeEngine::VerticalPass(const CSurfaceData* src, int sw, int sh,
     const CSurfaceResizeWeightsTable table(*kernel, dh, sh);
     const int values = sw * 4;
     RowCache cache(src, table.windowSize, values);
-    std::vector<double> sums(static_cast<size_t>(values));
-    double* __restrict acc = sums.data();
-    // Output rows one at a time: every weight multiplies the source row it belongs to,
-    // summed in the same order as a column walk, so the result is the same.
+    std::vector<const float*> window(static_cast<size_t>(table.windowSize));
+    // Output rows one at a time: every weight multiplies the source row it belongs
+    // to, summed in the same order as a column walk, so the result is the same.
     for (int y = 0; y < dh; ++y) {
         if (Cancelled(done + y, total)) {
             dst->aborted = 1;
             return false;
         }
-        const double* w = table.Weights(y);
         const int taps = table.Taps(y);
-        std::fill(acc, acc + values, 0.0);
-        for (int k = 0; k < taps; ++k) {
-            const double* __restrict row = cache.Get(table.left[y] + k);
-            const double wk = w[k];
-            for (int i = 0; i < values; ++i) acc[i] += wk * row[i];
-        }
-        uint8_t* d = dst->RowPtr(y);
-        for (int i = 0; i < values; ++i) d[i] = Pack(acc[i]);
+        for (int k = 0; k < taps; ++k) window[k] = cache.Get(table.left[y] + k);
+        FilterColumns(window.data(), table.Weights(y), taps, dst->RowPtr(y), values);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,55 @@ TEST(SurfaceResize, FilteredResultFollowsTheWeights) {
             auto r = Resize(kind, &flat, w, h);
             for (int y = 0; y < h; y += 3)
                 for (int x = 0; x < w; x += 3) ASSERT_EQ(Word(*r, x, y), Word(flat, 0, 0)) << int(kind);
+        }
+}
+
+// The two passes written out plainly from the weight tables, column by column.
+Surface ReferenceResize(uint8_t kind, const CSurfaceData& src, int dw, int dh) {
+    auto kernel = CSurfaceResize::MakeKernel(kind);
+    const int sw = src.width, sh = src.height;
+    auto pack = [](double v) { return uint8_t(std::min(255.0, std::max(0.0, std::trunc(v + 0.5)))); };
+    auto horizontal = [&](const CSurfaceData& in, int w) {
+        auto out = std::make_unique<CSurfaceData>(w, in.height, 4);
+        CSurfaceResizeWeightsTable t(*kernel, w, in.width);
+        for (int y = 0; y < in.height; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    double v = 0;
+                    for (int k = t.left[x]; k <= t.right[x]; ++k) v += t.Weights(x)[k - t.left[x]] * in.PixelPtr(k, y)[c];
+                    out->PixelPtr(x, y)[c] = pack(v);
+                }
+        return out;
+    };
+    auto vertical = [&](const CSurfaceData& in, int h) {
+        auto out = std::make_unique<CSurfaceData>(in.width, h, 4);
+        CSurfaceResizeWeightsTable t(*kernel, h, in.height);
+        for (int x = 0; x < in.width; ++x)
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < 4; ++c) {
+                    double v = 0;
+                    for (int k = t.left[y]; k <= t.right[y]; ++k) v += t.Weights(y)[k - t.left[y]] * in.PixelPtr(x, k)[c];
+                    out->PixelPtr(x, y)[c] = pack(v);
+                }
+        return out;
+    };
+    if (int64_t{sw} * dh < int64_t{sh} * dw) return horizontal(*vertical(src, dh), dw);
+    return vertical(*horizontal(src, dw), dh);
+}
+
+TEST(SurfaceResize, FastPassesMatchThePlainSums) {
+    auto src = Pattern(41, 29);
+    struct Size {
+        int w, h;
+    } sizes[] = {{13, 9}, {97, 70}, {17, 64}, {90, 11}};
+    for (uint8_t kind = 2; kind <= 8; ++kind)
+        for (auto sz : sizes) {
+            auto fast = Resize(kind, src.get(), sz.w, sz.h);
+            auto plain = ReferenceResize(kind, *src, sz.w, sz.h);
+            for (int y = 0; y < sz.h; ++y)
+                for (int x = 0; x < sz.w; ++x)
+                    ASSERT_EQ(Word(*fast, x, y), Word(*plain, x, y))
+                        << "kind " << int(kind) << " " << sz.w << "x" << sz.h << " at " << x << "," << y;
         }
 }
 
