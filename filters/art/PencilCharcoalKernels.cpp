@@ -1,0 +1,243 @@
+// Pencil, charcoal and chalk drawings.
+#include <algorithm>
+#include <memory>
+
+#include "filters/art/ArtFrame.h"
+#include "filters/art/ArtKernels.h"
+#include "platform/Hooks.h"
+#include "platform/Random.h"
+
+namespace art {
+namespace {
+
+// Pencil stroke colours and start offsets; the first 32 entries are used.
+constexpr uint32_t kStrokeColour[36] = {
+    0x555555, 0x777777, 0x999999, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x777777, 0x555555, 0,        0x111111,
+    0x555555, 0x777777, 0x888888, 0xBBBBBB, 0xEEEEEE, 0x999999, 0x777777, 0x555555, 0x333333, 0,
+    0x555555, 0x666666, 0xAAAAAA, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x111111, 0x555555, 0,        0,
+    0x555555, 0x777777, 0x999999, 0xBBBBBB, 0xAAAAAA, 0x999999};
+constexpr int kStrokeStart[36] = {-1, 0,  -2, 0, -1, -2, 0, -1, 0, 0, -6, 0, -2, 0, -1, -4, 0, -1,
+                                  0,  0,  -1, -8, -2, 0, -1, -2, 0, -6, 0, 0, -10, 0, -2, 0, -1, -2};
+
+// Stipple moduli of the charcoal filters.
+constexpr int kStipple[5][3] = {{7, 15, 25}, {5, 13, 30}, {11, 27, 37}, {15, 19, 23}, {3, 40, 70}};
+
+}  // namespace
+
+void Matita(const Run& r) {
+    if (r.Empty()) return;
+    if (r.Thin()) return r.CopySource();
+    const int jitter = r.value[0];
+    const int t = static_cast<uint8_t>(r.value[1]);
+    int start[36];
+    std::copy(std::begin(kStrokeStart), std::end(kStrokeStart), start);
+    for (int i = 0; i < 32; ++i) start[i] += platform::Rand() % jitter - 4;
+    int p = 0, n = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        r.FillRow(y, kWhiteOpaque);
+        const uint8_t* up = r.S(0, y - 1);
+        const uint8_t* cen = r.S(0, y);
+        const uint8_t* low = r.S(0, y + 1);
+        uint8_t* d = r.D(0, y);
+        for (int x = r.left + 2; x < r.right - 4; ++x) {
+            const int m = PrewittMagnitude(Around(up + 4 * x, cen + 4 * x, low + 4 * x));
+            if (m > t && n < 8) {
+                const uint32_t k = Half(kStrokeColour[p]);
+                int len = 20 - platform::Rand() % 16;
+                if (x + len > r.right - 2) len = r.right - 2 - x;
+                for (int j = start[p]; j < len; ++j) {
+                    const int col = x + j;
+                    if (col <= 0) continue;
+                    uint8_t* q = d + 4 * col;
+                    Store32(q, Half(Load32(q)) + k);
+                }
+                p = (p + 1) % 32;
+                if (p == 0) p = platform::Rand() % 32;
+                x += 3;
+                ++n;
+            } else {
+                n = 0;
+            }
+        }
+    }
+    r.FillRow(r.top, kWhiteOpaque);
+    r.FillRow(r.bottom - 1, kWhiteOpaque);
+}
+
+bool DisegnoMatita(const Run& r) {
+    if (r.Empty()) return false;
+    if (r.Thin()) {
+        r.CopySource();
+        return false;
+    }
+    static constexpr uint32_t kShade[6] = {75, 175, 190, 210, 230, 255};
+    const Thresholds th(r.value[0], 10);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return false;
+        const uint8_t* up = r.S(r.left, y - 1);
+        const uint8_t* cen = r.S(r.left, y);
+        const uint8_t* low = r.S(r.left, y + 1);
+        uint8_t* d = r.D(r.left, y);
+        Store32(d, kWhiteOpaque);
+        for (int i = 1; i < r.width - 1; ++i) {
+            const int m = IsotropicMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i));
+            Store32(d + 4 * i, Grey(th.Shade(m, kShade)));
+        }
+        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+    }
+    r.FillRow(r.top, kWhiteOpaque);
+    r.FillRow(r.bottom - 1, kWhiteOpaque);
+    return true;
+}
+
+void DisegnoMatitaSoft(const Run& r) {
+    if (r.Empty()) return;
+    if (r.Thin()) return r.CopySource();
+    platform::Srand(static_cast<uint32_t>(platform::NowSeconds()));
+    static constexpr int kLevel[6] = {255, 180, 150, 120, 100, 50};
+    const Thresholds th(r.value[0], 10);
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const uint8_t* s = r.S(r.left, y);
+        uint8_t* d = r.D(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+            const int g = std::clamp(th.Shade(Luma(s), kLevel) + 15 - platform::Rand() % 30, 0, 255);
+            Store32(d, Grey(static_cast<uint32_t>(g)));
+        }
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top - 1, r.height)) return;
+        const uint8_t* up = r.S(r.left, y - 1);
+        const uint8_t* cen = r.S(r.left, y);
+        const uint8_t* low = r.S(r.left, y + 1);
+        uint8_t* d = r.D(r.left, y);
+        Store32(d, kWhiteOpaque);
+        for (int i = 1; i < r.width - 1; ++i) {
+            const int m = IsotropicMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i));
+            const uint32_t line = m > th.t[4] ? 10 : m > th.t[3] ? 30 : m > th.t[2] ? 60 : 0;
+            if (line) Store32(d + 4 * i, Half(Load32(d + 4 * i)) + Half(Grey(line)));
+        }
+        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+    }
+}
+
+bool Carboncino(const Run& r, bool coloured) {
+    if (r.Empty()) return false;
+    if (r.Thin()) {
+        r.CopySource();
+        return false;
+    }
+    static constexpr int kShade[6] = {50, 100, 120, 150, 180, 255};
+    const Thresholds th(r.value[0], 5);
+    if (!coloured) {
+        r.FillRow(r.top, kWhiteOpaque);
+        r.FillRow(r.bottom - 1, kWhiteOpaque);
+    }
+    int n = 0, q = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return false;
+        const uint8_t* up = r.S(r.left, y - 1);
+        const uint8_t* cen = r.S(r.left, y);
+        const uint8_t* low = r.S(r.left, y + 1);
+        uint8_t* d = r.D(r.left, y);
+        Store32(d, kWhiteOpaque);
+        for (int i = 1; i < r.width - 1; ++i) {
+            const uint8_t* s = cen + 4 * i;
+            int h = th.Shade(LaplacianMagnitude(Around(up + 4 * i, s, low + 4 * i)), kShade);
+            if (s[0] + s[1] + s[2] < 150) {
+                ++n;
+                h = 60;
+                if (n % kStipple[q][0] == 0) h = 150;
+                if (n % kStipple[q][1] == 0) h = 200;
+                if (n % kStipple[q][2] == 0) {
+                    h = 255;
+                    q = (q + 1) % 5;
+                }
+            }
+            if (coloured) {
+                d[4 * i] = static_cast<uint8_t>((s[0] + h) / 2);
+                d[4 * i + 1] = static_cast<uint8_t>((s[1] + h) / 2);
+                d[4 * i + 2] = static_cast<uint8_t>((s[2] + h) / 2);
+                d[4 * i + 3] = 0;
+            } else {
+                Store32(d + 4 * i, Grey(static_cast<uint32_t>(h)));
+            }
+        }
+        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+        if (coloured) {
+            Store32(d, Load32(d + 4));
+            Store32(d + 4 * (r.width - 1), Load32(d + 4 * (r.width - 2)));
+        }
+    }
+    if (coloured) {
+        r.CopyDstRow(r.top + 1, r.top);
+        r.CopyDstRow(r.bottom - 2, r.bottom - 1);
+    }
+    return true;
+}
+
+bool Gesso2Lavagna(const Run& r) {
+    if (r.Empty()) return false;
+    if (r.Thin()) {
+        r.CopySource();
+        return false;
+    }
+    // The last shade is drawn at random, 50 + rand() mod 50; -1 marks it.
+    static constexpr int kShade[6] = {250, 220, 180, 120, 70, -1};
+    const Thresholds th(r.value[0], 10);
+    r.FillRow(r.top, 0x55555555);
+    r.FillRow(r.bottom - 1, 0x55555555);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return false;
+        const uint8_t* up = r.S(r.left, y - 1);
+        const uint8_t* cen = r.S(r.left, y);
+        const uint8_t* low = r.S(r.left, y + 1);
+        uint8_t* d = r.D(r.left, y);
+        Store32(d, kWhiteOpaque);
+        for (int i = 1; i < r.width - 1; ++i) {
+            int g = th.Shade(KirschMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i)), kShade);
+            if (g < 0) g = 50 + platform::Rand() % 50;
+            Store32(d + 4 * i, Grey(static_cast<uint32_t>(g)));
+        }
+        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+    }
+    return true;
+}
+
+bool DisegnoVetro(const Run& r) {
+    if (r.Empty()) return false;
+    if (r.Thin()) {
+        r.CopySource();
+        return false;
+    }
+    const int a = r.value[0];
+    // The source may be the destination itself: read from a copy.
+    std::unique_ptr<CSurfaceData> copy(r.src->Clone());
+    const CSurfaceData& p = *copy;
+    const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
+    ModeWindow mode;
+    std::vector<uint32_t> above(static_cast<size_t>(r.width));
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return false;
+        // The row above, or on the first row this row as it stands.
+        const uint8_t* prev = r.D(r.left, y > r.top ? y - 1 : y);
+        for (int i = 0; i < r.width; ++i) above[i] = Load32(prev + 4 * i);
+        uint8_t* d = r.D(r.left, y);
+        const uint32_t first = Load32(p.PixelPtr(r.left, y));
+        Store32(d, first);
+        Store32(d + 4, first);
+        const int y0 = std::max(r.top, y - a), y1 = std::min(r.bottom, y + a);
+        uint32_t mc = 0;
+        for (int i = 2; i < r.width; ++i) {
+            const int j = r.left + i;
+            mc = mode.Colour(luma, p, std::max(r.left, j - a), std::min(r.right, j + a), y0, y1, mc);
+            Store32(d + 4 * i, Half(mc) + Half(above[i]));
+            const uint32_t w2 = Load32(d + 4 * (i - 2));
+            Store32(d + 4 * (i - 1), Quarter(mc) + Quarter(w2) + Half(w2));
+        }
+    }
+    return true;
+}
+
+}  // namespace art

@@ -1,0 +1,178 @@
+// Stroke sketch filters of 2008 and their tempera.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "filters/art/ArtFrame.h"
+#include "filters/art/ArtKernels.h"
+#include "platform/Random.h"
+
+namespace art {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// The edge angle: atan2(gx, gy), with 0.00001 in place of a zero gy.
+inline float EdgeAngle(const LumaEdge& e) {
+    const double g = e.gy == 0 ? 0.00001 : static_cast<double>(e.gy);
+    return static_cast<float>(std::atan2(static_cast<double>(e.gx), g));
+}
+
+inline float ShadeAngle(int l, int d) { return static_cast<float>(l * kTwoPi / d); }
+
+// Fills the whole destination with opaque white; answers false for an empty rectangle.
+bool StartPaper(const Run& r) {
+    r.dst->Fill(255, 255, 255, 255);
+    return !r.Empty();
+}
+
+}  // namespace
+
+void DrawStroke(CSurfaceData& s, int cx, int cy, float angle, int length, uint32_t colour, bool opaque) {
+    const float c = std::cos(angle);
+    const float sn = std::sin(angle);
+    const float h = static_cast<float>(0.12 / length);
+    float w = 0.15f - static_cast<float>(length) * h * 0.5f;
+    float k = 0.85f + static_cast<float>(length) * h * 0.5f;
+    const float cr = static_cast<float>((colour >> 16) & 0xFF);
+    const float cg = static_cast<float>((colour >> 8) & 0xFF);
+    const float cb = static_cast<float>(colour & 0xFF);
+    bool havePrev = false;
+    int px = 0, py = 0;
+    for (int i = -(length / 2); i < length / 2; ++i) {
+        w += h;
+        k -= h;
+        const int x = static_cast<int>(static_cast<float>(i) * c + static_cast<float>(cx));
+        const int y = static_cast<int>(static_cast<float>(i) * sn + static_cast<float>(cy));
+        const bool same = havePrev && x == px && y == py;
+        havePrev = true;
+        px = x;
+        py = y;
+        if (same || !s.IsInside(x, y)) continue;
+        uint8_t* p = s.PixelPtr(x, y);
+        p[0] = static_cast<uint8_t>(std::min(255.0f, cb * w + p[0] * k));
+        p[1] = static_cast<uint8_t>(std::min(255.0f, cg * w + p[1] * k));
+        p[2] = static_cast<uint8_t>(std::min(255.0f, cr * w + p[2] * k));
+        if (opaque) p[3] = 255;
+    }
+}
+
+void Tempera2008(const Run& r) {
+    if (r.Empty()) return;
+    const int rad = r.value[0];
+    // The source may be the destination itself: vote from a copy.
+    std::unique_ptr<CSurfaceData> copy(r.src->Clone());
+    const CSurfaceData& p = *copy;
+    const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
+    ModeWindow mode;
+    uint32_t vote = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const int y0 = std::max(r.top, y - rad), y1 = std::min(r.bottom, y + rad);
+        const uint8_t* s = p.PixelPtr(r.left, y);
+        uint8_t* d = r.D(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+            const int x = r.left + i;
+            vote = mode.Colour(luma, p, std::max(r.left, x - rad), std::min(r.right, x + rad), y0, y1, vote);
+            for (int c = 0; c < 3; ++c) {
+                const float v = static_cast<float>((vote >> (8 * c)) & 0xFF);
+                d[c] = static_cast<uint8_t>(v * 0.55f + static_cast<float>(s[c]) * 0.45f);
+            }
+            d[3] = 255;
+        }
+    }
+}
+
+void Schizzo2008(const Run& r, bool coloured) {
+    if (!StartPaper(r)) return;
+    const int t = 3 * r.value[0];
+    const int longest = 4 * r.value[1];
+    const int dark = 16 * r.value[2];
+    const int light = coloured ? 256 - 16 * r.value[3] : 256;
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
+    CSurfaceData& dst = *r.dst;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const LumaEdge e = LumaGradient(luma, x, y);
+            if (e.m > t) DrawStroke(dst, x, y, EdgeAngle(e), std::min(longest, std::max(e.m, 4)), 0x555555, false);
+        }
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top - 1, r.height)) return;
+        const uint8_t* l = luma.Row(y);
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const int lv = l[x];
+            const int len = std::min(longest, std::max(lv, 4));
+            if (!coloured) {
+                if (lv < dark) DrawStroke(dst, x, y, ShadeAngle(lv, dark), len, Grey(lv), false);
+            } else if (lv < dark || lv > light) {
+                DrawStroke(dst, x, y, ShadeAngle(lv, 256), len, Load32(r.S(x, y)), false);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The shading and edge passes that the two pencils share. `colouredStrokes` takes
+// the stroke colour from the source; the light limit applies only to those.
+void Pencil2008(const Run& r, bool coloured) {
+    if (!StartPaper(r)) return;
+    const int shortest = 2 * r.value[1] + 2;
+    const int longest = 8 * r.value[1];
+    const int dark = 16 * r.value[2];
+    const int t = 3 * r.value[0];
+    const int light = coloured ? 256 - 16 * r.value[3] : -1;
+    const int spacing = std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width);
+    const int every = r.width / spacing;
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
+    CSurfaceData& dst = *r.dst;
+    uint32_t shade = 0x00222222;
+    int n = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        uint8_t* l = luma.Row(y);
+        for (int x = r.left + 1; x < r.right - 1; ++x, --n) {
+            const int lv = l[x];
+            if (!(lv < dark && lv > light && n <= 0)) continue;
+            int lp = lv;
+            if (!coloured && lp == 0) l[x] = static_cast<uint8_t>(lp = 1);
+            const int len = std::min(std::max(platform::Rand() % lp, shortest), longest);
+            uint32_t colour;
+            if (coloured) {
+                colour = Load32(r.S(x, y));
+            } else {
+                const auto q = static_cast<uint32_t>((1024 * r.value[2] / lp + 64) & 0xFF);
+                colour = shade = Grey(q);
+            }
+            const int o = platform::Rand();
+            const float a = ShadeAngle(lv, dark);
+            DrawStroke(dst, x, y, a, len, colour, !coloured);
+            const float a2 = static_cast<float>(a + (45 - o % 90) * 180.0 * (1.0 / std::numbers::pi));
+            DrawStroke(dst, x, y, a2, len, colour, !coloured);
+            n = platform::Rand() % every;
+        }
+    }
+    const int shortEdge = shortest / 2, longEdge = longest / 2;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top - 1, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const LumaEdge e = LumaGradient(luma, x, y);
+            if (e.m <= t) continue;
+            const int len = std::min(std::max(platform::Rand() % e.m, shortEdge), longEdge);
+            const float angle = EdgeAngle(e) + 0.19634954084936207f;
+            const uint32_t src = Load32(r.S(x, y));
+            DrawStroke(dst, x, y, angle, len, coloured ? src : 0x404040, !coloured);
+            Store32(dst.PixelPtr(x, y), coloured ? src : shade);
+        }
+    }
+}
+
+}  // namespace
+
+void Matita2008(const Run& r) { Pencil2008(r, false); }
+void MatitaColorata2008(const Run& r) { Pencil2008(r, true); }
+
+}  // namespace art
