@@ -4,6 +4,7 @@
 
 #include "filters/art/ArtFrame.h"
 #include "filters/art/ArtKernels.h"
+#include "filters/art/PencilCharcoal.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 
@@ -241,3 +242,79 @@ bool DisegnoVetro(const Run& r) {
 }
 
 }  // namespace art
+
+namespace {
+
+// Runs an inner filter on the destination in place, over the run's rectangle.
+void RunInner(CFilterTemplate* inner, CSurfaceData*& dst, s_FiltriParam* params, const art::Run& r) {
+    if (!inner) return;
+    int rect[6] = {r.left, r.top, r.right, r.bottom, r.width, r.height};
+    inner->Apply(dst, dst, params, rect);
+}
+
+}  // namespace
+
+CFilter_Matita::CFilter_Matita(CProgressBarFilter* progress) : CArtFilter(progress, 103) {}
+void CFilter_Matita::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::Matita(r);
+}
+
+CFilter_DisegnoMatita::CFilter_DisegnoMatita(CProgressBarFilter* progress, CFilterTemplate* gaussianBlur)
+    : CArtFilter(progress, 119), m_gaussianBlur(gaussianBlur) {}
+void CFilter_DisegnoMatita::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty() && art::DisegnoMatita(r))
+        RunInner(m_gaussianBlur, dst, params, r);
+}
+
+CFilter_DisegnoMatitaSoft::CFilter_DisegnoMatitaSoft(CProgressBarFilter* progress) : CArtFilter(progress, 138) {}
+void CFilter_DisegnoMatitaSoft::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::DisegnoMatitaSoft(r);
+}
+
+CFilter_Carboncino::CFilter_Carboncino(CProgressBarFilter* progress, CFilterTemplate* gaussianBlur)
+    : CArtFilter(progress, 118), m_gaussianBlur(gaussianBlur) {}
+void CFilter_Carboncino::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty() && art::Carboncino(r, false))
+        RunInner(m_gaussianBlur, dst, params, r);
+}
+
+CFilter_CarboncinoColorato::CFilter_CarboncinoColorato(CProgressBarFilter* progress, CFilterTemplate* gaussianBlur)
+    : CArtFilter(progress, 122), m_gaussianBlur(gaussianBlur) {}
+void CFilter_CarboncinoColorato::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty() && art::Carboncino(r, true))
+        RunInner(m_gaussianBlur, dst, params, r);
+}
+
+CFilter_Gesso2Lavagna::CFilter_Gesso2Lavagna(CProgressBarFilter* progress, CFilterTemplate* gaussianBlur)
+    : CArtFilter(progress, 120), m_gaussianBlur(gaussianBlur) {}
+void CFilter_Gesso2Lavagna::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty() && art::Gesso2Lavagna(r))
+        RunInner(m_gaussianBlur, dst, params, r);
+}
+
+CFilter_DisegnoVetro::CFilter_DisegnoVetro(CProgressBarFilter* progress, CFilterTemplate* median)
+    : CArtFilter(progress, 117), m_median(median) {}
+void CFilter_DisegnoVetro::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty() && art::DisegnoVetro(r))
+        RunInner(m_median, dst, params, r);
+}
+
+void RegisterPencilCharcoalFilters(FilterFactories& f) {
+    f.Add("CFilter_Matita", FilterFactories::Plain<CFilter_Matita>);
+    f.Add("CFilter_DisegnoMatita", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {
+        return std::make_unique<CFilter_DisegnoMatita>(m.progress, m.inner[0]);
+    });
+    f.Add("CFilter_DisegnoMatitaSoft", FilterFactories::Plain<CFilter_DisegnoMatitaSoft>);
+    f.Add("CFilter_Carboncino", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {
+        return std::make_unique<CFilter_Carboncino>(m.progress, m.inner[0]);
+    });
+    f.Add("CFilter_CarboncinoColorato", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {
+        return std::make_unique<CFilter_CarboncinoColorato>(m.progress, m.inner[0]);
+    });
+    f.Add("CFilter_Gesso2Lavagna", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {
+        return std::make_unique<CFilter_Gesso2Lavagna>(m.progress, m.inner[0]);
+    });
+    f.Add("CFilter_DisegnoVetro", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {
+        return std::make_unique<CFilter_DisegnoVetro>(m.progress, m.inner[0]);
+    });
+}

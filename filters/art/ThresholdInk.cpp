@@ -4,6 +4,7 @@
 
 #include "filters/art/ArtFrame.h"
 #include "filters/art/ArtKernels.h"
+#include "filters/art/ThresholdInk.h"
 
 namespace art {
 namespace {
@@ -211,3 +212,54 @@ void ChinaRetino(const Run& r) {
 }
 
 }  // namespace art
+
+CFilter_DisegnoBW::CFilter_DisegnoBW(CProgressBarFilter* progress) : CArtFilter(progress, 101) {}
+void CFilter_DisegnoBW::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::DisegnoBW(r);
+}
+
+CFilter_Erode::CFilter_Erode(CProgressBarFilter* progress) : CArtFilter(progress, 105) {}
+void CFilter_Erode::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::Erode(r);
+}
+
+CFilter_Posterize::CFilter_Posterize(CProgressBarFilter* progress) : CArtFilter(progress, 106) {}
+void CFilter_Posterize::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::Posterize(r);
+}
+
+CFilter_Comics::CFilter_Comics(CProgressBarFilter* progress) : CArtFilter(progress, 104) {}
+void CFilter_Comics::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::Comics(r);
+}
+
+CFilter_ComicsBorder::CFilter_ComicsBorder(CProgressBarFilter* progress) : CArtFilter(progress, 113) {}
+void CFilter_ComicsBorder::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::ComicsBorder(r);
+}
+
+CFilter_China::CFilter_China(CProgressBarFilter* progress) : CArtFilter(progress, 107) {}
+void CFilter_China::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::China(r);
+}
+
+CFilter_ChinaBorder::CFilter_ChinaBorder(CProgressBarFilter* progress) : CArtFilter(progress, 114) {}
+void CFilter_ChinaBorder::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::ChinaBorder(r);
+}
+
+CFilter_ChinaRetino::CFilter_ChinaRetino(CProgressBarFilter* progress) : CArtFilter(progress, 108) {}
+void CFilter_ChinaRetino::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::ChinaRetino(r);
+}
+
+void RegisterThresholdInkFilters(FilterFactories& f) {
+    f.Add("CFilter_DisegnoBW", FilterFactories::Plain<CFilter_DisegnoBW>);
+    f.Add("CFilter_Erode", FilterFactories::Plain<CFilter_Erode>);
+    f.Add("CFilter_Posterize", FilterFactories::Plain<CFilter_Posterize>);
+    f.Add("CFilter_Comics", FilterFactories::Plain<CFilter_Comics>);
+    f.Add("CFilter_ComicsBorder", FilterFactories::Plain<CFilter_ComicsBorder>);
+    f.Add("CFilter_China", FilterFactories::Plain<CFilter_China>);
+    f.Add("CFilter_ChinaBorder", FilterFactories::Plain<CFilter_ChinaBorder>);
+    f.Add("CFilter_ChinaRetino", FilterFactories::Plain<CFilter_ChinaRetino>);
+}

@@ -6,6 +6,7 @@
 
 #include "filters/art/ArtFrame.h"
 #include "filters/art/ArtKernels.h"
+#include "filters/art/Sketch.h"
 #include "platform/Random.h"
 
 namespace art {
@@ -176,3 +177,37 @@ void Matita2008(const Run& r) { Pencil2008(r, false); }
 void MatitaColorata2008(const Run& r) { Pencil2008(r, true); }
 
 }  // namespace art
+
+CFilter_Tempera_2008::CFilter_Tempera_2008(CProgressBarFilter* progress) : CArtFilter(progress, 126) {}
+void CFilter_Tempera_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::Tempera2008(r);
+}
+
+// The stroke filters fill the whole destination white first, even for an empty rectangle.
+CFilter_Schizzo_2008::CFilter_Schizzo_2008(CProgressBarFilter* progress) : CArtFilter(progress, 127) {}
+void CFilter_Schizzo_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Schizzo2008(r, false);
+}
+
+CFilter_SchizzoColorato_2008::CFilter_SchizzoColorato_2008(CProgressBarFilter* progress) : CArtFilter(progress, 128) {}
+void CFilter_SchizzoColorato_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Schizzo2008(r, true);
+}
+
+CFilter_Matita_2008::CFilter_Matita_2008(CProgressBarFilter* progress) : CArtFilter(progress, 129) {}
+void CFilter_Matita_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Matita2008(r);
+}
+
+CFilter_MatitaColorata_2008::CFilter_MatitaColorata_2008(CProgressBarFilter* progress) : CArtFilter(progress, 130) {}
+void CFilter_MatitaColorata_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::MatitaColorata2008(r);
+}
+
+void RegisterSketchFilters(FilterFactories& f) {
+    f.Add("CFilter_Tempera_2008", FilterFactories::Plain<CFilter_Tempera_2008>);
+    f.Add("CFilter_Schizzo_2008", FilterFactories::Plain<CFilter_Schizzo_2008>);
+    f.Add("CFilter_SchizzoColorato_2008", FilterFactories::Plain<CFilter_SchizzoColorato_2008>);
+    f.Add("CFilter_Matita_2008", FilterFactories::Plain<CFilter_Matita_2008>);
+    f.Add("CFilter_MatitaColorata_2008", FilterFactories::Plain<CFilter_MatitaColorata_2008>);
+}
