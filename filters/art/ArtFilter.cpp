@@ -85,9 +85,20 @@ CArtFilter::CArtFilter(CProgressBarFilter* progressBar, int id) : CFilterTemplat
 
 art::Run CArtFilter::MakeRun(CSurfaceData* src, CSurfaceData* dst, const s_FiltriParam* params,
                              const int* rect) const {
-    art::Run r{src, dst, nullptr, 0, 0, 0, 0, 0, 0, progress};
+    art::Run r;
     if (!src || !dst || !params || !rect || src->depth != 4 || dst->depth != 4) return r;
-    r.value = params->value;
+    r.src = src;
+    r.dst = dst;
+    r.progress = progress;
+    r.valid = true;
+    // Values are held to their sliders' ranges, so no value can divide by zero or
+    // index past a table.
+    for (int i = 0; i < 8; ++i) r.value[i] = params->value[i];
+    for (const cFilterControl* c = option.first; c; c = c->next) {
+        if (c->kind != cFilterControl::kSlider) continue;
+        const auto* s = static_cast<const s_FiltroSlider*>(c);
+        if (s->valueIndex < 8) r.value[s->valueIndex] = std::clamp(r.value[s->valueIndex], s->minimum, s->maximum);
+    }
     const FilterRect c = FilterRect::From(rect).ClippedTo(std::min(src->width, dst->width),
                                                           std::min(src->height, dst->height));
     r.left = c.left;

@@ -29,13 +29,14 @@ inline uint32_t Quarter(uint32_t w) { return (w >> 2) & 0x3F3F3F3F; }
 inline uint32_t Grey(uint32_t g) { return (g << 16) | (g << 8) | g; }
 
 // One Apply: source, destination, values and the working rectangle
-// (right and bottom exclusive).
+// (right and bottom exclusive). `valid` is false when the surfaces or values were missing.
 struct Run {
-    CSurfaceData* src;
-    CSurfaceData* dst;
-    const int* value;
-    int left, top, right, bottom, width, height;
-    CProgressBar* progress;
+    CSurfaceData* src = nullptr;
+    CSurfaceData* dst = nullptr;
+    int value[8] = {};
+    int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+    CProgressBar* progress = nullptr;
+    bool valid = false;
 
     // Reports row `done` of `total`; on Esc marks the destination aborted and answers true.
     bool Cancelled(int done, int total) const {

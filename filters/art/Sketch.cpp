@@ -186,22 +186,22 @@ void CFilter_Tempera_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
 // The stroke filters fill the whole destination white first, even for an empty rectangle.
 CFilter_Schizzo_2008::CFilter_Schizzo_2008(CProgressBarFilter* progress) : CArtFilter(progress, 127) {}
 void CFilter_Schizzo_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
-    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Schizzo2008(r, false);
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.valid) art::Schizzo2008(r, false);
 }
 
 CFilter_SchizzoColorato_2008::CFilter_SchizzoColorato_2008(CProgressBarFilter* progress) : CArtFilter(progress, 128) {}
 void CFilter_SchizzoColorato_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
-    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Schizzo2008(r, true);
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.valid) art::Schizzo2008(r, true);
 }
 
 CFilter_Matita_2008::CFilter_Matita_2008(CProgressBarFilter* progress) : CArtFilter(progress, 129) {}
 void CFilter_Matita_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
-    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::Matita2008(r);
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.valid) art::Matita2008(r);
 }
 
 CFilter_MatitaColorata_2008::CFilter_MatitaColorata_2008(CProgressBarFilter* progress) : CArtFilter(progress, 130) {}
 void CFilter_MatitaColorata_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
-    if (const art::Run r = MakeRun(src, dst, params, rect); r.value) art::MatitaColorata2008(r);
+    if (const art::Run r = MakeRun(src, dst, params, rect); r.valid) art::MatitaColorata2008(r);
 }
 
 void RegisterSketchFilters(FilterFactories& f) {

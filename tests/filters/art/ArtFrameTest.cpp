@@ -11,6 +11,7 @@
 #include "platform/TestDoubles.h"
 #include "tests/filters/art/ArtFixture.h"
 #include "tests/filters/art/ArtTestSupport.h"
+#include "tests/filters/art/Golden.h"
 
 namespace {
 
@@ -221,6 +222,35 @@ TEST(ArtFrame, RectanglesTooSmallForANeighbourhoodCopyTheSourceOrStayWhite) {
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x) ASSERT_EQ(Px(*dst, x, y), 0xFFFFFFFFu) << x << "," << y;
         }
+    }
+}
+
+TEST(ArtFrame, ValuesOutsideTheSlidersAreHeldToTheirRanges) {
+    CFiltri reg;
+    auto src = MakePhoto(24, 18);
+    for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 138}) {
+        if (!Made(reg, id)) continue;
+        SCOPED_TRACE(id);
+        const s_FiltriOption& o = *reg.GetFilterDef(id);
+        s_FiltriParam low = o.values, high = o.values, lowest = o.values, highest = o.values;
+        const cFilterControl* c = o.first;
+        for (int i = 0; c; c = c->next, ++i) {
+            const auto* slider = static_cast<const s_FiltroSlider*>(c);
+            low.value[i] = -100000;
+            lowest.value[i] = slider->minimum;
+            high.value[i] = 1 << 30;
+            highest.value[i] = slider->maximum;
+        }
+        auto run = [&](s_FiltriParam p) {
+            CSurfaceData* dst = new CSurfaceData(src.get());
+            CSurfaceData* s = src.get();
+            platform::Srand(1);
+            reg.Apply(id, s, dst, &p, 0);
+            return std::unique_ptr<CSurfaceData>(dst);
+        };
+        if (id == 138) continue;  // seeded from the clock: compared in its own test
+        EXPECT_EQ(Pixels(*run(low)), Pixels(*run(lowest)));
+        EXPECT_EQ(Pixels(*run(high)), Pixels(*run(highest)));
     }
 }
 

@@ -119,9 +119,9 @@ TEST(ComicsBorder, KeepsTheCoarsenedSourceWhereNoEdgeIs) {
 
 TEST(China, BlackWhereTheRedGradientExceedsTheThreshold) {
     CFiltri reg;
-    auto step = Step(6, 5, 3, 0xFF000000, 0xFFFFFFFF);
-    // Around columns 2 and 3 the horizontal gradient is 765 / 3 = 255.
-    for (auto [t, black] : {std::pair{0, true}, {254, true}, {255, false}}) {
+    auto step = Step(6, 5, 3, 0xFF000000, 0xFF3C3C3C);
+    // Around columns 2 and 3 the horizontal gradient is 3 x 60 / 3 = 60.
+    for (auto [t, black] : {std::pair{1, true}, {59, true}, {60, false}}) {
         auto out = Apply(reg, 107, step.get(), {t});
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x) {
@@ -140,7 +140,7 @@ TEST(China, BlackWhereTheRedGradientExceedsTheThreshold) {
 TEST(ChinaBorder, InkOverTheCoarsenedSourceWithCopiedBorderRows) {
     CFiltri reg;
     auto step = Step(6, 5, 3, 0xFF000000, 0xFFFFFFFF);
-    auto out = Apply(reg, 114, step.get(), {0});
+    auto out = Apply(reg, 114, step.get(), {5});
     const uint32_t row[6] = {0xFF000000, 0xF0000000, 0, 0, 0xF0F0F0F0, 0xFFFFFFFF};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) EXPECT_EQ(Px(*out, x, y), row[x]) << x << "," << y;
@@ -158,14 +158,16 @@ TEST(ChinaRetino, ScreenToneGreyWithTheLastWeightRowServingTheTopOfTheSlider) {
     EXPECT_EQ(Px(*Apply(reg, 108, red.get(), {20, 9}), 2, 2), 0xFF101010u);   // 0.11 x 200 = 22
     EXPECT_EQ(Px(*Apply(reg, 108, red.get(), {20, 10}), 2, 2), 0xFF101010u);  // past the table: row 9
 
-    // Tone levels 0x10 and 0xF0 side by side: the gradient 224 is inked below it.
-    auto step = Step(6, 5, 3, 0xFF000000, 0xFFFFFFFF);
-    out = Apply(reg, 108, step.get(), {223, 0});
+    // Tone levels 0x10 and 0x50 side by side: the gradient 64 is inked below it.
+    auto step = Step(6, 5, 3, 0xFF000000, 0xFF484848);
+    out = Apply(reg, 108, step.get(), {63, 0});
     EXPECT_EQ(Px(*out, 2, 2), 0u);
+    EXPECT_EQ(Px(*out, 3, 2), 0u);
     EXPECT_EQ(Px(*out, 1, 2), 0xFF101010u);
-    EXPECT_EQ(Px(*out, 4, 2), 0xFFF0F0F0u);
-    out = Apply(reg, 108, step.get(), {224, 0});
+    EXPECT_EQ(Px(*out, 4, 2), 0xFF505050u);
+    out = Apply(reg, 108, step.get(), {64, 0});
     EXPECT_EQ(Px(*out, 2, 2), 0xFF101010u);
+    EXPECT_EQ(Px(*out, 3, 2), 0xFF505050u);
 }
 
 }  // namespace

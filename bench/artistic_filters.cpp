@@ -1,0 +1,69 @@
+// The threshold, ink, pencil, charcoal and sketch filters at their default values
+// on a 12-megapixel photograph (4000 x 3000), one run each, through the registry.
+// MIRELO_BENCH_PHOTO=<path.ppm> also writes the photograph for the comparison script.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "filters/registry/CFiltri.h"
+#include "platform/Random.h"
+#include "tests/filters/art/ArtFixture.h"
+
+namespace {
+
+CSurfaceData* Photo() {
+    static std::unique_ptr<CSurfaceData> photo = [] {
+        auto p = arttest::MakePhoto(4000, 3000);
+        if (const char* path = std::getenv("MIRELO_BENCH_PHOTO")) {
+            if (FILE* f = std::fopen(path, "wb")) {
+                std::fprintf(f, "P6\n%d %d\n255\n", p->width, p->height);
+                for (int y = 0; y < p->height; ++y)
+                    for (int x = 0; x < p->width; ++x) {
+                        const uint8_t* q = p->PixelPtr(x, y);
+                        const unsigned char rgb[3] = {q[2], q[1], q[0]};
+                        std::fwrite(rgb, 1, 3, f);
+                    }
+                std::fclose(f);
+            }
+        }
+        return p;
+    }();
+    return photo.get();
+}
+
+void BM_ArtFilter(benchmark::State& state) {
+    const int id = static_cast<int>(state.range(0));
+    CFiltri reg;
+    if (reg.GetFilterDef(id)->id != id) {
+        state.SkipWithError("filter not in the registry yet");
+        return;
+    }
+    CSurfaceData* src = Photo();
+    s_FiltriParam p = reg.GetFilterDef(id)->values;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSurfaceData* dst = new CSurfaceData(src);
+        platform::Srand(1);
+        state.ResumeTiming();
+        reg.Apply(id, src, dst, &p, 0);
+        benchmark::DoNotOptimize(dst->PixelPtr(0, 0));
+        state.PauseTiming();
+        delete dst;
+        state.ResumeTiming();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(src->GetPixelCount()) / 1e6 * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ArtFilter)
+    ->ArgName("id")
+    ->Arg(101)->Arg(103)->Arg(104)->Arg(105)->Arg(106)->Arg(107)->Arg(108)->Arg(113)->Arg(114)
+    ->Arg(117)->Arg(118)->Arg(119)->Arg(120)->Arg(122)->Arg(126)->Arg(127)->Arg(128)->Arg(129)
+    ->Arg(130)->Arg(138)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
