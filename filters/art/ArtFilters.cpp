@@ -15,26 +15,26 @@ void RegisterCartoonFilters(FilterFactories& f);
 void RegisterStampFilters(FilterFactories& f);
 void RegisterToonCharcoalFilters(FilterFactories& f);
 
-void RegisterArtFilters([[maybe_unused]] FilterFactories& f) {
-    // RegisterPencilWatercolourFilters(f);
+void RegisterArtFilters(FilterFactories& f) {
+    RegisterPencilWatercolourFilters(f);
 
-    // RegisterDirtShadowLightFilters(f);
+    RegisterDirtShadowLightFilters(f);
 
-    // RegisterThresholdInkFilters(f);
+    RegisterThresholdInkFilters(f);
 
-    // RegisterPencilCharcoalFilters(f);
+    RegisterPencilCharcoalFilters(f);
 
-    // RegisterPaintSpongeFilters(f);
+    RegisterPaintSpongeFilters(f);
 
-    // RegisterStrokePainterFilters(f);
+    RegisterStrokePainterFilters(f);
 
-    // RegisterSketchFilters(f);
+    RegisterSketchFilters(f);
 
-    // RegisterMarkerInkFilters(f);
+    RegisterMarkerInkFilters(f);
 
-    // RegisterCartoonFilters(f);
+    RegisterCartoonFilters(f);
 
-    // RegisterStampFilters(f);
+    RegisterStampFilters(f);
 
-    // RegisterToonCharcoalFilters(f);
+    RegisterToonCharcoalFilters(f);
 }
