@@ -1,0 +1,38 @@
+// The registry table: extension -> kind -> format object. A new format kind
+// adds its own header and source pair and fills its row here.
+#include "imaging/formats/FileFormat.h"
+#include "imaging/formats/FormatBMP.h"
+#include "imaging/formats/FormatJPG.h"
+#include "imaging/formats/FormatPNG.h"
+
+namespace {
+template <class T>
+std::unique_ptr<CFormatCodec> Make() {
+    return std::make_unique<T>();
+}
+}  // namespace
+
+const std::vector<FormatKindRow>& FormatKindTable() {
+    static const std::vector<FormatKindRow> table = {
+        {1, {"JPG", "JPEG", "J__"}, &Make<CFormat_JPG>},
+        {2, {"BMP"}, &Make<CFormat_BMP>},
+        {7, {"PCD"}, nullptr},  // recognised, neither reader nor writer
+        {8, {"PCX", "XTP"}, nullptr},
+        {9, {"PNG", "PNX"}, &Make<CFormat_PNG>},
+        {10, {"PNM", "PBM", "PGM", "PPM"}, nullptr},
+        {11, {"TGA"}, nullptr},
+        {12, {"RAW"}, nullptr},  // headerless; without a size pair Load takes kind 13
+        {13, {"DNG", "CR2", "CRW", "NEF", "ORF", "PEF", "ARW"}, nullptr},
+        {14, {"IFF"}, nullptr},
+        {15, {"PSD"}, nullptr},
+        {17, {"WBMP"}, nullptr},
+        {18, {"WMF"}, nullptr},
+        {19, {"RAS"}, nullptr},
+        {20, {"HDR"}, nullptr},
+        {21, {"H"}, nullptr},  // C-array text: written only; Load answers 0
+        {22, {"ABR"}, nullptr},
+        {23, {"TIF", "TIFF"}, nullptr},
+        {24, {}, nullptr},  // drawing header reader: reached by kind only
+    };
+    return table;
+}
