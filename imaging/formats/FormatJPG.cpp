@@ -105,6 +105,8 @@ FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** sl
     jpeg_read_header(c, TRUE);
     // Bound the output before the library allocates anything for it.
     if (static_cast<uint64_t>(c->image_width) * c->image_height > fmt::kMaxImagePixels) return fmt::kNoMemory;
+    // Three-component output comes out as B, G, R, 255, the surface's own layout.
+    if (c->out_color_space == JCS_RGB) c->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(c);
     const FileFormatResult made = fmt::NewSurface(slot, c->output_width, c->output_height);
     if (made != fmt::kOk) return made == fmt::kReadFailed ? fmt::kDecodeFailed : made;
@@ -119,42 +121,41 @@ FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** sl
         s->SetDpi(x, static_cast<float>(static_cast<long double>(x) * c->Y_density / c->X_density));
     }
 
-    const int comps = c->output_components;
-    JSAMPARRAY row = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
-                                             c->output_width * static_cast<JDIMENSION>(comps), 1);
     const int w = s->width;
+    const int h = static_cast<int>(c->output_height);
     progress.Begin();
-    while (c->output_scanline < c->output_height) {
-        const int y = static_cast<int>(c->output_scanline);
-        progress.SetProgress(y, static_cast<int>(c->output_height));
-        jpeg_read_scanlines(c, row, 1);
-        const uint8_t* in = row[0];
-        uint8_t* out = s->RowPtr(y);
-        switch (comps) {
-        case 4:
-            for (int x = 0; x < w; ++x, in += 4, out += 4) {
-                const unsigned k = in[3];
-                out[0] = static_cast<uint8_t>(in[2] * k / 255);
-                out[1] = static_cast<uint8_t>(in[1] * k / 255);
-                out[2] = static_cast<uint8_t>(in[0] * k / 255);
-                out[3] = 255;
+    if (c->out_color_space == JCS_EXT_BGRA) {
+        // Colour images decode straight into the surface rows as B, G, R, 255.
+        while (c->output_scanline < c->output_height) {
+            const int y = static_cast<int>(c->output_scanline);
+            progress.SetProgress(y, h);
+            JSAMPROW dest = s->RowPtr(y);
+            jpeg_read_scanlines(c, &dest, 1);
+        }
+    } else {
+        const int comps = c->output_components;
+        JSAMPARRAY row = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
+                                                 c->output_width * static_cast<JDIMENSION>(comps), 1);
+        while (c->output_scanline < c->output_height) {
+            const int y = static_cast<int>(c->output_scanline);
+            progress.SetProgress(y, h);
+            jpeg_read_scanlines(c, row, 1);
+            const uint8_t* in = row[0];
+            uint8_t* out = s->RowPtr(y);
+            if (comps == 4) {
+                for (int x = 0; x < w; ++x, in += 4, out += 4) {
+                    const unsigned k = in[3];
+                    out[0] = static_cast<uint8_t>(in[2] * k / 255);
+                    out[1] = static_cast<uint8_t>(in[1] * k / 255);
+                    out[2] = static_cast<uint8_t>(in[0] * k / 255);
+                    out[3] = 255;
+                }
+            } else if (comps == 1) {
+                for (int x = 0; x < w; ++x, ++in, out += 4) {
+                    out[0] = out[1] = out[2] = *in;
+                    out[3] = 255;
+                }
             }
-            break;
-        case 3:
-            for (int x = 0; x < w; ++x, in += 3, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = 255;
-            }
-            break;
-        case 1:
-            for (int x = 0; x < w; ++x, ++in, out += 4) {
-                out[0] = out[1] = out[2] = *in;
-                out[3] = 255;
-            }
-            break;
-        default: break;
         }
     }
     progress.End();
@@ -167,8 +168,9 @@ FileFormatResult EncodeCore(j_compress_ptr c, ErrorMgr& err, const CSurfaceData*
     if (setjmp(err.jump)) return fmt::kWriteFailed;
     c->image_width = static_cast<JDIMENSION>(s->width);
     c->image_height = static_cast<JDIMENSION>(s->height);
-    c->input_components = 3;
-    c->in_color_space = JCS_RGB;
+    // The surface's B, G, R, A rows go in as they are; the fourth byte is ignored.
+    c->input_components = 4;
+    c->in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(c);
     jpeg_set_quality(c, quality, TRUE);
     c->comp_info[0].h_samp_factor = 2;
@@ -180,20 +182,12 @@ FileFormatResult EncodeCore(j_compress_ptr c, ErrorMgr& err, const CSurfaceData*
     c->X_density = static_cast<UINT16>(s->dpiX);
     c->Y_density = static_cast<UINT16>(s->dpiY);
     jpeg_start_compress(c, TRUE);
-    JSAMPARRAY row = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
-                                             static_cast<JDIMENSION>(s->width) * 3 + 8, 1);
     progress.Begin();
     while (c->next_scanline < c->image_height) {
         const int y = static_cast<int>(c->next_scanline);
         progress.SetProgress(y, s->height);
-        const uint8_t* in = s->RowPtr(y);
-        uint8_t* out = row[0];
-        for (int x = 0; x < s->width; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-        jpeg_write_scanlines(c, row, 1);
+        JSAMPROW src = s->RowPtr(y);
+        jpeg_write_scanlines(c, &src, 1);
     }
     progress.End();
     jpeg_finish_compress(c);
