@@ -167,12 +167,17 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
     if (in.coloursUsed == 0 && in.bits <= 8) in.coloursUsed = 1u << in.bits;
     if (in.coloursUsed > 256) return fmt::kReadFailed;  // the palette table holds 256 colours
 
+    // Uncompressed pixels must fit in the file before a surface is made for them.
+    const bool packed = in.compression == 0 || (in.compression == 3 && (in.bits == 16 || in.bits == 32));
+    if (packed && (in.bits == 1 || in.bits == 4 || in.bits == 8 || in.bits == 16 || in.bits == 24 || in.bits == 32) &&
+        rowBytes * (height - 1) + (static_cast<int64_t>(in.width) * in.bits + 7) / 8 > static_cast<int64_t>(file.size()))
+        return fmt::kReadFailed;
     const FileFormatResult made = fmt::NewSurface(slot, in.width, height);
     if (made != fmt::kOk) return made;
     CSurfaceData* s = *slot;
     const int w = s->width, h = s->height;
     if (in.ppmX > 0 && in.ppmY > 0)
-        s->SetDpi(static_cast<float>(in.ppmX * 254 * 0.0001 + 0.5), static_cast<float>(in.ppmY * 254 * 0.0001 + 0.5));
+        s->SetDpi(static_cast<float>(in.ppmX * 254.0 * 0.0001 + 0.5), static_cast<float>(in.ppmY * 254.0 * 0.0001 + 0.5));
     else
         s->SetDpi(0, 0);
 

@@ -103,7 +103,7 @@ FileFormatResult DecodeCore(ReadState& st, CSurfaceData** slot, CProgressBar& pr
     int unit = 0;
     if (png_get_pHYs(png, info, &rx, &ry, &unit)) {
         if (unit == PNG_RESOLUTION_METER)
-            s->SetDpi(static_cast<float>(rx * 254 * 0.0001 + 0.5), static_cast<float>(ry * 254 * 0.0001 + 0.5));
+            s->SetDpi(static_cast<float>(rx * 254.0 * 0.0001 + 0.5), static_cast<float>(ry * 254.0 * 0.0001 + 0.5));
         else
             s->SetDpi(static_cast<float>(rx), static_cast<float>(ry));
     } else {

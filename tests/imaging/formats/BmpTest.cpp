@@ -213,7 +213,7 @@ TEST(BmpRead, RefusedHeadersAndVariants) {
         b.width = 1000;
         b.height = 1000;
         b.pixels.assign(100, 0);
-        cases.push_back({"pixels cut short", b, fmt::kReadFailed, true});
+        cases.push_back({"pixels cut short", b, fmt::kReadFailed, false});
     }
     {
         BmpSpec b;
@@ -222,7 +222,7 @@ TEST(BmpRead, RefusedHeadersAndVariants) {
         b.height = 100;
         b.imageSize = 4;  // smaller than the rows need: not trusted
         b.pixels.assign(400, 0);
-        cases.push_back({"image size too small", b, fmt::kReadFailed, true});
+        cases.push_back({"image size too small", b, fmt::kReadFailed, false});
     }
     {
         BmpSpec b;
@@ -233,7 +233,12 @@ TEST(BmpRead, RefusedHeadersAndVariants) {
         BmpSpec b;
         b.width = 1 << 30;
         b.height = 1 << 30;
-        cases.push_back({"huge", b, fmt::kNoMemory, false});
+        cases.push_back({"huge uncompressed", b, fmt::kReadFailed, false});
+        b.bits = 8;
+        b.compression = 1;
+        b.palette.assign(1024, 0);
+        b.pixels = {0, 1};
+        cases.push_back({"huge run-length", b, fmt::kNoMemory, false});
     }
     {
         BmpSpec b;

@@ -67,7 +67,7 @@ TEST(DamagedFiles, FlippedHeaderBytesFail) {
         {".bmp", 28, 0x07, fmt::kDecodeFailed},  // bits per pixel 24 -> 31
         {".bmp", 30, 0x01, fmt::kUnsupported},   // 24-bit with RLE8
         {".bmp", 24, 0x10, fmt::kReadFailed},    // height far beyond the data
-        {".bmp", 21, 0x10, fmt::kNoMemory},      // width beyond the size limit
+        {".bmp", 21, 0x10, fmt::kReadFailed},    // width far beyond the data
         {".jpg", 0, 0xFF, fmt::kDecodeFailed},   // start-of-image marker
         {".jpg", 1, 0x01, fmt::kDecodeFailed},
     };
