@@ -29,6 +29,12 @@ struct Info {
 
 int64_t RowBytes(int bits, int64_t width) { return ((bits * width + 31) / 32) * 4; }
 
+// a * b + c for non-negative values, saturating instead of overflowing.
+int64_t MulAdd(int64_t a, int64_t b, int64_t c) {
+    if (a != 0 && b > (INT64_MAX - c) / a) return INT64_MAX;
+    return a * b + c;
+}
+
 using Palette = std::array<uint8_t, 264 * 4>;
 
 inline void PutIndex(uint8_t* px, const Palette& pal, unsigned index) {
@@ -153,7 +159,8 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
         } else if (in.headerSize != 40) {
             if (in.headerSize <= 40) return fmt::kReadFailed;
             const int64_t rows = std::llabs(static_cast<int64_t>(in.height));
-            if (RowBytes(in.bits, in.width) * rows > in.imageSize || in.planes != 1 || in.coloursUsed != 0)
+            if (MulAdd(RowBytes(in.bits, std::max<int32_t>(in.width, 0)), rows, 0) > in.imageSize || in.planes != 1 ||
+                in.coloursUsed != 0)
                 return fmt::kReadFailed;
             if (in.compression == 0 && !rd.Seek(infoPos + in.headerSize)) return fmt::kReadFailed;
         }
@@ -163,14 +170,15 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
     const bool topDown = in.height < 0;
     const int64_t height = topDown ? -static_cast<int64_t>(in.height) : in.height;
     const int64_t rowBytes = RowBytes(in.bits, in.width);
-    if (in.imageSize == 0) in.imageSize = static_cast<uint32_t>(std::min<int64_t>(rowBytes * height, UINT32_MAX));
+    if (in.imageSize == 0) in.imageSize = static_cast<uint32_t>(std::min<int64_t>(MulAdd(rowBytes, height, 0), UINT32_MAX));
     if (in.coloursUsed == 0 && in.bits <= 8) in.coloursUsed = 1u << in.bits;
     if (in.coloursUsed > 256) return fmt::kReadFailed;  // the palette table holds 256 colours
 
     // Uncompressed pixels must fit in the file before a surface is made for them.
     const bool packed = in.compression == 0 || (in.compression == 3 && (in.bits == 16 || in.bits == 32));
     if (packed && (in.bits == 1 || in.bits == 4 || in.bits == 8 || in.bits == 16 || in.bits == 24 || in.bits == 32) &&
-        rowBytes * (height - 1) + (static_cast<int64_t>(in.width) * in.bits + 7) / 8 > static_cast<int64_t>(file.size()))
+        MulAdd(rowBytes, height - 1, (static_cast<int64_t>(in.width) * in.bits + 7) / 8) >
+            static_cast<int64_t>(file.size()))
         return fmt::kReadFailed;
     const FileFormatResult made = fmt::NewSurface(slot, in.width, height);
     if (made != fmt::kOk) return made;
@@ -210,7 +218,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
             // A stored size that is not a whole number of rows, or too small for them, is not trusted.
             int64_t stride = in.imageSize / height;
             if (stride < rowBytes) stride = rowBytes;
-            const int64_t need = stride * (height - 1) + (in.width * in.bits + 7) / 8;
+            const int64_t need = MulAdd(stride, height - 1, (static_cast<int64_t>(in.width) * in.bits + 7) / 8);
             const uint8_t* data = rd.Here();
             if (need > static_cast<int64_t>(rd.Left())) {
                 rc = fmt::kReadFailed;
@@ -357,7 +365,9 @@ FileFormatResult CFormat_BMP::Save(CSurfaceData** slot, const std::string& path)
         const CSurfaceData* s = *slot;
         fmt::OutputFile out;
         if (!out.Open(path)) return fmt::kOpenFailed;
-        const uint32_t rowBytes = static_cast<uint32_t>(((s->width * 24 + 31) / 32) * 4);
+        const int64_t rowBytes64 = RowBytes(24, s->width);
+        if (rowBytes64 > UINT32_MAX / 2) return fmt::kWriteFailed;
+        const uint32_t rowBytes = static_cast<uint32_t>(rowBytes64);
         const uint64_t imageBytes = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(s->height);
         if (imageBytes + 54 > UINT32_MAX) return fmt::kWriteFailed;
         std::vector<uint8_t> head;

@@ -252,6 +252,17 @@ TEST(BmpRead, RefusedHeadersAndVariants) {
     }
     Slot slot;
     EXPECT_EQ(LoadBytes({'B', 'M', 1, 2}, slot), fmt::kOpenFailed);
+    // A large header whose row size times height overflows 64 bits (found by fuzzing).
+    BmpSpec b;
+    b.bits = 32;
+    b.width = 0x7FFFFFFF;
+    b.height = 0x7FFFFFFF;
+    auto bytes = MakeBmp(b);
+    bytes[14] = 124;
+    bytes.resize(bytes.size() + 84, 0);
+    Slot big;
+    EXPECT_EQ(LoadBytes(bytes, big), fmt::kReadFailed);
+    EXPECT_EQ(big.get(), nullptr);
 }
 
 TEST(BmpRead, ResolutionFromPixelsPerMetre) {
@@ -335,7 +346,9 @@ TEST(BmpRead, FilesMadeByImageMagick) {
         const auto bytes = fmttest::ReadBytes(out);
         ASSERT_GT(bytes.size(), 54u) << c.name;
         ASSERT_EQ(fmt::Le16(&bytes[28]), c.bits) << c.name;
-        if (c.compression >= 0) ASSERT_EQ(fmt::Le32(&bytes[30]), static_cast<uint32_t>(c.compression)) << c.name;
+        if (c.compression >= 0) {
+            ASSERT_EQ(fmt::Le32(&bytes[30]), static_cast<uint32_t>(c.compression)) << c.name;
+        }
         CFileFormat reg;
         Slot slot;
         ASSERT_EQ(reg.Load(slot.in(), out), fmt::kOk) << c.name;

@@ -146,9 +146,9 @@ TEST(JpegRead, PixelsMatchDjpegForFileRangeStreamAndGrey) {
     const std::string plain = TempPath("plain.jpg");
     fmttest::WriteBytes(plain, jpeg);
     // The same JPEG at offset 100 inside a larger file.
-    std::vector<uint8_t> wrapped(100, 0x55);
-    wrapped.insert(wrapped.end(), jpeg.begin(), jpeg.end());
-    wrapped.insert(wrapped.end(), 300, 0xAA);
+    std::vector<uint8_t> wrapped(100 + jpeg.size() + 300, 0xAA);
+    std::fill(wrapped.begin(), wrapped.begin() + 100, 0x55);
+    std::copy(jpeg.begin(), jpeg.end(), wrapped.begin() + 100);
     const std::string big = TempPath("wrapped.bin");
     fmttest::WriteBytes(big, wrapped);
     const std::string grey = TempPath("grey.jpg");
