@@ -245,11 +245,14 @@ bool DisegnoVetro(const Run& r) {
 
 namespace {
 
-// Runs an inner filter on the destination in place, over the run's rectangle.
-void RunInner(CFilterTemplate* inner, CSurfaceData*& dst, s_FiltriParam* params, const art::Run& r) {
+// Runs an inner filter on the destination in place, over the run's rectangle, with
+// this filter's own values (as held to its sliders).
+void RunInner(CFilterTemplate* inner, CSurfaceData*& dst, const s_FiltriParam* params, const art::Run& r) {
     if (!inner) return;
+    s_FiltriParam own = *params;
+    std::copy(std::begin(r.value), std::end(r.value), own.value);
     int rect[6] = {r.left, r.top, r.right, r.bottom, r.width, r.height};
-    inner->Apply(dst, dst, params, rect);
+    inner->Apply(dst, dst, &own, rect);
 }
 
 }  // namespace
