@@ -94,6 +94,12 @@ TEST(SurfaceBrush, FullTipAtFullOpacityGivesExactlyTheColour) {
     EXPECT_EQ(Px(p.px(), 4, 4), (P4{0x60, 0x50, 0x40, 255}));
     EXPECT_EQ(Px(p.px(), 3, 5), (P4{0x60, 0x50, 0x40, 255}));
     EXPECT_EQ(Px(p.px(), 2, 4), (P4{10, 20, 30, 0}));
+    // The stamp's rows and columns are recorded for repainting.
+    const CViewSurfaceData& changed = *p.px()->tracker;
+    EXPECT_EQ(changed.firstRow, 3);
+    EXPECT_EQ(changed.lastRow, 5);
+    EXPECT_EQ(changed.spans[4].left, 3);
+    EXPECT_EQ(changed.spans[4].right, 5);
     // The reference keeps the state before the painting; EndPaint takes the painting away.
     EXPECT_EQ(Px(p.brush.GetReference(), 4, 4), (P4{10, 20, 30, 0}));
     p.brush.EndPaint();

@@ -171,3 +171,7 @@ TEST(SurfaceText, FacesAreFoundByNameOrByTheClosestMatch) {
     ASSERT_NE(defaults.GetFont(), nullptr);
     EXPECT_GT(defaults.TextHeight(), 8);
 }
+
+// fontconfig keeps parts of its parsed configuration for the whole run; the
+// leak checker is told so (it reads this hook when the tests are sanitized).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
