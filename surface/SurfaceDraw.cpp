@@ -257,10 +257,9 @@ void CSurfaceDraw::DrawEllipse(int cx, int cy, int rx, int ry, int size, uint32_
     auto dot = [&](int64_t x, int64_t y) {
         if (Fits(cx + x) && Fits(cy + y)) StampDot(static_cast<int>(cx + x), static_cast<int>(cy + y), size, colour);
     };
-    // A radius of 0 leaves the segment along the other axis (a single point when both are 0).
+    // A radius of 0 would divide by zero in the slopes: the ellipse is its single point.
     if (ax == 0 || ay == 0) {
-        for (int64_t x = -ax; x <= ax; ++x)
-            for (int64_t y = -ay; y <= ay; ++y) dot(x, y);
+        dot(0, 0);
         return;
     }
     const double rxd = static_cast<double>(ax), ryd = static_cast<double>(ay);

@@ -139,13 +139,12 @@ TEST(SurfaceDraw, EllipsesTraceAClosedOutline) {
     }
 }
 
-TEST(SurfaceDraw, EllipsesWithARadiusOfZeroAreTheirSegment) {
-    Canvas point(5, 5);
-    point.draw.DrawEllipse(2, 2, 0, 0, 1, kInk);
-    EXPECT_EQ(point.Art(), (Art{".....", ".....", "..#..", ".....", "....."}));
-    Canvas upright(5, 5);
-    upright.draw.DrawEllipse(2, 2, 0, 1, 1, kInk);
-    EXPECT_EQ(upright.Art(), (Art{".....", "..#..", "..#..", "..#..", "....."}));
+TEST(SurfaceDraw, EllipsesWithARadiusOfZeroAreTheirSinglePoint) {
+    for (auto [rx, ry] : {std::pair{0, 0}, {0, 2}, {2, 0}}) {
+        Canvas point(5, 5);
+        point.draw.DrawEllipse(2, 2, rx, ry, 1, kInk);
+        EXPECT_EQ(point.Art(), (Art{".....", ".....", "..#..", ".....", "....."})) << rx << "x" << ry;
+    }
     Canvas huge(5, 5);
     huge.draw.DrawEllipse(2, 2, 2000000000, 3, 1, kInk);  // finishes without drawing
 }
