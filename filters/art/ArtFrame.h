@@ -144,15 +144,31 @@ inline LumaEdge LumaGradient(const LumaPlane& l, int x, int y) {
 
 // The mode colour of a window: every pixel's luma is counted, row by row from the
 // top and each row from the left; the pixel at which a count first rises above the
-// largest so far gives the colour (all four bytes). Counters are cleared on return.
+// largest so far gives the colour (all four bytes). That pixel is the last occurrence
+// of a most frequent luma, the one whose last occurrence comes first, so the window
+// slides along a row with running counts and only that search walks it.
 class ModeWindow {
 public:
-    // `largest` starts at 0, so `colour` keeps its value only for an empty window.
-    uint32_t Colour(const LumaPlane& luma, const CSurfaceData& pixels, int x0, int x1, int y0, int y1,
-                    uint32_t colour);
+    // Pixels and luma over the same rectangle; `maxArea` bounds the window's pixel count.
+    ModeWindow(const LumaPlane& luma, const CSurfaceData& pixels, int maxArea);
+    // Starts a row with window rows y0 ... y1 - 1 and no columns.
+    void StartRow(int y0, int y1);
+    // Moves the columns to x0 ... x1 - 1 (neither may go back) and answers the mode
+    // colour, or `colour` for an empty window.
+    uint32_t Colour(int x0, int x1, uint32_t colour);
 
 private:
+    void Add(int x);
+    void Remove(int x);
+
+    const LumaPlane& luma_;
+    const CSurfaceData& pixels_;
+    int y0_ = 0, y1_ = 0, x0_ = 0, x1_ = 0;
+    int largest_ = 0;
     uint16_t count_[256] = {};
+    uint32_t seen_[256] = {};
+    uint32_t stamp_ = 0;
+    std::vector<int> valuesWithCount_;  // how many lumas have each count
 };
 
 }  // namespace art

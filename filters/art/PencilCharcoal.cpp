@@ -217,7 +217,7 @@ bool DisegnoVetro(const Run& r) {
     std::unique_ptr<CSurfaceData> copy(r.src->Clone());
     const CSurfaceData& p = *copy;
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode;
+    ModeWindow mode(luma, p, 4 * a * a);
     std::vector<uint32_t> above(static_cast<size_t>(r.width));
     for (int y = r.top; y < r.bottom; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return false;
@@ -228,11 +228,11 @@ bool DisegnoVetro(const Run& r) {
         const uint32_t first = Load32(p.PixelPtr(r.left, y));
         Store32(d, first);
         Store32(d + 4, first);
-        const int y0 = std::max(r.top, y - a), y1 = std::min(r.bottom, y + a);
+        mode.StartRow(std::max(r.top, y - a), std::min(r.bottom, y + a));
         uint32_t mc = 0;
         for (int i = 2; i < r.width; ++i) {
             const int j = r.left + i;
-            mc = mode.Colour(luma, p, std::max(r.left, j - a), std::min(r.right, j + a), y0, y1, mc);
+            mc = mode.Colour(std::max(r.left, j - a), std::min(r.right, j + a), mc);
             Store32(d + 4 * i, Half(mc) + Half(above[i]));
             const uint32_t w2 = Load32(d + 4 * (i - 2));
             Store32(d + 4 * (i - 1), Quarter(mc) + Quarter(w2) + Half(w2));

@@ -66,16 +66,16 @@ void Tempera2008(const Run& r) {
     std::unique_ptr<CSurfaceData> copy(r.src->Clone());
     const CSurfaceData& p = *copy;
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode;
+    ModeWindow mode(luma, p, 4 * rad * rad);
     uint32_t vote = 0;
     for (int y = r.top; y < r.bottom; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
-        const int y0 = std::max(r.top, y - rad), y1 = std::min(r.bottom, y + rad);
+        mode.StartRow(std::max(r.top, y - rad), std::min(r.bottom, y + rad));
         const uint8_t* s = p.PixelPtr(r.left, y);
         uint8_t* d = r.D(r.left, y);
         for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
             const int x = r.left + i;
-            vote = mode.Colour(luma, p, std::max(r.left, x - rad), std::min(r.right, x + rad), y0, y1, vote);
+            vote = mode.Colour(std::max(r.left, x - rad), std::min(r.right, x + rad), vote);
             for (int c = 0; c < 3; ++c) {
                 const float v = static_cast<float>((vote >> (8 * c)) & 0xFF);
                 d[c] = static_cast<uint8_t>(v * 0.55f + static_cast<float>(s[c]) * 0.45f);
