@@ -51,6 +51,12 @@ struct Run {
     bool Thin() const { return width < 3 || height < 3; }
 
     uint8_t* S(int x, int y) const { return src->PixelPtr(x, y); }
+    // Rows y - 1, y, y + 1 of the source and row y of the destination, from the left edge.
+    struct Rows {
+        const uint8_t *up, *cen, *low;
+        uint8_t* d;
+    };
+    Rows RowsAt(int y) const { return {S(left, y - 1), S(left, y), S(left, y + 1), D(left, y)}; }
     uint8_t* D(int x, int y) const { return dst->PixelPtr(x, y); }
 
     // Writes one word over the rectangle's width in row y of the destination.

@@ -76,10 +76,7 @@ bool DisegnoMatita(const Run& r) {
     const Thresholds th(r.value[0], 10);
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return false;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
         for (int i = 1; i < r.width - 1; ++i) {
             const int m = IsotropicMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i));
@@ -109,10 +106,7 @@ void DisegnoMatitaSoft(const Run& r) {
     }
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top - 1, r.height)) return;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
         for (int i = 1; i < r.width - 1; ++i) {
             const int m = IsotropicMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i));
@@ -138,10 +132,7 @@ bool Carboncino(const Run& r, bool coloured) {
     int n = 0, q = 0;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return false;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
         for (int i = 1; i < r.width - 1; ++i) {
             const uint8_t* s = cen + 4 * i;
@@ -191,10 +182,7 @@ bool Gesso2Lavagna(const Run& r) {
     r.FillRow(r.bottom - 1, 0x55555555);
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return false;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
         for (int i = 1; i < r.width - 1; ++i) {
             int g = th.Shade(KirschMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i)), kShade);

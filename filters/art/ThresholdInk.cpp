@@ -135,10 +135,7 @@ void China(const Run& r) {
     r.FillRow(r.bottom - 1, kWhiteOpaque);
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhite);
         for (int i = 1; i < r.width - 1; ++i) {
             const int m = InkMagnitude(up + 4 * i, cen + 4 * i, low + 4 * i);
@@ -154,10 +151,7 @@ void ChinaBorder(const Run& r) {
     const int t = static_cast<uint8_t>(r.value[0]);
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* up = r.S(r.left, y - 1);
-        const uint8_t* cen = r.S(r.left, y);
-        const uint8_t* low = r.S(r.left, y + 1);
-        uint8_t* d = r.D(r.left, y);
+        const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, Load32(cen));
         for (int i = 1; i < r.width - 1; ++i) {
             const int m = InkMagnitude(up + 4 * i, cen + 4 * i, low + 4 * i);
