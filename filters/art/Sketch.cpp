@@ -86,12 +86,12 @@ void Tempera2008(const Run& r) {
 }
 
 void Schizzo2008(const Run& r, bool coloured) {
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
     if (!StartPaper(r)) return;
     const int t = 3 * r.value[0];
     const int longest = 4 * r.value[1];
     const int dark = 16 * r.value[2];
     const int light = coloured ? 256 - 16 * r.value[3] : 256;
-    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
     CSurfaceData& dst = *r.dst;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
@@ -120,6 +120,7 @@ namespace {
 // The shading and edge passes that the two pencils share. `colouredStrokes` takes
 // the stroke colour from the source; the light limit applies only to those.
 void Pencil2008(const Run& r, bool coloured) {
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
     if (!StartPaper(r)) return;
     const int shortest = 2 * r.value[1] + 2;
     const int longest = 8 * r.value[1];
@@ -128,7 +129,6 @@ void Pencil2008(const Run& r, bool coloured) {
     const int light = coloured ? 256 - 16 * r.value[3] : -1;
     const int spacing = std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width);
     const int every = r.width / spacing;
-    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
     CSurfaceData& dst = *r.dst;
     uint32_t shade = 0x00222222;
     int n = 0;
