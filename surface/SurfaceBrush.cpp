@@ -83,35 +83,42 @@ void CSurfaceBrush::BuildTip(CSurfaceData** tip, int strength, int interpolation
     }
 }
 
-void CSurfaceBrush::MakeTipA(CSurfaceData** slot) const {
+namespace {
+
+// Puts the image into the slot (deleting what it held): a 1 x 1 surface for an
+// empty tip, else w x h made by draw from the tip bytes.
+template <class Draw>
+void PutTipImage(CSurfaceData** slot, const CSurfaceBrush::s_BrushSetting& tip, Draw draw) {
     if (!slot) return;
-    const int w = tipCopy_.width, h = tipCopy_.height;
+    const int w = tip.width, h = tip.height;
     CSurfaceData* out;
-    if (w < 1 || h < 1) {
+    if (w < 1 || h < 1 || !tip.buffer) {
         out = new CSurfaceData(1, 1, 4);
     } else {
         out = new CSurfaceData(w, h, 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t* p = out->PixelPtr(x, y);
-                p[0] = p[1] = p[2] = tipCopy_.buffer[static_cast<size_t>(y) * w + x];
-                p[3] = 0;
-            }
+        draw(out, [&](int x, int y) { return tip.buffer[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; });
     }
     delete *slot;
     *slot = out;
 }
 
+}  // namespace
+
+void CSurfaceBrush::MakeTipA(CSurfaceData** slot) const {
+    PutTipImage(slot, tipCopy_, [](CSurfaceData* out, auto v) {
+        for (int y = 0; y < out->GetHeight(); ++y)
+            for (int x = 0; x < out->GetWidth(); ++x) {
+                uint8_t* p = out->PixelPtr(x, y);
+                p[0] = p[1] = p[2] = v(x, y);
+                p[3] = 0;
+            }
+    });
+}
+
 void CSurfaceBrush::MakeTipB(CSurfaceData** slot) const {
-    if (!slot) return;
-    const int w = tipCopy_.width, h = tipCopy_.height;
-    CSurfaceData* out;
-    if (w < 1 || h < 1) {
-        out = new CSurfaceData(1, 1, 4);
-    } else {
-        out = new CSurfaceData(w, h, 4);
+    PutTipImage(slot, tipCopy_, [](CSurfaceData* out, auto v) {
+        const int w = out->GetWidth(), h = out->GetHeight();
         out->Fill(255, 255, 255, 0);
-        auto v = [&](int x, int y) { return tipCopy_.buffer[static_cast<size_t>(y) * w + x]; };
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 if (v(x, y) <= 63) continue;
@@ -119,9 +126,7 @@ void CSurfaceBrush::MakeTipB(CSurfaceData** slot) const {
                 if (border || v(x - 1, y) < 65 || v(x + 1, y) < 65 || v(x, y - 1) < 65 || v(x, y + 1) < 65)
                     std::memset(out->PixelPtr(x, y), 0, 4);
             }
-    }
-    delete *slot;
-    *slot = out;
+    });
 }
 
 void CSurfaceBrush::BeginPaint(int mode, float opacity, float increment, int /*flag*/) {
@@ -134,20 +139,10 @@ void CSurfaceBrush::BeginPaint(int mode, float opacity, float increment, int /*f
     increment_ = std::isfinite(increment) ? increment : 0;
     if (!current) return;
     if (mode == 1) {
-        CSurfaceData** slot = history_->NewEntry();
-        work_ = nullptr;
-        try {
-            auto* copy = new CSurfaceData(current);
-            copy->CopyPixels(current);
-            *slot = copy;
-            work_ = copy;
-        } catch (int) {
-            // The entry stays empty; the history falls back to the last good state.
-        } catch (const std::bad_alloc&) {
-        }
+        // A failed copy leaves the new entry empty; the history then falls back to the last good state.
+        work_ = history_->NewEntryCopy(current);
         if (!work_) return;
     }
-
     const int w = current->GetWidth(), h = current->GetHeight();
     const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (!coverage_.buffer || coverage_.width != w || coverage_.height != h) {

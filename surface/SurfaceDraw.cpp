@@ -86,19 +86,8 @@ void CSurfaceDraw::BeginDraw(int mode) {
     CSurfaceData* current = *history_->Current();
     reference_ = current;
     work_ = current;
-    if (current && mode == 1) {
-        CSurfaceData** slot = history_->NewEntry();
-        work_ = nullptr;
-        try {
-            auto* copy = new CSurfaceData(current);
-            copy->CopyPixels(current);
-            *slot = copy;
-            work_ = copy;
-        } catch (int) {
-            // The entry stays empty; the history falls back to the last good state.
-        } catch (const std::bad_alloc&) {
-        }
-    }
+    // A failed copy leaves the new entry empty; the history then falls back to the last good state.
+    if (current && mode == 1) work_ = history_->NewEntryCopy(current);
     width_ = work_ ? work_->GetWidth() : 0;
     height_ = work_ ? work_->GetHeight() : 0;
     depth_ = work_ ? work_->GetBytesPerPixel() : 4;

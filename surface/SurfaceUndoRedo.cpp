@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "imaging/core/CoreUtils.h"
 #include "imaging/core/SurfaceData.h"
@@ -63,6 +64,19 @@ CSurfaceData** CSurfaceUndoRedo::NewEntry() {
     current_ = entry;
     PageOut();
     return &current_->surface;
+}
+
+CSurfaceData* CSurfaceUndoRedo::NewEntryCopy(const CSurfaceData* source) {
+    CSurfaceData** slot = NewEntry();
+    try {
+        auto* copy = new CSurfaceData(source);
+        copy->CopyPixels(source);
+        *slot = copy;
+        return copy;
+    } catch (int) {
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
 }
 
 void CSurfaceUndoRedo::Push(CSurfaceData* surface) {

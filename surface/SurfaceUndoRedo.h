@@ -39,6 +39,9 @@ public:
     CSurfaceData** Current();
     // Slot of a new, empty current entry; the current entry itself when it is empty.
     CSurfaceData** NewEntry();
+    // Opens a new entry holding a copy of the source and returns the copy; when
+    // the copy cannot be made the entry stays empty and null is returned.
+    CSurfaceData* NewEntryCopy(const CSurfaceData* source);
     // Hands a surface to the history as the new current state; null is ignored.
     void Push(CSurfaceData* surface);
     // Deletes every entry; one new entry with the kind, name (or null) and
