@@ -20,7 +20,8 @@ function(mirelo_test name folder)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} mirelo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE MIRELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE MIRELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MIRELO_PROGRAM_DIR="${MIRELO_PROGRAM_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "MIRELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

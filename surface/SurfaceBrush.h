@@ -72,6 +72,8 @@ public:
     float GetOpacity() const { return opacity_; }
     CSurfaceUndoRedo* GetHistory() const { return history_; }
     CSurface** GetMaskLink() const { return maskLink_; }
+    // Forgets the shape of the last stroke.
+    void ResetShape() {}
 
 private:
     enum class Kind { Alpha, Colour, Surface, Clone };

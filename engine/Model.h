@@ -1,0 +1,382 @@
+#pragma once
+// The document model records the engine owns: project and design headers,
+// options, brushes, layers and the records of the generated, text and
+// balloon layer kinds.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "imaging/core/CoreTypes.h"
+#include "imaging/core/List.h"
+#include "imaging/core/Point.h"
+
+class CSurface;
+class CSurfaceData;
+
+// Six ints: left, top, right, bottom, width, height (right and bottom excluded).
+struct s_Rect6 {
+    int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+    bool operator==(const s_Rect6&) const = default;
+};
+
+// Two single-precision reals, the engine's scale cell.
+struct s_ScaleCell {
+    float x = 0, y = 0;
+};
+
+// Deletes every item of a list of owned pointers and clears its cells.
+template <typename T>
+void DeleteItems(cList<T*>& list) {
+    for (T* item : list) delete item;
+    list.Clear();
+}
+
+// ---- guides ----------------------------------------------------------------
+
+struct s_MireloGuidesItems {
+    int position = 0;      // project pixels: y of a horizontal guide, x of a vertical one
+    double value = 0;      // distance as the user gave it, in the guide's unit
+    uint8_t unit = 3;
+    int horizontal = 0;    // 1 horizontal, 0 vertical
+    uint8_t alignment = 0; // what the value is measured from
+};
+
+struct s_MireloGuides {
+    std::unique_ptr<cList<s_MireloGuidesItems*>> list = std::make_unique<cList<s_MireloGuidesItems*>>();
+    s_MireloGuidesItems* selected = nullptr;
+    ~s_MireloGuides() {
+        if (list) DeleteItems(*list);
+    }
+};
+
+// ---- design ----------------------------------------------------------------
+
+struct s_MireloArtProjectDesignPage {
+    int width = 0, height = 0;
+    int notSaved = 0;
+    int master = 0;
+    int isNew = 0;
+    int hasFile = 0;
+    std::string path;
+    int linkedMaster = 0;
+    std::unique_ptr<CSurfaceData> thumbnail;
+    ~s_MireloArtProjectDesignPage();
+};
+
+struct s_MireloArtPlugInResolution {
+    std::string name;
+    int width = 0, height = 0, dpi = 0;
+};
+
+struct s_MireloArtPlugIn {
+    std::array<std::string, 6> texts;
+    std::array<s_MireloArtPlugInResolution, 10> resolutions;
+};
+
+struct s_MireloArtProjectDesign {
+    std::string* name = nullptr;  // null when no design is open
+    int kind = 0;
+    int selectedPage = -1;
+    int pageWidth = 0, pageHeight = 0;
+    int dpi = 0;
+    int bleed = 0;
+    int pageCount = 0;
+    uint8_t unit = 3;
+    std::string directory;
+    std::string fileName;
+    std::unique_ptr<cList<s_MireloArtProjectDesignPage*>> pages =
+        std::make_unique<cList<s_MireloArtProjectDesignPage*>>();
+    std::unique_ptr<s_MireloArtPlugIn> package;
+    ~s_MireloArtProjectDesign();
+};
+
+// ---- project header --------------------------------------------------------
+
+struct s_MireloLayer;
+
+struct s_MireloArtProject {
+    int width = 0, height = 0;
+    int dpi = 0;
+    int bleed = 0;
+    int pages = 0;
+    int8_t unit = 3;
+    int workWidth = 0, workHeight = 0;
+    int workDpi = 0;
+    int workBleed = 0;
+    std::unique_ptr<CSurfaceData> thumbnail;
+    std::unique_ptr<CSurfaceData> paper;
+    double paperScale = 0.5;
+    int paperOpacity = 100;
+    s_MireloGuides guides;
+    s_MireloLayer* cloneSource = nullptr;
+    std::unique_ptr<FontSpec> textFont;
+    ~s_MireloArtProject();
+};
+
+// ---- options -----------------------------------------------------------------
+
+struct s_MireloOptions_Load {
+    int channelOrder = 0;
+    int interpolate = 1;
+    int pixelCorrection = 1;
+    int whiteBalance = 1;
+};
+
+struct s_MireloOptions {
+    int optimize = 0;        // "[GENERAL OPTIMIZE VANDREL]"
+    int force64 = 0;         // "[GENERAL FORCE64]"
+    int driver2D = 0;        // "[GENERAL DRIVER2D]"
+    int viewFast = 0;        // "[GENERAL VIEWFAST]"
+    int debugConsole = 0;    // "[GENERAL DEBUGCONSOLE]"
+    int reserved1 = 1;
+    s_MireloOptions_Load load;     // "[LOAD RAW ...]"
+    int jpegQuality = 80;          // "[SAVE JPEG QUALITY]"
+    int projectCompression = 1;    // "[SAVE PROJECT COMPRESSION]"
+    int windowWizard = 1;          // "[WINDOW WIZARD]"
+    int windowForum = 1;           // "[WINDOW FORUM]"
+    uint8_t reservedColour[4] = {255, 128, 255, 255};
+    int reserved2 = 0;
+    int guidesView = 1;            // "[GUIDES VIEW]"
+    int guidesSnap = 0;            // "[GUIDES SNAP]"
+    int reserved3 = 0;
+};
+
+// ---- brushes -----------------------------------------------------------------
+
+struct s_BrushSetting {
+    std::array<std::string, 10> tipNames;
+    std::array<std::unique_ptr<CSurfaceData>, 10> tips;
+    int brushNumber = 0;
+    int tipKind = 0;
+    int size = 10;
+    int hardness = 100;
+    int alpha = 255;
+    uint8_t colour[4] = {0, 0, 0, 0};
+    int spacing = 1;
+    int strokeParam1 = 255;
+    int strokeParam2 = 0;
+    s_BrushSetting();
+    ~s_BrushSetting();
+};
+
+// ---- kind records ------------------------------------------------------------
+
+// Golden proportions (kind 4).
+struct s_MireloProporzioniDivine {
+    int figure = 0x1600;            // code of the figure last drawn, 0x1600 ... 0x1605
+    uint8_t colour[4] = {0, 0, 0, 0};
+    s_Rect6 rect;                   // layer pixels
+    int lineWidth = 1;
+};
+
+// Vanishing points (kind 5).
+struct s_MireloPuntiFuga {
+    int count = 1;
+    int lineWidth = 1;
+    s_Point<int> vanish1;
+    s_Point<int> vanish2;
+    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
+    std::unique_ptr<cList<s_Line2D<int>*>> lines = std::make_unique<cList<s_Line2D<int>*>>();
+    void FreeLines();
+    ~s_MireloPuntiFuga() { FreeLines(); }
+};
+
+// Page split (kind 3).
+struct s_MireloDividiFoglio {
+    std::unique_ptr<cList<s_Line2D<int>*>> lines = std::make_unique<cList<s_Line2D<int>*>>();
+    int lineWidth = 2;
+    int distance = 10;
+    std::array<std::unique_ptr<s_Line2D<int>>, 4> preview;
+    void FreeItems() {
+        if (lines) DeleteItems(*lines);
+    }
+    ~s_MireloDividiFoglio() { FreeItems(); }
+};
+
+// Halftone screen (kind 2).
+struct s_MireloRetino {
+    std::unique_ptr<CSurfaceData> pattern;
+    std::unique_ptr<CSurface> alphaMask;  // 1 byte a pixel
+    double ratio = 1.0;
+    uint8_t colour[4] = {0, 0, 0, 255};
+    ~s_MireloRetino();
+};
+
+// One colour stop of a gradient.
+struct s_MireloGradientItem {
+    uint8_t color[4] = {0, 0, 0, 255};
+    int position = 0;
+    int smooth = 50;
+};
+
+// Gradient (kind 9).
+struct s_MireloGradient {
+    uint8_t type = 1;
+    s_Rect6 limit;
+    s_Line2D<int> line;
+    std::unique_ptr<cList<s_MireloGradientItem*>> items = std::make_unique<cList<s_MireloGradientItem*>>();
+    int repeat = 1;
+    int invert = 0;
+    void FreeItems() {
+        if (items) DeleteItems(*items);
+    }
+    ~s_MireloGradient() { FreeItems(); }
+};
+
+// One segment of an outline curve.
+struct s_BezierLines {
+    int type = 0;  // 0 line, 1 Bezier, 2 circle, 3 ellipse
+    std::array<s_Point<int>*, 8> points{};  // into the owner's outline point list
+};
+
+// One outline curve of a shape or balloon.
+struct s_Shape {
+    std::unique_ptr<cList<s_BezierLines*>> lines = std::make_unique<cList<s_BezierLines*>>();
+    s_Point<int> centre;
+    s_Rect6 limit;
+    ~s_Shape() {
+        if (lines) DeleteItems(*lines);
+    }
+};
+
+// Shape (kind 10).
+struct s_MireloForme {
+    s_Rect6 rect;
+    s_Point<int> position;
+    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
+    std::unique_ptr<cList<s_Point<int>*>> originalPoints = std::make_unique<cList<s_Point<int>*>>();
+    std::unique_ptr<cList<s_Shape*>> shapes = std::make_unique<cList<s_Shape*>>();
+    uint8_t borderColour[4] = {0, 0, 0, 255};
+    int borderWidth = 1;
+    uint8_t fillColour[4] = {255, 255, 255, 255};
+    int fillOpacity = 100;
+    int flip = 0;
+    int mirror = 0;
+    double rotation = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    void FreeShapes();
+    ~s_MireloForme() { FreeShapes(); }
+};
+
+// Text (kind 7), and the own text of a balloon.
+struct s_MireloText {
+    std::string text;
+    uint8_t fontColor[4] = {0, 0, 0, 255};
+    uint8_t backColor[4] = {255, 255, 255, 255};
+    int backOpacity = 0;
+    s_Rect6 limit;
+    int align = 0;
+    int bold = 0, italic = 0, underline = 0, strikeOut = 0;
+    std::unique_ptr<FontSpec> font = std::make_unique<FontSpec>();
+};
+
+// Balloon (kind 6).
+struct s_MireloBalloon {
+    int type = 0;
+    s_Rect6 limit;
+    s_Point<int> position;
+    s_Point<int> textOffset;
+    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
+    std::unique_ptr<cList<s_Point<int>*>> basePoints = std::make_unique<cList<s_Point<int>*>>();
+    std::unique_ptr<cList<s_Shape*>> shapes = std::make_unique<cList<s_Shape*>>();
+    std::unique_ptr<s_MireloText> textRecord;
+    uint8_t edgeColor[4] = {0, 0, 0, 255};
+    int edgeWidth = 3;
+    int flip = 0;
+    int mirror = 0;
+    double rotation = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 0.5;
+    void FreeShapes();
+    ~s_MireloBalloon() { FreeShapes(); }
+};
+
+// ---- layer -------------------------------------------------------------------
+
+// Layer kinds; 0x100 is added while the free transform is on.
+enum : int16_t {
+    kLayerRaster = 0,
+    kLayerRetino = 2,
+    kLayerDividiFoglio = 3,
+    kLayerProporzioniDivine = 4,
+    kLayerPuntiFuga = 5,
+    kLayerBalloon = 6,
+    kLayerText = 7,
+    kLayerGradient = 9,
+    kLayerForme = 10,
+    kLayerTransformOn = 0x100,
+};
+
+// A frame of the free transform as it is suspended or saved.
+struct s_LayerFrame {
+    s_Point<int> position;
+    double scaleX = 1.0, scaleY = 1.0;
+    s_Point<int> rotateCentre;
+    double angle = 0.0;
+};
+
+struct s_MireloLayer {
+    // identity
+    std::string name;
+    int dpi = 0;
+    // placement
+    s_Point<int> position;
+    int opacity = 100;
+    double scaleX = 1.0, scaleY = 1.0;
+    s_Rect6 rect;
+    s_Point<int> rotateCentre;
+    double angle = 0.0;
+    // suspended transform
+    int suspended = 0;
+    s_LayerFrame suspendedFrame;
+    std::array<s_Point<int>, 4> suspendedCorners{};
+    std::array<double, 8> suspendedUV{};
+    int suspendedFlip = 0, suspendedMirror = 0;
+    // frame before the free transform was switched on
+    s_LayerFrame savedFrame;
+    // free transform
+    std::array<s_Point<int>, 4> corners{};
+    std::array<double, 8> uv{};
+    double transformRatio = 0.0;
+    int flip = 0, mirror = 0;
+    // state
+    int visible = 1;
+    int locked = 0;
+    uint8_t blendMode = 0;
+    const void* blendKernel = nullptr;  // the blend table's entry for the mode
+    int deletedInHistory = 0;
+    s_MireloLayer* linkedTo = nullptr;
+    // filter preview rectangle, relative to the layer
+    s_Rect6 previewRect;
+    // kind
+    int16_t kind = kLayerRaster;
+    // pixels
+    std::unique_ptr<CSurface> surface;
+    std::unique_ptr<CSurfaceData> filterBrush;
+    std::unique_ptr<CSurfaceData> eraserSource;
+    int cloneSourceMark = 0;
+    // preview
+    std::unique_ptr<Bitmap32> preview;
+    // kind records
+    std::unique_ptr<s_MireloProporzioniDivine> golden;
+    std::unique_ptr<s_MireloPuntiFuga> vanishing;
+    std::unique_ptr<s_MireloDividiFoglio> pageSplit;
+    std::unique_ptr<s_MireloRetino> halftone;
+    s_MireloText* text = nullptr;  // owned unless it is the balloon's own text record
+    std::unique_ptr<s_MireloBalloon> balloon;
+    std::unique_ptr<s_MireloGradient> gradient;
+    std::unique_ptr<s_MireloForme> shape;
+    // key of the filter-brush copy
+    uint8_t filterBrushKey[sizeof(int) * 8 + sizeof(float) * 8 + 4 * 8 + sizeof(int)] = {};
+    int16_t filterBrushId = -1;
+
+    s_MireloLayer();
+    ~s_MireloLayer();
+    s_MireloLayer(const s_MireloLayer&) = delete;
+    s_MireloLayer& operator=(const s_MireloLayer&) = delete;
+
+    int GetWidth() const;
+    int GetHeight() const;
+};

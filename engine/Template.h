@@ -1,0 +1,6 @@
+#pragma once
+// The catalogue of template projects.
+class CTemplate {
+public:
+    CTemplate() = default;
+};

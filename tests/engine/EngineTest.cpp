@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/MireloUndoRedo.h"
+#include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "services/RecentFiles.h"
+#include "surface/Surface.h"
+#include "tests/support/TempProgramFolder.h"
+
+// Lets the tests put a handler of their own behind a code.
+struct EngineTableAccess {
+    static std::vector<CMireloZUV::CommandSpec>& Table() { return CMireloZUV::MutableCommandTable(); }
+};
+
+namespace {
+
+using testsupport::TempProgramFolder;
+
+// Gives the engine one raster layer so that commands pass the entry.
+s_MireloLayer* AddLayer(CMireloZUV& engine, int w = 8, int h = 6) {
+    auto* layer = new s_MireloLayer;
+    layer->name = "Background";
+    layer->surface = std::make_unique<CSurface>(4);
+    CSurfaceData* data = new CSurfaceData(w, h, 4);
+    layer->surface->AssignData(&data);
+    delete data;
+    engine.m_Layers->Append(layer);
+    engine.m_CurrentLayer = layer;
+    return layer;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ConstructionDefaultsWithoutBrushFolder) {
+    std::filesystem::remove_all(home / "brush");
+    CMireloZUV engine(nullptr);
+    EXPECT_EQ(engine.HasDocument(), 0);
+    EXPECT_EQ(engine.IsModified(), 0);
+    EXPECT_EQ(engine.GetLayerCount(), 0);
+    EXPECT_EQ(engine.GetCurrentLayer(), nullptr);
+    for (int i = 0; i < 20; ++i) {
+        const s_BrushSetting& b = engine.GetBrush(i);
+        for (const auto& tip : b.tips) EXPECT_EQ(tip, nullptr);
+        EXPECT_EQ(b.brushNumber, 0);
+        EXPECT_EQ(b.size, 10);
+        EXPECT_EQ(b.hardness, 100);
+        EXPECT_EQ(b.alpha, 255);
+        EXPECT_EQ(b.tipNames[0].empty(), i >= 12);
+    }
+    struct Defaults {
+        int brush, tipKind, spacing, p1, p2;
+    } table[] = {{0, 1, 1, 255, 0}, {1, 1, 1, 255, 0},  {2, 1, 1, 255, 0},  {3, 0, 25, 1, 2},
+                 {4, 0, 10, 25, 5}, {5, 1, 1, 255, 0},  {6, 1, 1, 255, 0},  {7, 0, 5, 25, 5},
+                 {8, 0, 5, 25, 5},  {9, 0, 5, 25, 5},   {10, 0, 50, 255, 0}, {11, 0, 1, 255, 0},
+                 {12, 0, 1, 255, 0}, {19, 0, 1, 255, 0}};
+    for (const auto& d : table) {
+        const s_BrushSetting& b = engine.GetBrush(d.brush);
+        EXPECT_EQ(b.tipKind, d.tipKind) << d.brush;
+        EXPECT_EQ(b.spacing, d.spacing) << d.brush;
+        EXPECT_EQ(b.strokeParam1, d.p1) << d.brush;
+        EXPECT_EQ(b.strokeParam2, d.p2) << d.brush;
+    }
+    EXPECT_EQ(engine.GetBrush(11).tipNames[3], (home.path() / "brush/012_d.bmp").string());
+
+    const s_MireloOptions* o = engine.GetOptions();
+    EXPECT_EQ(o->optimize, 0);
+    EXPECT_EQ(o->reserved1, 1);
+    EXPECT_EQ(o->load.channelOrder, 0);
+    EXPECT_EQ(o->load.interpolate, 1);
+    EXPECT_EQ(o->load.pixelCorrection, 1);
+    EXPECT_EQ(o->load.whiteBalance, 1);
+    EXPECT_EQ(o->jpegQuality, 80);
+    EXPECT_EQ(o->projectCompression, 1);
+    EXPECT_EQ(o->windowWizard, 1);
+    EXPECT_EQ(o->windowForum, 1);
+    EXPECT_EQ(o->guidesView, 1);
+    EXPECT_EQ(o->guidesSnap, 0);
+    EXPECT_EQ(std::memcmp(o->reservedColour, "\xff\x80\xff\xff", 4), 0);
+
+    const s_MireloArtProject& p = engine.m_Project;
+    EXPECT_EQ(p.unit, 3);
+    EXPECT_EQ(p.paperScale, 0.5);
+    EXPECT_EQ(p.paperOpacity, 100);
+    EXPECT_TRUE(p.guides.list->IsEmpty());
+    EXPECT_EQ(engine.GetSelectedPage(), -1);
+    EXPECT_EQ(engine.GetDesignName(), nullptr);
+    EXPECT_EQ(engine.IsDesignEmpty(), 1);
+}
+
+TEST_F(EngineTest, GeneratedBrushTipsAllLoad) {
+    std::filesystem::remove_all(home / "brush");
+    std::filesystem::copy(std::filesystem::path(MIRELO_PROGRAM_DIR) / "brush", home / "brush");
+    CMireloZUV engine(nullptr);
+    for (int i = 0; i < 12; ++i) {
+        const s_BrushSetting& b = engine.GetBrush(i);
+        EXPECT_EQ(b.brushNumber, i);
+        int previous = 0;
+        for (int t = 0; t < 4; ++t) {
+            ASSERT_NE(b.tips[static_cast<size_t>(t)], nullptr) << i << " " << t;
+            const CSurfaceData* tip = b.tips[static_cast<size_t>(t)].get();
+            EXPECT_EQ(tip->GetBytesPerPixel(), 4);
+            EXPECT_GT(tip->GetWidth(), previous);  // tips grow from a to d
+            previous = tip->GetWidth();
+        }
+    }
+    EXPECT_EQ(engine.GetBrush(12).tips[0], nullptr);
+}
+
+TEST_F(EngineTest, UnitConversions) {
+    CMireloZUV engine(nullptr);
+    engine.m_Project.dpi = 300;
+    engine.m_Project.workDpi = 150;
+    EXPECT_EQ(engine.ConvertUnitDpi(10, 1, 3), 1181);
+    EXPECT_NEAR(engine.ConvertUnitDpi(1181, 3, 1), 9.9991, 1e-4);
+    EXPECT_EQ(engine.ConvertUnitDpi(1, 0, 3), 300);
+    EXPECT_EQ(engine.ConvertUnitDpi(25.4, 2, 3), 300);
+    EXPECT_EQ(engine.ConvertUnitDpi(100, 3, 3), 100);
+    EXPECT_EQ(engine.ConvertUnit(100, 3, 3), 200);
+    EXPECT_EQ(engine.ConvertUnitDpi(10.6, 3, 9), 11);  // unknown target: rounded pixels
+    EXPECT_NEAR(engine.ConvertUnitDpi(300, 3, 0), 1.0, 1e-12);
+}
+
+TEST_F(EngineTest, BusyFlagSeenFromInsideACommand) {
+    CMireloZUV engine(nullptr);
+    g_Engine = &engine;
+    AddLayer(engine);
+    auto* busy = static_cast<int*>(engine.Command(0x1000000, "commandIsBusy"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(*busy, 0);
+
+    // A handler that looks at the engine the way a pumped message would.
+    static int seenBusy;
+    static void* seenOther;
+    static void* seenConsole;
+    static void* seenBusyQuery;
+    auto& table = EngineTableAccess::Table();
+    auto it = std::find_if(table.begin(), table.end(), [](const auto& s) { return s.code == 0x1005; });
+    ASSERT_NE(it, table.end());
+    const CMireloZUV::Handler original = it->handler;
+    it->handler = [](CMireloZUV&, CMireloZUV::Args) -> void* {
+        seenBusyQuery = g_Engine->Command(0x1000000, "commandIsBusy");
+        seenBusy = *static_cast<int*>(seenBusyQuery);
+        seenOther = g_Engine->Command(0x1007, nullptr);
+        seenConsole = g_Engine->Command(0x140000, "commandConsole");
+        return nullptr;
+    };
+    int dx = 1, dy = 2;
+    engine.Command(0x1005, "commandLayerPan", &dx, &dy);
+    it->handler = original;
+    EXPECT_EQ(seenBusy, 1);
+    EXPECT_EQ(seenBusyQuery, busy);
+    EXPECT_EQ(seenOther, nullptr);
+    EXPECT_EQ(seenConsole, &engine.GetConsole());
+    EXPECT_EQ(*busy, 0);
+    g_Engine = nullptr;
+}
+
+TEST_F(EngineTest, WithoutDocumentOnlyTheListedCodesPass) {
+    CMireloZUV engine(nullptr);
+    int dx = 3, dy = 4;
+    const int recordedBefore = engine.GetUndoRedo()->RecordCount();
+    void* r = engine.Command(0x1005, "commandLayerPan", &dx, &dy);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(*static_cast<int*>(r), 0);
+    EXPECT_EQ(r, engine.Command(0x1000000, "commandIsBusy"));
+    EXPECT_EQ(engine.GetUndoRedo()->RecordCount(), recordedBefore);
+
+    EXPECT_EQ(engine.Command(0x900, "commandOptionsGet"), engine.GetOptions());
+    EXPECT_EQ(engine.Command(0x803, "commandGuidesGet"), engine.m_Project.guides.list.get());
+    engine.GetOptions()->guidesView = 0;
+    EXPECT_EQ(engine.Command(0x803, "commandGuidesGet"), nullptr);
+
+    int w = 100, h = 100, dpi = 300, bleed = 0, pages = 1;
+    uint8_t unit = 3;
+    engine.Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
+    EXPECT_EQ(engine.IsModified(), 0);
+}
+
+TEST_F(EngineTest, FirstAcceptedCommandWithADocumentSetsModified) {
+    CMireloZUV engine(nullptr);
+    AddLayer(engine);
+    EXPECT_EQ(engine.IsModified(), 0);
+    const int before = engine.GetUndoRedo()->RecordCount();
+    auto* pos = static_cast<s_Point<int>*>(engine.Command(0x1007, nullptr));
+    ASSERT_NE(pos, nullptr);
+    EXPECT_EQ(engine.IsModified(), 1);
+    EXPECT_EQ(engine.GetUndoRedo()->RecordCount(), before + 1);
+    EXPECT_EQ(engine.Command(0x7777, "commandNothing"), nullptr);  // unknown code
+    engine.ClosePrj();
+    EXPECT_EQ(engine.IsModified(), 0);
+    EXPECT_EQ(engine.HasDocument(), 0);
+}
+
+TEST_F(EngineTest, LockedLayerRefusesLockCodes) {
+    CMireloZUV engine(nullptr);
+    s_MireloLayer* layer = AddLayer(engine);
+    layer->locked = 1;
+    static int calls;
+    calls = 0;
+    auto& table = EngineTableAccess::Table();
+    auto it = std::find_if(table.begin(), table.end(), [](const auto& s) { return s.code == 0x100b; });
+    const CMireloZUV::Handler original = it->handler;
+    it->handler = [](CMireloZUV&, CMireloZUV::Args) -> void* { ++calls; return nullptr; };
+    int opacity = 50;
+    engine.Command(0x100b, "commandLayerOpacity", &opacity);
+    EXPECT_EQ(calls, 0);
+    layer->locked = 0;
+    engine.Command(0x100b, "commandLayerOpacity", &opacity);
+    EXPECT_EQ(calls, 1);
+    it->handler = original;
+}
+
+TEST_F(EngineTest, TableHoldsEveryCodeOnceInOrder) {
+    const auto& table = CMireloZUV::CommandTable();
+    EXPECT_EQ(table.size(), 224u);
+    for (size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].code, table[i].code);
+    for (const auto& s : table) {
+        if (s.name) {
+            EXPECT_EQ(std::string(s.name).rfind("command", 0), 0u) << std::hex << s.code;
+        }
+        EXPECT_NE(s.handler, nullptr);
+    }
+    EXPECT_EQ(CMireloZUV::FindCommand(0x1000000), nullptr);  // answered by the entry itself
+}
+
+// Every code with well-formed arguments answers in the form of its result.
+TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
+    CMireloZUV engine(nullptr);
+    AddLayer(engine);
+    auto& cells = CMireloZUV::Cells();
+    for (const auto& spec : CMireloZUV::CommandTable()) {
+        // Storage for each argument letter.
+        int ints[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+        uint8_t bytes[9] = {};
+        int16_t shorts[9] = {};
+        float floats[9] = {};
+        double doubles[9] = {};
+        uint8_t colours[9][4] = {};
+        s_Point<int> points[9] = {};
+        s_Line2D<int> lines[9] = {};
+        s_Rect6 rects[9] = {};
+        Bitmap32 bitmaps[9];
+        FontSpec fonts[9];
+        int slots[9][8] = {};
+        const char* path = "/nonexistent/file.png";
+        void* args[9] = {};
+        for (size_t i = 0; spec.args[i]; ++i) {
+            switch (spec.args[i]) {
+            case 'i': case 'o': case 'n': args[i] = &ints[i]; break;
+            case 'b': args[i] = &bytes[i]; break;
+            case 'h': args[i] = &shorts[i]; break;
+            case 'f': args[i] = &floats[i]; break;
+            case 'd': case 'D': case 'V': args[i] = &doubles[i]; break;
+            case 'c': args[i] = colours[i]; break;
+            case 'P': case 'p': args[i] = &points[i]; break;
+            case 'L': args[i] = &lines[i]; break;
+            case 'R': case 'r': args[i] = &rects[i]; break;
+            case 't': args[i] = const_cast<char*>(path); break;
+            case 'B': args[i] = &bitmaps[i]; break;
+            case 'F': args[i] = &fonts[i]; break;
+            case 'O': case 'X': args[i] = slots[i]; break;
+            case '_': break;
+            default: FAIL() << "argument letter " << spec.args[i];
+            }
+        }
+        if (spec.code == 0xa || spec.code == 0x1004) continue;  // these end the document
+        void* r = engine.Command(spec.code, spec.name, args[0], args[1], args[2], args[3], args[4], args[5],
+                                 args[6], args[7], args[8]);
+        using R = CMireloZUV::Result;
+        switch (spec.result) {
+        case R::None: EXPECT_EQ(r, nullptr) << std::hex << spec.code; break;
+        case R::Status: EXPECT_EQ(r, &cells.status) << std::hex << spec.code; break;
+        case R::Value: EXPECT_EQ(r, &cells.value) << std::hex << spec.code; break;
+        case R::Count: EXPECT_EQ(r, &cells.count) << std::hex << spec.code; break;
+        case R::Real: EXPECT_EQ(r, &cells.real) << std::hex << spec.code; break;
+        case R::Point: EXPECT_EQ(r, &cells.point) << std::hex << spec.code; break;
+        case R::Scale: EXPECT_EQ(r, &cells.scale) << std::hex << spec.code; break;
+        case R::Colour: EXPECT_EQ(r, cells.colour) << std::hex << spec.code; break;
+        case R::Pointer: break;  // the handler's own pointer, or null
+        }
+        ASSERT_EQ(engine.HasDocument(), 1) << std::hex << spec.code;
+    }
+    EXPECT_EQ(engine.Command(0x30003, nullptr), &cells.real);
+    EXPECT_EQ(cells.real, 0.5);
+    EXPECT_EQ(*static_cast<int*>(engine.Command(0x30005, nullptr)), 100);
+}
+
+TEST_F(EngineTest, LayerListWalkAndMoves) {
+    CMireloZUV engine(nullptr);
+    s_MireloLayer* a = AddLayer(engine);
+    s_MireloLayer* b = AddLayer(engine);
+    s_MireloLayer* c = AddLayer(engine);
+    b->deletedInHistory = 1;
+    EXPECT_EQ(engine.EnumLayers(1), a);
+    EXPECT_EQ(engine.EnumLayers(0), c);
+    EXPECT_EQ(engine.EnumLayers(0), nullptr);
+    EXPECT_EQ(engine.GetLayerCount(), 3);
+
+    engine.MoveLayer(c, a, 0);  // before the first: c becomes first
+    EXPECT_EQ(engine.m_Layers->First(), c);
+    engine.MoveLayer(c, b, 1);  // after the last
+    EXPECT_EQ(engine.m_Layers->Last(), c);
+    engine.MoveLayer(a, a, 1);
+    EXPECT_EQ(engine.m_Layers->First(), a);
+
+    a->deletedInHistory = c->deletedInHistory = 1;
+    EXPECT_EQ(engine.EnumLayers(1), nullptr);
+
+    s_MireloLayer stranger;
+    engine.SelectLayer(&stranger);
+    EXPECT_EQ(engine.GetCurrentLayer(), c);
+    engine.SelectLayer(a);
+    EXPECT_EQ(engine.GetCurrentLayer(), a);
+    EXPECT_EQ(engine.GetLayerWidth(), 8);
+    EXPECT_EQ(engine.GetLayerHeight(), 6);
+}
+
+TEST_F(EngineTest, DestructionWritesTheRecentFiles) {
+    {
+        CMireloZUV engine(nullptr);
+        AddLayer(engine);
+        engine.GetRecentFiles()->Add("/photos/a.jpg");
+    }
+    std::ifstream in(home / "cfg/art.ini");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_EQ(line, "/photos/a.jpg");
+}
