@@ -102,7 +102,7 @@ void CMireloZUV::LoadBrushTips() {
             std::snprintf(rel, sizeof rel, "brush/%03d_%c.bmp", i + 1, 'a' + t);
             brush.tipNames[static_cast<size_t>(t)] = folder + rel;
             reader.ResetHistory();
-            // LOADFILE reader.LoadFile(brush.tipNames[static_cast<size_t>(t)].c_str());
+            reader.LoadFile(brush.tipNames[static_cast<size_t>(t)].c_str());
             if (CSurfaceData* data = reader.GetData()) {
                 auto tip = std::make_unique<CSurfaceData>(data->GetWidth(), data->GetHeight(), 4);
                 tip->CopyFrom(data);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "filters/framework/FilterTemplate.h"
 #include "imaging/core/CoreTypes.h"
 #include "imaging/core/List.h"
 #include "imaging/core/Point.h"
@@ -369,7 +370,7 @@ struct s_MireloLayer {
     std::unique_ptr<s_MireloGradient> gradient;
     std::unique_ptr<s_MireloForme> shape;
     // key of the filter-brush copy
-    uint8_t filterBrushKey[sizeof(int) * 8 + sizeof(float) * 8 + 4 * 8 + sizeof(int)] = {};
+    s_FiltriParam filterBrushParam;
     int16_t filterBrushId = -1;
 
     s_MireloLayer();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/core/SurfaceData.h"
+#include "imaging/formats/FileFormat.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ CSurfaceData* Build(F&& make) {
 }  // namespace
 
 CSurface::CSurface(uint8_t pixelFormat)
-    : filtri_(std::make_unique<CFiltri>()),
+    : fileFormat_(std::make_unique<CFileFormat>()),
+      filtri_(std::make_unique<CFiltri>()),
       resize_(std::make_unique<CSurfaceResize>(1)),
       rotate_(std::make_unique<CSurfaceRotate>()),
       history_(std::make_unique<CSurfaceUndoRedo>(kHistoryLimit)),
@@ -46,6 +48,25 @@ CSurface::~CSurface() {
     resize_.reset();
     rotate_.reset();
     history_.reset();
+    fileFormat_.reset();
+}
+
+int CSurface::LoadFile(const char* path, void* extra, const s_RAWOption* raw) {
+    CSurfaceData** entry = ResetHistory();
+    if (!path) return 0x10002;
+    if (pixelFormat_ == 4) return fileFormat_->Load(entry, path, extra, raw, 0);
+    CSurfaceData* loaded = nullptr;
+    const int result = fileFormat_->Load(&loaded, path, extra, raw, 0);
+    std::unique_ptr<CSurfaceData> owned(loaded);
+    if (result != 1 || !loaded) return result;
+    CSurfaceData* grey = Build([&] {
+        auto* g = new CSurfaceData(loaded->GetWidth(), loaded->GetHeight(), 1);
+        g->CopyFrom(loaded);
+        return g;
+    });
+    if (!grey) return 0x20000;
+    *entry = grey;
+    return 1;
 }
 
 CSurfaceData** CSurface::ResetHistory() { return history_->Reset(6, nullptr, nullptr); }

@@ -16,6 +16,8 @@
 #include "surface/SurfaceUndoRedo.h"
 
 class CSurfaceData;
+class CFileFormat;
+struct s_RAWOption;
 
 class CSurface {
 public:
@@ -34,6 +36,9 @@ public:
     // Slot of the current entry: a surface written there replaces the current
     // pixels without a new history entry.
     CSurfaceData** GetDataSlot();
+    // Empties the history and reads the file into its one entry (1-byte layers
+    // get the grey of the image); the reader's result code, 1 on success.
+    int LoadFile(const char* path, void* extra = nullptr, const s_RAWOption* raw = nullptr);
     // Copies the source (which stays the caller's) as the only state: 1, or 0
     // when its bytes per pixel differ from the pixel format.
     int AssignData(CSurfaceData** source);
@@ -69,6 +74,7 @@ public:
     void Rotate(uint8_t kind, float angle);
 
     uint8_t GetPixelFormat() const { return pixelFormat_; }
+    CFileFormat* GetFileFormat() const { return fileFormat_.get(); }
     CFiltri* GetFiltri() const { return filtri_.get(); }
     CSurfaceUndoRedo* GetHistory() const { return history_.get(); }
     CSurfaceResize* GetResize() const { return resize_.get(); }
@@ -85,6 +91,7 @@ private:
 
     uint8_t pixelFormat_ = 4;
     CSurface* maskLink_ = nullptr;
+    std::unique_ptr<CFileFormat> fileFormat_;
     std::unique_ptr<CFiltri> filtri_;
     std::unique_ptr<CSurfaceResize> resize_;
     std::unique_ptr<CSurfaceRotate> rotate_;

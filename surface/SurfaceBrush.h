@@ -72,8 +72,6 @@ public:
     float GetOpacity() const { return opacity_; }
     CSurfaceUndoRedo* GetHistory() const { return history_; }
     CSurface** GetMaskLink() const { return maskLink_; }
-    // Forgets the shape of the last stroke.
-    void ResetShape() {}
 
 private:
     enum class Kind { Alpha, Colour, Surface, Clone };
