@@ -5,6 +5,9 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
+
+#include "platform/Random.h"
 
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
@@ -212,5 +215,88 @@ TEST(SurfaceRotate, EscInAnyPassGivesAnAbortedResult) {
         ASSERT_TRUE(out) << c.angle << " " << c.escOn;
         EXPECT_EQ(out->aborted, 1) << c.angle << " " << c.escOn;
         EXPECT_FALSE(view.shown == 0);
+    }
+}
+
+namespace {
+
+// The three shears written out plainly, byte by byte, one line at a time.
+struct PlainShear {
+    int w, h;
+    std::vector<uint8_t> px;  // 4 bytes a pixel, rows of w
+    uint8_t* at(int x, int y) { return px.data() + (static_cast<size_t>(y) * w + x) * 4; }
+    PlainShear(int w, int h) : w(w), h(h), px(static_cast<size_t>(w) * h * 4) {
+        for (int i = 0; i < w * h; ++i) px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255, px[i * 4 + 3] = 0;
+    }
+};
+
+// src line of n pixels into dst line of m pixels (both by accessor), offset o, weight wt.
+template <class S, class D>
+void PlainLine(S src, int n, D dst, int m, int o, int wt) {
+    const uint8_t g[4] = {255, 255, 255, 0};
+    for (int b = 0; b < 4; ++b) {
+        int left = g[b] * wt >> 8, p = 0;
+        for (int i = 0; i < n; ++i) {
+            p = src(i)[b];
+            const int part = p * wt >> 8;
+            if (i + o >= 0 && i + o < m) {
+                p = (p - (part - left)) & 255;
+                dst(i + o)[b] = static_cast<uint8_t>(p);
+            }
+            left = part;
+        }
+        const int part = p * wt >> 8;
+        p = (p - (part - left)) & 255;
+        if (n + o >= 0 && n + o < m) dst(n + o)[b] = static_cast<uint8_t>(p);
+    }
+}
+
+std::pair<int, int> OffsetWeight(double shift) {
+    const double o = std::floor(shift);
+    return {static_cast<int>(o), static_cast<int>((static_cast<long double>(shift) - o) * 255 + 1)};
+}
+
+PlainShear PlainRotate(const CSurfaceData* src, float angle) {
+    const int w = src->GetWidth(), h = src->GetHeight();
+    const double r = angle * std::numbers::pi * (1.0 / 180), s = std::sin(r), t = std::tan(r / 2), k = std::cos(r);
+    const int w1 = static_cast<int>(std::fabs(static_cast<long double>(t)) * h + 0.5L) + w;
+    PlainShear p1(w1, h);
+    for (int i = 0; i < h; ++i) {
+        auto [o, wt] = OffsetWeight(((t >= 0 ? i : i - h) + 0.5) * t);
+        PlainLine([&](int x) { return src->PixelPtr(x, i); }, w, [&](int x) { return p1.at(x, i); }, w1, o, wt);
+    }
+    const int h2 = static_cast<int>(std::fabs(static_cast<long double>(s)) * w + static_cast<long double>(k) * h + 0.5L) + 1;
+    PlainShear p2(w1, h2);
+    double m = s > 0 ? s * (w - 1) : -s * (w - w1);
+    for (int i = 0; i < w1; ++i, m -= s) {
+        auto [o, wt] = OffsetWeight(m);
+        PlainLine([&](int y) { return p1.at(i, y); }, h, [&](int y) { return p2.at(i, y); }, h2, o, wt);
+    }
+    const int w3 = static_cast<int>(std::fabs(static_cast<long double>(s)) * h + static_cast<long double>(k) * w + 0.5L) + 1;
+    PlainShear p3(w3, h2);
+    m = s >= 0 ? -t * s * (w - 1) : t * ((w - 1) * -s + (1 - h2));
+    for (int i = 0; i < h2; ++i, m += t) {
+        auto [o, wt] = OffsetWeight(m);
+        PlainLine([&](int x) { return p2.at(x, i); }, w1, [&](int x) { return p3.at(x, i); }, w3, o, wt);
+    }
+    return p3;
+}
+
+}  // namespace
+
+TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
+    platform::Srand(11);
+    Surf src(new CSurfaceData(150, 70, 4));
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 150; ++x)
+            for (int b = 0; b < 4; ++b) src->PixelPtr(x, y)[b] = static_cast<uint8_t>(platform::Rand());
+    for (float angle : {30.f, -30.f, 1.5f, -44.9f, 45.f, 12.f}) {
+        Surf out(CSurfaceRotateEngine().RotateByShears(src.get(), angle));
+        PlainShear plain = PlainRotate(src.get(), angle);
+        ASSERT_EQ(out->GetWidth(), plain.w) << angle;
+        ASSERT_EQ(out->GetHeight(), plain.h) << angle;
+        for (int y = 0; y < plain.h; ++y)
+            for (int x = 0; x < plain.w; ++x)
+                ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0) << angle << " at " << x << "," << y;
     }
 }
