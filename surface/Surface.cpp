@@ -54,7 +54,15 @@ CSurface::~CSurface() {
 int CSurface::LoadFile(const char* path, void* extra, const s_RAWOption* raw) {
     CSurfaceData** entry = ResetHistory();
     if (!path) return 0x10002;
-    if (pixelFormat_ == 4) return fileFormat_->Load(entry, path, extra, raw, 0);
+    if (pixelFormat_ == 4) {
+        const int result = fileFormat_->Load(entry, path, extra, raw, 0);
+        if (result != 1 && *entry) {
+            // A failed load leaves the layer without pixels, whatever the reader left.
+            delete *entry;
+            *entry = nullptr;
+        }
+        return result;
+    }
     CSurfaceData* loaded = nullptr;
     const int result = fileFormat_->Load(&loaded, path, extra, raw, 0);
     std::unique_ptr<CSurfaceData> owned(loaded);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"
@@ -46,4 +48,27 @@ TEST(SurfaceLoad, AFailedLoadLeavesTheLayerWithoutPixels) {
     CSurface grey(1);
     EXPECT_NE(grey.LoadFile((home / "missing.png").c_str()), 1);
     EXPECT_EQ(grey.GetData(), nullptr);
+}
+
+TEST(SurfaceLoad, LoadingReplacesEveryStateAndBadFilesLeaveNone) {
+    testsupport::TempProgramFolder home;
+    WriteBmp(home / "two.bmp");
+    CSurface layer(4);
+    for (int i = 0; i < 3; ++i) layer.GetHistory()->Push(new CSurfaceData(4, 4, 4));
+    ASSERT_EQ(layer.LoadFile((home / "two.bmp").c_str()), 1);
+    EXPECT_EQ(layer.GetHistory()->Count(), 1);
+    EXPECT_EQ(layer.GetHistory()->Undo(), 0);
+
+    // A truncated file and a file of an unknown kind: the reader's code, no pixels.
+    std::ifstream in(home / "two.bmp", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(home / "cut.bmp", std::ios::binary).write(bytes.data(), 58);
+    std::ofstream(home / "plain.xyz", std::ios::binary) << "not an image";
+    for (const char* name : {"cut.bmp", "plain.xyz"}) {
+        ASSERT_EQ(layer.LoadFile((home / "two.bmp").c_str()), 1);
+        EXPECT_NE(layer.LoadFile((home / name).c_str()), 1) << name;
+        EXPECT_EQ(layer.GetData(), nullptr) << name;
+        EXPECT_EQ(layer.GetHistory()->Count(), 1) << name;
+    }
+    EXPECT_EQ(layer.LoadFile(nullptr), 0x10002);
 }
