@@ -45,18 +45,23 @@ private:
 };
 
 // Samples of `bytes` bytes each (1 or 2); only the first (high) byte is kept.
+// Full once every byte of the channel has been taken.
 class SampleSink {
 public:
-    SampleSink(ChannelWriter& out, int bytes) : out_(out), bytes_(bytes) {}
-    bool Full() const { return out_.Full(); }
+    SampleSink(ChannelWriter& out, const CSurfaceData* s, int bytes)
+        : out_(out), bytes_(bytes), left_(uint64_t{static_cast<uint32_t>(s->width)} * s->height * bytes) {}
+    bool Full() const { return left_ == 0; }
     void Byte(uint8_t b) {
+        if (left_ == 0) return;
         if (phase_ == 0) out_.Put(b);
         phase_ = (phase_ + 1) % bytes_;
+        --left_;
     }
 
 private:
     ChannelWriter& out_;
     int bytes_;
+    uint64_t left_;
     int phase_ = 0;
 };
 
@@ -154,7 +159,7 @@ FileFormatResult CFormat_PSD::ReadImage(Cursor& in, CSurfaceData** slot, int cha
             while (!out.Full()) out.Put(grey ? 0 : kMissing[k]);
             continue;
         }
-        SampleSink sink(out, sampleBytes);
+        SampleSink sink(out, s, sampleBytes);
         if (compression == 0)
             ReadRaw(in, sink);
         else

@@ -1,9 +1,14 @@
 // The registry table: extension -> kind -> format object. A new format kind
 // adds its own header and source pair and fills its row here.
 #include "imaging/formats/FileFormat.h"
+#include "imaging/formats/FormatABR.h"
 #include "imaging/formats/FormatBMP.h"
+#include "imaging/formats/FormatIFF.h"
 #include "imaging/formats/FormatJPG.h"
 #include "imaging/formats/FormatPNG.h"
+#include "imaging/formats/FormatPSD.h"
+#include "imaging/formats/FormatRAW.h"
+#include "imaging/formats/FormatRAWEX.h"
 
 namespace {
 template <class T>
@@ -21,16 +26,16 @@ const std::vector<FormatKindRow>& FormatKindTable() {
         {9, {"PNG", "PNX"}, &Make<CFormat_PNG>},
         {10, {"PNM", "PBM", "PGM", "PPM"}, nullptr},
         {11, {"TGA"}, nullptr},
-        {12, {"RAW"}, nullptr},  // headerless; without a size pair Load takes kind 13
-        {13, {"DNG", "CR2", "CRW", "NEF", "ORF", "PEF", "ARW"}, nullptr},
-        {14, {"IFF"}, nullptr},
-        {15, {"PSD"}, nullptr},
+        {12, {"RAW"}, &Make<CFormat_RAW>},  // headerless; without a size pair Load takes kind 13
+        {13, {"DNG", "CR2", "CRW", "NEF", "ORF", "PEF", "ARW"}, &Make<CFormat_RAWEX>},
+        {14, {"IFF"}, &Make<CFormat_IFF>},
+        {15, {"PSD"}, &Make<CFormat_PSD>},
         {17, {"WBMP"}, nullptr},
         {18, {"WMF"}, nullptr},
         {19, {"RAS"}, nullptr},
         {20, {"HDR"}, nullptr},
         {21, {"H"}, nullptr},  // C-array text: written only; Load answers 0
-        {22, {"ABR"}, nullptr},
+        {22, {"ABR"}, &Make<CFormat_ABR>},
         {23, {"TIF", "TIFF"}, nullptr},
         {24, {}, nullptr},  // drawing header reader: reached by kind only
     };
