@@ -1,5 +1,6 @@
 #include "imaging/formats/FormatIFF.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,10 +13,9 @@ namespace {
 // next n + 1 bytes, -127 ... -1 repeats the next byte 1 - n times, -128 is
 // skipped. A run that passes the end of the buffer is cut; bytes the chunk
 // does not hold stay 0.
-void FillRow(CFormat_IFF::Chunk& in, bool packed, std::vector<uint8_t>& out) {
-    std::fill(out.begin(), out.end(), 0);
+void FillRow(CFormat_IFF::Chunk& in, bool packed, uint8_t* out, size_t n) {
+    std::fill(out, out + n, 0);
     size_t i = 0;
-    const size_t n = out.size();
     if (!packed) {
         for (; i < n; ++i) {
             const int b = in.Byte();
@@ -76,11 +76,12 @@ void CFormat_IFF::ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palet
     const int planeBytes = 2 * ((h.width + 15) / 16);
     // An interleaved mask plane (masking 1) follows the colour planes; it is read and passed over.
     const int storedPlanes = h.planes + (h.masking == 1 ? 1 : 0);
-    std::vector<uint8_t> row(static_cast<size_t>(storedPlanes) * planeBytes);
+    const size_t rowSize = static_cast<size_t>(storedPlanes) * planeBytes;
+    std::vector<uint8_t> row(rowSize + 1);  // never empty, so its data is never null
     uint8_t chunky[3];
     for (int y = 0; y < h.height; ++y) {
         progress_.SetProgress(y, h.height);
-        FillRow(body, h.compression != 0, row);
+        FillRow(body, h.compression != 0, row.data(), rowSize);
         uint8_t* out = s->RowPtr(y);
         for (int x = 0; x < h.width; ++x, out += 4) {
             chunky[0] = chunky[1] = chunky[2] = 0;
@@ -104,10 +105,10 @@ void CFormat_IFF::ReadChunkyBody(Chunk& body, const BitmapHeader& h, const Palet
     const int bits = h.planes <= 8 ? 8 : 24;
     int rowBytes = (h.width * bits + 7) / 8;
     rowBytes += rowBytes & 1;
-    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes) + 1);
     for (int y = 0; y < h.height; ++y) {
         progress_.SetProgress(y, h.height);
-        FillRow(body, h.compression == 1, row);
+        FillRow(body, h.compression == 1, row.data(), static_cast<size_t>(rowBytes));
         uint8_t* out = s->RowPtr(y);
         for (int x = 0; x < h.width; ++x, out += 4) {
             if (bits == 24) {

@@ -286,6 +286,7 @@ TEST(Iff, RefusalsAndDamage) {
         {"no body", MakeIff("ILBM", {{"BMHD", Bmhd(4, 4, 1, 0)}}), fmt::kReadFailed},
         {"huge size in a tiny file", MakeIff("ILBM", {{"BMHD", Bmhd(65535, 65535, 24, 1)}, {"BODY", {0}}}),
          fmt::kReadFailed},
+        {"no planes (found by fuzzing)", MakeIff("ILBM", {{"BMHD", Bmhd(15, 3, 0, 1)}, {"BODY", {1, 2}}}), fmt::kOk},
         {"FORM size beyond the file", MakeIff("ILBM", {{"BMHD", Bmhd(16, 2, 1, 0)}, {"BODY", {1, 2, 3, 4}}}, 1000),
          fmt::kOk},
         {"FORM size short of the chunks", MakeIff("ILBM", {{"BMHD", Bmhd(16, 2, 1, 0)}, {"BODY", {1, 2, 3, 4}}}, -7),
