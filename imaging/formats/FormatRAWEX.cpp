@@ -116,6 +116,8 @@ FileFormatResult CFormat_RAWEX::Decode(CSurfaceData** slot, const std::string& p
     std::unique_ptr<LibRaw> raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
     if (!raw) return fmt::kNoMemory;
     CRawStream stream(io);
+    // Damaged data ends in a status; the decoder's own messages on stderr are not wanted.
+    raw->set_dataerror_handler([](void*, const char*, const int) {}, nullptr);
     auto& params = raw->imgdata.params;
     params.use_camera_wb = options.whiteBalance ? 1 : 0;
     params.no_interpolation = options.interpolate ? 0 : 1;

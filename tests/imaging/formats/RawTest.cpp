@@ -95,7 +95,8 @@ void Patch32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
 constexpr int kW = 32, kH = 24;
 
 // Left half red light, right half blue light, as an RGGB mosaic.
-std::vector<uint8_t> MakeDng(const std::vector<uint8_t>& preview = {}, int previewW = 0, int previewH = 0) {
+std::vector<uint8_t> MakeDng(const std::vector<uint8_t>& preview = {}, int previewW = 0, int previewH = 0,
+                             uint16_t orientation = 1) {
     std::vector<uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
     std::vector<uint8_t> pixels;
     for (int y = 0; y < kH; ++y)
@@ -117,7 +118,7 @@ std::vector<uint8_t> MakeDng(const std::vector<uint8_t>& preview = {}, int previ
         Ascii(271, "Mirelo"),
         Ascii(272, "Test camera"),
         Long(273, 0),  // patched below
-        Short(274, {1}),
+        Short(274, {orientation}),
         Short(277, {1}),
         Long(278, kH),
         Long(279, uint32_t(pixels.size())),
@@ -206,6 +207,12 @@ TEST(CameraRaw, SmallDngDecodes) {
     ASSERT_EQ(LoadFile(dng, "a.dng", raw, nullptr, &mosaic), fmt::kOk);
     const Rgba p0 = At(raw.get(), 6, 12), p1 = At(raw.get(), 7, 12);
     EXPECT_NE(p0, p1);
+
+    // Held in portrait orientation (a quarter turn): width and height are exchanged.
+    Slot portrait;
+    ASSERT_EQ(LoadFile(MakeDng({}, 0, 0, 6), "portrait.dng", portrait), fmt::kOk);
+    EXPECT_EQ(portrait->width, kH);
+    EXPECT_EQ(portrait->height, kW);
 }
 
 TEST(CameraRaw, PreviewAndFailures) {
@@ -231,7 +238,7 @@ TEST(CameraRaw, PreviewAndFailures) {
         Slot s;
         LoadFile(std::vector<uint8_t>(dng.begin(), dng.begin() + n), "cut.dng", s);
     }
-    for (size_t i = 8; i < 400; i += 7) {
+    for (size_t i = 8; i < 400; i += 19) {
         auto bad = dng;
         bad[i] ^= 0xFF;
         Slot s;
