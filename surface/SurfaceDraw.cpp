@@ -52,19 +52,21 @@ uint32_t Blend(uint32_t colour, uint32_t pixel, int opacity) {
 // Low and high limits of blue, green and red around a colour, clamped to 0 ... 255.
 struct Range3 {
     int low[3], high[3];
+    uint32_t span[3];
     Range3(uint32_t centre, int tolerance) {
         for (int c = 0; c < 3; ++c) {
             const int64_t v = Channel(centre, 8 * c);
             low[c] = static_cast<int>(std::clamp<int64_t>(v - tolerance, 0, 255));
             high[c] = static_cast<int>(std::clamp<int64_t>(v + tolerance, 0, 255));
+            // An empty range (negative tolerance) takes nothing.
+            span[c] = high[c] >= low[c] ? static_cast<uint32_t>(high[c] - low[c]) : 0;
+            if (high[c] < low[c]) low[c] = 256;
         }
     }
     bool Holds(uint32_t px) const {
-        for (int c = 0; c < 3; ++c) {
-            const int v = static_cast<int>(Channel(px, 8 * c));
-            if (v < low[c] || v > high[c]) return false;
-        }
-        return true;
+        return (Channel(px, 0) - static_cast<uint32_t>(low[0])) <= span[0] &&
+               (Channel(px, 8) - static_cast<uint32_t>(low[1])) <= span[1] &&
+               (Channel(px, 16) - static_cast<uint32_t>(low[2])) <= span[2];
     }
 };
 
@@ -298,15 +300,31 @@ template <int BPP>
 void CSurfaceDraw::Flood(int x, int y, uint32_t colour, int opacity, int tolerance, uint8_t* visited) {
     const Range3 range(Get<BPP>(work_, x, y), tolerance);
     const size_t w = static_cast<size_t>(width_);
-    auto open = [&](int px, int py) {
-        return !visited[static_cast<size_t>(py) * w + static_cast<size_t>(px)] && range.Holds(Get<BPP>(work_, px, py));
+    // One row at a time: its pixels and its part of the visited map.
+    struct Row {
+        uint8_t* px;
+        uint8_t* seen;
     };
-    auto fill = [&](int px, int py) {
-        visited[static_cast<size_t>(py) * w + static_cast<size_t>(px)] = 255;
-        if (opacity == 255)
-            Put<BPP>(work_, px, py, colour);
-        else if (opacity > 0)
-            Put<BPP>(work_, px, py, Blend(colour, Get<BPP>(work_, px, py), opacity));
+    auto row = [&](int ry) { return Row{work_->RowPtr(ry), visited + static_cast<size_t>(ry) * w}; };
+    auto load = [](const Row& r, int px) {
+        if constexpr (BPP == 4) {
+            uint32_t v;
+            std::memcpy(&v, r.px + 4 * static_cast<ptrdiff_t>(px), 4);
+            return v;
+        } else {
+            return r.px[px] * 0x01010101u;
+        }
+    };
+    auto open = [&](const Row& r, int px) { return !r.seen[px] && range.Holds(load(r, px)); };
+    auto fill = [&](const Row& r, int px) {
+        r.seen[px] = 255;
+        uint32_t c = colour;
+        if (opacity == 0) return;
+        if (opacity != 255) c = Blend(colour, load(r, px), opacity);
+        if constexpr (BPP == 4)
+            std::memcpy(r.px + 4 * static_cast<ptrdiff_t>(px), &c, 4);
+        else
+            r.px[px] = static_cast<uint8_t>(c >> 16);
     };
     // Runs of a row are filled at once; the 4-connected region is the same as
     // a point-by-point search gives, and each pixel is painted once.
@@ -316,19 +334,21 @@ void CSurfaceDraw::Flood(int x, int y, uint32_t colour, int opacity, int toleran
     while (!stack.empty()) {
         auto [sx, sy] = stack.back();
         stack.pop_back();
-        if (visited[static_cast<size_t>(sy) * w + static_cast<size_t>(sx)]) continue;
-        if (!seed && !open(sx, sy)) continue;
+        const Row cur = row(sy);
+        if (cur.seen[sx]) continue;
+        if (!seed && !open(cur, sx)) continue;
         seed = false;
         int lx = sx, rx = sx;
-        while (lx > 0 && open(lx - 1, sy)) --lx;
-        while (rx + 1 < width_ && open(rx + 1, sy)) ++rx;
-        for (int i = lx; i <= rx; ++i) fill(i, sy);
+        while (lx > 0 && open(cur, lx - 1)) --lx;
+        while (rx + 1 < width_ && open(cur, rx + 1)) ++rx;
+        for (int i = lx; i <= rx; ++i) fill(cur, i);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height_) continue;
+            const Row next = row(ny);
             for (int i = lx; i <= rx; ++i) {
-                if (!open(i, ny)) continue;
+                if (!open(next, i)) continue;
                 stack.emplace_back(i, ny);
-                while (i + 1 <= rx && open(i + 1, ny)) ++i;
+                while (i + 1 <= rx && open(next, i + 1)) ++i;
             }
         }
     }
