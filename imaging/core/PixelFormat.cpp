@@ -18,12 +18,41 @@ double Min3d(double a, double b, double c) { return Min2d(a, Min2d(b, c)); }
 namespace {
 
 // trunc(value x 255) into a byte; values outside 0 ... 1 are held at the ends.
+// The product is kept in extended precision; its integer part is found through
+// a double (which may round up by one) and corrected, avoiding the slow
+// extended-to-integer conversion.
 inline uint8_t ToByte(long double value) {
     const long double v = value * 255.0L;
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
-    return static_cast<uint8_t>(v);
+    int k = static_cast<int>(static_cast<double>(v));
+    if (static_cast<long double>(k) > v) --k;
+    return static_cast<uint8_t>(k);
 }
+
+// ToByte of a double: the product with 255 is exact in extended precision; in
+// double it can only round up onto a step, which is checked.
+inline uint8_t ToByteOfDouble(double x) {
+    const double w = x * 255;
+    if (!(w > 0)) return 0;
+    if (w > 255) return 255;
+    const int k = static_cast<int>(w);
+    if (k == w && static_cast<long double>(x) * 255 < k) return static_cast<uint8_t>(k - 1);
+    return static_cast<uint8_t>(k);
+}
+
+// Channel / 255 computed in extended precision, then held as float and as double.
+struct UnitTables {
+    float f[256];
+    double d[256];
+    UnitTables() {
+        for (int i = 0; i < 256; ++i) {
+            f[i] = static_cast<float>(i / 255.0L);
+            d[i] = static_cast<double>(i / 255.0L);
+        }
+    }
+};
+const UnitTables kUnit;
 
 // Hue sector of step 3: the same three cases for HSV and HLS, before scaling.
 template <typename F>
@@ -58,10 +87,9 @@ bool CPixelFormat::MakePlane(std::unique_ptr<CMemManager>& plane, int rowBytes) 
 
 // ---- HSV ---------------------------------------------------------------------
 
-s_HSV CPixelFormatHSV::FromRGB(uint8_t R, uint8_t G, uint8_t B) {
-    const float r = static_cast<float>(R / 255.0L);
-    const float g = static_cast<float>(G / 255.0L);
-    const float b = static_cast<float>(B / 255.0L);
+namespace {
+[[gnu::always_inline]] inline s_HSV HsvFromRgb(uint8_t R, uint8_t G, uint8_t B) {
+    const float r = kUnit.f[R], g = kUnit.f[G], b = kUnit.f[B];
     s_HSV out;
     const float v = Max3f(r, g, b);
     const float d = v - Min3f(r, g, b);
@@ -77,35 +105,77 @@ s_HSV CPixelFormatHSV::FromRGB(uint8_t R, uint8_t G, uint8_t B) {
     return out;
 }
 
-void CPixelFormatHSV::ToRGB(const s_HSV& hsv, uint8_t* bgr) {
-    long double r, g, b;
-    const long double v = hsv.v, s = hsv.s;
-    if (hsv.s != 0) {
-        const long double h = hsv.h == 360 ? 0.0L : static_cast<long double>(hsv.h);
-        const long double f = h / 60;
-        const long double fi = std::floor(f);
-        const long double fr = f - fi;
-        const long double p = v * (1 - s);
-        const long double q = v * (1 - s * fr);
-        const long double t = v * (1 - s * (1 - fr));
-        const int i = (fi >= 0 && fi < 6) ? static_cast<int>(fi) : 0;
-        switch (i) {
-            case 1: r = q, g = v, b = p; break;
-            case 2: r = p, g = v, b = t; break;
-            case 3: r = p, g = q, b = v; break;
-            case 4: r = t, g = p, b = v; break;
-            case 5: r = v, g = p, b = q; break;
-            default: r = v, g = t, b = p; break;
-        }
-    } else if (hsv.h < 0) {
-        r = g = b = v;
-    } else {
-        r = g = b = 0;
+// The six-sector conversion in the precision F. Returns which channels (bit 0 B,
+// bit 1 G, bit 2 R) are V itself or 0, and so exact in any precision.
+template <typename F>
+[[gnu::always_inline]] inline int HsvChannels(const s_HSV& hsv, F& r, F& g, F& b) {
+    const F v = hsv.v, s = hsv.s;
+    if (hsv.s == 0) {
+        r = g = b = hsv.h < 0 ? v : F(0);  // grey, or black for a hue without saturation
+        return 7;
     }
-    bgr[0] = ToByte(b);
-    bgr[1] = ToByte(g);
-    bgr[2] = ToByte(r);
+    const F h = hsv.h == 360 ? F(0) : static_cast<F>(hsv.h);
+    const F f = h / 60;
+    // floor(f); within the six sectors by comparison, which is exact and fast.
+    const F fi = (f >= 0 && f < 6) ? static_cast<F>((f >= 1) + (f >= 2) + (f >= 3) + (f >= 4) + (f >= 5))
+                                   : std::floor(f);
+    const F fr = f - fi;
+    const F p = v * (1 - s);
+    const F q = v * (1 - s * fr);
+    const F t = v * (1 - s * (1 - fr));
+    const int i = (fi >= 0 && fi < 6) ? static_cast<int>(fi) : 0;
+    switch (i) {
+        case 1: r = q, g = v, b = p; return 2;
+        case 2: r = p, g = v, b = t; return 2;
+        case 3: r = p, g = q, b = v; return 1;
+        case 4: r = t, g = p, b = v; return 1;
+        case 5: r = v, g = p, b = q; return 4;
+        default: r = v, g = t, b = p; return 4;
+    }
 }
+
+// True when trunc(x 255) in double is certainly the extended-precision result:
+// the product is exact, or lies well away from every step (the rounding of the
+// few double operations is below 1e-12 there).
+inline bool Settled(double x, bool exact) {
+    if (exact) return true;
+    const double w = x * 255;
+    if (!(w < 255 + 1e-6)) return true;  // held at 255 either way
+    if (w < 1 - 1e-6) return true;        // 0 either way
+    const double frac = w - static_cast<int>(w);
+    return frac > 1e-6 && frac < 1 - 1e-6;
+}
+
+inline uint8_t ToByteD(double value) {
+    const double v = value * 255;
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// HSV to B, G, R with the results of extended precision: the work is done in
+// double and repeated in extended precision only for the rare pixels whose
+// products land next to a step.
+[[gnu::always_inline]] inline void HsvToRgb(const s_HSV& hsv, uint8_t* bgr) {
+    double r, g, b;
+    const int exact = HsvChannels(hsv, r, g, b);
+    if (Settled(b, exact & 1) && Settled(g, exact & 2) && Settled(r, exact & 4)) {
+        bgr[0] = ToByteD(b);
+        bgr[1] = ToByteD(g);
+        bgr[2] = ToByteD(r);
+        return;
+    }
+    long double R, G, B;
+    HsvChannels(hsv, R, G, B);
+    bgr[0] = ToByte(B);
+    bgr[1] = ToByte(G);
+    bgr[2] = ToByte(R);
+}
+
+}  // namespace
+
+s_HSV CPixelFormatHSV::FromRGB(uint8_t r, uint8_t g, uint8_t b) { return HsvFromRgb(r, g, b); }
+void CPixelFormatHSV::ToRGB(const s_HSV& hsv, uint8_t* bgr) { HsvToRgb(hsv, bgr); }
 
 void CPixelFormatHSV::FromSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
@@ -113,7 +183,7 @@ void CPixelFormatHSV::FromSurface(int left, int top, int right, int bottom) {
         const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
         float* dst = PixelPtr(left, y);
         for (int x = left; x < right; ++x, src += 4, dst += 3) {
-            const s_HSV e = FromRGB(src[2], src[1], src[0]);
+            const s_HSV e = HsvFromRgb(src[2], src[1], src[0]);
             dst[0] = e.h;
             dst[1] = e.s;
             dst[2] = e.v;
@@ -126,7 +196,7 @@ void CPixelFormatHSV::ToSurface(int left, int top, int right, int bottom) {
     for (int y = top; y < bottom; ++y) {
         uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
         const float* src = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, dst += 4, src += 3) ToRGB({src[0], src[1], src[2]}, dst);
+        for (int x = left; x < right; ++x, dst += 4, src += 3) HsvToRgb({src[0], src[1], src[2]}, dst);
     }
 }
 
@@ -157,10 +227,9 @@ uint32_t CPixelFormatHSV::SetPixelHSV(int x, int y, const s_HSV& hsv) const {
 
 // ---- HLS ---------------------------------------------------------------------
 
-s_HLS CPixelFormatHLS::FromRGB(uint8_t R, uint8_t G, uint8_t B) {
-    const double r = static_cast<double>(R / 255.0L);
-    const double g = static_cast<double>(G / 255.0L);
-    const double b = static_cast<double>(B / 255.0L);
+namespace {
+[[gnu::always_inline]] inline s_HLS HlsFromRgb(uint8_t R, uint8_t G, uint8_t B) {
+    const double r = kUnit.d[R], g = kUnit.d[G], b = kUnit.d[B];
     const double maxv = Max3d(r, g, b), minv = Min3d(r, g, b);
     s_HLS out;
     out.l = (maxv + minv) / 2;
@@ -172,6 +241,20 @@ s_HLS CPixelFormatHLS::FromRGB(uint8_t R, uint8_t G, uint8_t B) {
     out.h = h;
     return out;
 }
+
+[[gnu::always_inline]] inline void HlsToRgb(const s_HLS& e, uint8_t* bgr) {
+    if (e.s >= 0.001) {
+        const double m2 = e.l >= 0.5 ? e.s + e.l - e.s * e.l : e.l * (1 + e.s);
+        const double m1 = 2 * e.l - m2;
+        bgr[2] = ToByteOfDouble(CPixelFormatHLS::HueToValue(m1, m2, 6 * e.h + 2));
+        bgr[1] = ToByteOfDouble(CPixelFormatHLS::HueToValue(m1, m2, 6 * e.h));
+        bgr[0] = ToByteOfDouble(CPixelFormatHLS::HueToValue(m1, m2, 6 * e.h - 2));
+    } else {
+        bgr[0] = bgr[1] = bgr[2] = ToByteOfDouble(e.l);
+    }
+}
+
+}  // namespace
 
 s_HLS CPixelFormatHLS::ColourToHLS(uint32_t colour) {
     return FromRGB(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
@@ -189,17 +272,8 @@ double CPixelFormatHLS::HueToValue(double m1, double m2, double h) {
     return m1;
 }
 
-void CPixelFormatHLS::ToRGB(const s_HLS& e, uint8_t* bgr) {
-    if (e.s >= 0.001) {
-        const double m2 = e.l >= 0.5 ? e.s + e.l - e.s * e.l : e.l * (1 + e.s);
-        const double m1 = 2 * e.l - m2;
-        bgr[2] = ToByte(HueToValue(m1, m2, 6 * e.h + 2));
-        bgr[1] = ToByte(HueToValue(m1, m2, 6 * e.h));
-        bgr[0] = ToByte(HueToValue(m1, m2, 6 * e.h - 2));
-    } else {
-        bgr[0] = bgr[1] = bgr[2] = ToByte(e.l);
-    }
-}
+s_HLS CPixelFormatHLS::FromRGB(uint8_t r, uint8_t g, uint8_t b) { return HlsFromRgb(r, g, b); }
+void CPixelFormatHLS::ToRGB(const s_HLS& hls, uint8_t* bgr) { HlsToRgb(hls, bgr); }
 
 void CPixelFormatHLS::FromSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
@@ -207,7 +281,7 @@ void CPixelFormatHLS::FromSurface(int left, int top, int right, int bottom) {
         const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
         double* dst = PixelPtr(left, y);
         for (int x = left; x < right; ++x, src += 4, dst += 3) {
-            const s_HLS e = FromRGB(src[2], src[1], src[0]);
+            const s_HLS e = HlsFromRgb(src[2], src[1], src[0]);
             dst[0] = e.h;
             dst[1] = e.l;
             dst[2] = e.s;
@@ -220,7 +294,7 @@ void CPixelFormatHLS::ToSurface(int left, int top, int right, int bottom) {
     for (int y = top; y < bottom; ++y) {
         uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
         const double* src = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, dst += 4, src += 3) ToRGB({src[0], src[1], src[2]}, dst);
+        for (int x = left; x < right; ++x, dst += 4, src += 3) HlsToRgb({src[0], src[1], src[2]}, dst);
     }
 }
 
