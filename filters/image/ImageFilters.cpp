@@ -40,13 +40,13 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     // RegisterSmoothingBlurFilters(f);
 
-    // RegisterAgedPhotoFilters(f);
+    RegisterAgedPhotoFilters(f);
 
-    // RegisterPhotoRepairFilters(f);
+    RegisterPhotoRepairFilters(f);
 
-    // RegisterPhotoMosaicFilters(f);
+    RegisterPhotoMosaicFilters(f);
 
-    // RegisterPortraitFilters(f);
+    RegisterPortraitFilters(f);
 
     // RegisterGlitterFilters(f);
 
