@@ -152,6 +152,14 @@ private:
     void GuidesMove(s_Point<int> point);
     cList<s_MireloGuidesItems*>* GuidesGet();
     s_MireloGuidesItems* GuidesSelect(s_Point<int> point);
+    void GuidesDeleteSelected();
+    int GuidePosition(const s_MireloGuidesItems& guide, int pixels) const;
+    void ReplaceGuides(double sx, double sy, bool canvas);
+  public:
+    s_Point<int> SnapToGuides(int x, int y) const;
+    void GuidesResize(double sx, double sy);
+    void GuidesCanvasSize();
+  private:
 
     // ---- layers -----------------------------------------------------------------------
     void LayerUpdate(int a, int b);

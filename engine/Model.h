@@ -41,6 +41,7 @@ struct s_MireloGuidesItems {
     uint8_t unit = 3;
     int horizontal = 0;    // 1 horizontal, 0 vertical
     uint8_t alignment = 0; // what the value is measured from
+    uint8_t colour[4] = {0, 0, 0, 0};
 };
 
 struct s_MireloGuides {
@@ -333,13 +334,13 @@ struct s_MireloLayer {
     int suspended = 0;
     s_LayerFrame suspendedFrame;
     std::array<s_Point<int>, 4> suspendedCorners{};
-    std::array<double, 8> suspendedUV{};
+    std::array<float, 8> suspendedUV{};
     int suspendedFlip = 0, suspendedMirror = 0;
     // frame before the free transform was switched on
     s_LayerFrame savedFrame;
     // free transform
     std::array<s_Point<int>, 4> corners{};
-    std::array<double, 8> uv{};
+    std::array<float, 8> uv{};
     double transformRatio = 0.0;
     int flip = 0, mirror = 0;
     // state

@@ -1,0 +1,49 @@
+#pragma once
+// Reads a project file into the engine's project header and layer list, and
+// the two quick probes (thumbnail, header) that read only its head.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/Model.h"
+
+class CLoadSaveProject;
+class CRecordReader;
+class CFormat_PNG;
+class CFormat_JPG;
+
+class CLoadProject {
+public:
+    CLoadProject(const CLoadSaveProject* table, s_MireloArtProject* project, cList<s_MireloLayer*>* layers);
+    ~CLoadProject();
+    CLoadProject(const CLoadProject&) = delete;
+    CLoadProject& operator=(const CLoadProject&) = delete;
+
+    // 1 when the file was read, 0 when it cannot be opened, is no project file
+    // or holds an image whose sizes do not fit the file.
+    int Load(const std::string& path);
+    int LoadThumb(const std::string& path, CSurfaceData** thumb);
+    int LoadResolution(const std::string& path, CSurfaceData** thumb, int* width, int* height, int* bleed, int* dpi,
+                       int* pages, int* unit);
+
+private:
+    FILE* Open(const std::string& path, long* size);
+    bool ReadImageHeader(CRecordReader& r, int* w, int* h, int* bytes);
+    // Reads a raw payload into a new surface of the depth; null (stream past
+    // the payload) when its sizes do not fit.
+    std::unique_ptr<CSurfaceData> ReadSurfaceRaw(CRecordReader& r, int w, int h, int bytes, uint8_t depth);
+    std::unique_ptr<CSurfaceData> ReadSurfacePng(CRecordReader& r, int bytes);
+    std::unique_ptr<CSurfaceData> ReadSurfaceJpg(CRecordReader& r, int bytes);
+    bool ReadPayload(CRecordReader& r, int bytes, std::string& out);
+    void RestoreTransform(s_MireloLayer& layer, bool rawImage);
+    int LoadGuides(CRecordReader& r, s_MireloGuides* guides);
+    void SkipSection(CRecordReader& r, int32_t endTag);
+    bool ReadLoop(CRecordReader& r);
+
+    const CLoadSaveProject* table_;
+    s_MireloArtProject* project_;
+    cList<s_MireloLayer*>* layers_;
+    std::unique_ptr<CFormat_PNG> png_;
+    std::unique_ptr<CFormat_JPG> jpg_;
+};
