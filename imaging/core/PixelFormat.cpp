@@ -43,16 +43,16 @@ inline uint8_t ToByteOfDouble(double x) {
 
 // Channel / 255 computed in extended precision, then held as float and as double.
 struct UnitTables {
-    float f[256];
-    double d[256];
-    UnitTables() {
+    float f[256]{};
+    double d[256]{};
+    constexpr UnitTables() {
         for (int i = 0; i < 256; ++i) {
             f[i] = static_cast<float>(i / 255.0L);
             d[i] = static_cast<double>(i / 255.0L);
         }
     }
 };
-const UnitTables kUnit;
+constexpr UnitTables kUnit;  // built by the compiler: usable before any static constructor
 
 // Hue sector of step 3: the same three cases for HSV and HLS, before scaling.
 template <typename F>

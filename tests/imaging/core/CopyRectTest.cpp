@@ -141,3 +141,36 @@ TEST(CopyRect, SmallMaskLimitsTheRectangle) {
     EXPECT_EQ(dst.PixelPtr(4, 4)[3], 0);
     EXPECT_EQ(dst.PixelPtr(7, 0)[3], 0);
 }
+
+TEST(CopyRect, RandomRectanglesMatchAPixelByPixelCopy) {
+    // Whatever the rectangle, every destination pixel inside both surfaces gets exactly the
+    // source pixel it maps to, and nothing else changes (ASan guards the bounds).
+    auto src = Numbered(23, 17);
+    CSurfaceData* slot = src.get();
+    uint32_t seed = 12345;
+    auto next = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int dx = next(-40, 40), dy = next(-30, 30), sx = next(-30, 30), sy = next(-25, 25);
+        const int w = next(0, 60), h = next(0, 50);
+        CSurfaceData dst(31, 19, 4);
+        dst.copier->CopyRect(dx, dy, &slot, sx, sy, uint16_t(w), uint16_t(h), nullptr);
+        for (int y = 0; y < dst.height; ++y)
+            for (int x = 0; x < dst.width; ++x) {
+                // The source pixel of (x, y), if the rectangle covers it.
+                const int i = x - dx, j = y - dy;
+                const int u = sx + i, v = sy + j;
+                const bool covered = i >= 0 && i < w && j >= 0 && j < h && u >= 0 && u < 23 && v >= 0 && v < 17;
+                const uint8_t* p = dst.PixelPtr(x, y);
+                if (covered) {
+                    ASSERT_EQ(p[0], u) << round;
+                    ASSERT_EQ(p[1], v) << round;
+                    ASSERT_EQ(p[3], 200) << round;
+                } else {
+                    ASSERT_EQ(p[3], 0) << round << " at " << x << "," << y;
+                }
+            }
+    }
+}
