@@ -44,7 +44,7 @@ bool SepiaPass(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
-            const auto g = static_cast<uint8_t>(static_cast<int>(wr[s[2]] + wg[s[1]] + wb[s[0]]));
+            const auto g = static_cast<uint8_t>(TruncExtended(wr[s[2]] + wg[s[1]] + wb[s[0]]));
             colour::PutRGB0(o, g, toG[g], toB[g]);
         }
     });
@@ -67,13 +67,16 @@ bool StreakPass(CSurfaceData* dst, const CPixelFormatHSV& plane, const Rect& r, 
         const auto theta = static_cast<float>(static_cast<long double>(platform::Rand() % 180) * kPi / 180);
         const auto cs = static_cast<float>(std::cos(static_cast<long double>(theta)));
         const auto sn = static_cast<float>(std::sin(static_cast<long double>(theta)));
+        // t x cs and V x T[k] are exact in double (a float times a small integer,
+        // a float times a float), so double gives the extended result.
+        const double dc = cs, ds = sn;
         int k = 0;
         for (int t = 0; t <= length; ++t) {
-            const int x = static_cast<int>(static_cast<long double>(t) * cs) + x0;
-            const int y = static_cast<int>(static_cast<long double>(t) * sn) + y0;
+            const int x = static_cast<int>(t * dc) + x0;
+            const int y = static_cast<int>(t * ds) + y0;
             if (x < r.left + 1 || x >= r.right - 2 || y < r.top + 1 || y >= r.bottom - 1) continue;
             float& v = plane.PixelPtr(x, y)[2];
-            v = static_cast<float>(static_cast<long double>(v) * wave[k]);
+            v = static_cast<float>(static_cast<double>(v) * wave[k]);
             if (v >= 1.0f) v = 1.0f;
             k = (k + 1) % 32;
         }

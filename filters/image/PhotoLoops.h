@@ -66,6 +66,26 @@ inline bool RunInner(CFilterTemplate* filter, CSurfaceData* src, CSurfaceData* d
     return dst->aborted == 0;
 }
 
+// trunc(x) toward zero of an extended value without switching the x87 rounding
+// mode: through the nearest double, put right where that rounding crossed an
+// integer. |x| must stay below 2^62.
+inline int64_t TruncExtended(long double x) {
+    auto i = static_cast<int64_t>(static_cast<double>(x));
+    if (x >= 0) {
+        if (static_cast<long double>(i) > x) --i;
+    } else if (static_cast<long double>(i) < x) {
+        ++i;
+    }
+    return i;
+}
+
+// TruncExtended clamped to 0 ... 255.
+inline uint8_t TruncExtendedByte(long double x) {
+    if (!(x > 0)) return 0;
+    if (x >= 255) return 255;
+    return static_cast<uint8_t>(TruncExtended(x));
+}
+
 // Seeds the process-wide generator with the current time in seconds.
 inline void SeedFromClock() { platform::Srand(static_cast<uint32_t>(platform::NowSeconds())); }
 

@@ -12,6 +12,13 @@
 
 #include "filters/image/PhotoLoops.h"
 
+// The curvature row loop is worth vectorising even where the build does not ask for it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define MIRELO_VECTORIZE [[gnu::optimize("tree-vectorize")]]
+#else
+#define MIRELO_VECTORIZE
+#endif
+
 namespace photo {
 namespace {
 
@@ -76,30 +83,65 @@ private:
 
     // Column bands of kBand, rows inside each; every read from p, every write to q.
     void Sweep(const Plane& p, Plane& q, int s) {
-        constexpr int kBand = 64;
         const int x0 = r_.left + s, x1 = r_.right - s, y0 = r_.top + s, y1 = r_.bottom - s;
         const ptrdiff_t ds = static_cast<ptrdiff_t>(s) * W_;
         for (int bx = x0; bx < x1; bx += kBand) {
             const int ex = std::min(bx + kBand, x1);
             if (bar_)
                 for (int x = bx; x < ex; ++x) bar_->SetProgress(x, W_);
-            for (int y = y0; y < y1; ++y) {
-                const uint8_t* c = &p[At(bx, y)];
-                uint8_t* o = &q[At(bx, y)];
-                for (int i = 0; i < ex - bx; ++i, ++c) {
-                    const int m = c[0], l = c[-s], rt = c[s], u = c[-ds], d = c[ds];
-                    const double ix = (rt - l) * 0.5, iy = (d - u) * 0.5;
-                    const double ixx = rt - 2 * m + l, iyy = d - 2 * m + u;
-                    const double ixy = (c[ds + s] + c[-ds - s] - c[ds - s] - c[-ds + s]) * 0.25;
-                    const double kappa =
-                        ((iy * iy + 1) * ixx - ix * iy * ixy + (ix * ix + 1) * iyy) / ((ix * ix + 1) + iy * iy);
-                    o[i] = colour::TruncByte(static_cast<long double>(m) + static_cast<long double>(step_) * kappa +
-                                             0.5L);
-                }
+            for (int y = y0; y < y1; ++y) SweepRow(&p[At(bx, y)], &q[At(bx, y)], ex - bx, s, ds);
+        }
+    }
+
+    // The curvature step on n pixels of one row. The sums are exact in double;
+    // a result that lands next to an integer is redone in extended precision,
+    // so the truncation is always the extended one.
+    MIRELO_VECTORIZE void SweepRow(const uint8_t* c, uint8_t* o, int n, int s, ptrdiff_t ds) const {
+        const double step = step_;
+        double v[kBand];
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* e = c + i;
+            const double kappa = Numerator(e, s, ds) / Denominator(e, s, ds);
+            v[i] = e[0] + step * kappa + 0.5;
+        }
+        for (int i = 0; i < n; ++i) {
+            const double x = v[i];
+            if (!(x > 0)) {
+                o[i] = 0;
+            } else if (x >= 256) {
+                o[i] = 255;
+            } else {
+                const int t = static_cast<int>(x);
+                const double frac = x - t;
+                o[i] = frac < kNear || frac > 1 - kNear ? Extended(c + i, s, ds) : static_cast<uint8_t>(std::min(t, 255));
             }
         }
     }
 
+    // The step in extended precision, with the quotient rounded to double.
+    uint8_t Extended(const uint8_t* e, int s, ptrdiff_t ds) const {
+        const auto kappa = static_cast<double>(static_cast<long double>(Numerator(e, s, ds)) / Denominator(e, s, ds));
+        return TruncExtendedByte(static_cast<long double>(e[0]) + static_cast<long double>(step_) * kappa + 0.5L);
+    }
+
+    static double Ix(const uint8_t* e, int s) { return (e[s] - e[-s]) * 0.5; }
+    static double Iy(const uint8_t* e, ptrdiff_t ds) { return (e[ds] - e[-ds]) * 0.5; }
+    static double Numerator(const uint8_t* e, int s, ptrdiff_t ds) {
+        const int m = e[0];
+        const double ix = Ix(e, s), iy = Iy(e, ds);
+        const double ixx = e[s] - 2 * m + e[-s], iyy = e[ds] - 2 * m + e[-ds];
+        const double ixy = (e[ds + s] + e[-ds - s] - e[ds - s] - e[-ds + s]) * 0.25;
+        return (iy * iy + 1) * ixx - ix * iy * ixy + (ix * ix + 1) * iyy;
+    }
+    static double Denominator(const uint8_t* e, int s, ptrdiff_t ds) {
+        const double ix = Ix(e, s), iy = Iy(e, ds);
+        return (ix * ix + 1) + iy * iy;
+    }
+
+    static constexpr int kBand = 1024;
+    // The double result is within 1e-12 of the extended one; closer than this to
+    // an integer, the extended one decides.
+    static constexpr double kNear = 1e-9;
     int W_;
     Rect r_;
     float step_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "PhotoFixtures.h"
@@ -45,6 +46,18 @@ TEST(PhotoRepair, ThreeScalesSmoothAOnePixelSpikeAndBlendByTheThreshold) {
                 EXPECT_EQ(At(dst, x, y), (Rgba{v, v, v, 40})) << x << ", " << y;
             }
     }
+}
+
+TEST(PhotoRepair, AStepLandingOnAnIntegerTruncatesExactly) {
+    // Curvature -2 across and -4 down, step 0.25: 100 - 1.5 + 0.5 = 99 exactly;
+    // u = 1 takes 99 x 0.25 + 100 x 0.75 = 99.75.
+    Rig rig;
+    auto src = Solid(3, 3, {50, 50, 50, 40});
+    for (auto [x, y, v] : {std::tuple{1, 1, 100}, {0, 1, 99}, {2, 1, 99}, {1, 0, 98}, {1, 2, 98}})
+        Put(*src, x, y, {v, v, v, 40});
+    CSurfaceData dst(3, 3, 4);
+    rig.Run(705, src.get(), &dst, {25, 3, 75, 1});
+    EXPECT_EQ(At(dst, 1, 1), (Rgba{99, 99, 99, 40}));
 }
 
 TEST(PhotoRepair, OneOrTwoScalesKeepEveryColour) {
