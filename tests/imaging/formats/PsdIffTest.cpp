@@ -96,6 +96,25 @@ TEST(Psd, ImageMagickFilesLoadWithThePpmColours) {
     }
 }
 
+TEST(Psd, ImageMagickCmykComesBackAsRgb) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string ppm = WritePpm(9, 6, "c.ppm");
+    const std::string psd = TempPath("cmyk.psd");
+    ASSERT_EQ(std::system(("convert '" + ppm + "' -colorspace CMYK '" + psd + "'").c_str()), 0);
+    CFileFormat reg;
+    Slot slot;
+    ASSERT_EQ(reg.Load(slot.in(), psd), fmt::kOk);
+    auto want = fmttest::Pattern(9, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const Rgba got = At(slot.get(), x, y), w = At(want.get(), x, y);
+            EXPECT_NEAR(got.r, w.r, 2) << x << "," << y;
+            EXPECT_NEAR(got.g, w.g, 2) << x << "," << y;
+            EXPECT_NEAR(got.b, w.b, 2) << x << "," << y;
+            EXPECT_EQ(got.a, 255);
+        }
+}
+
 TEST(Psd, ChannelsModesAndDepths) {
     struct Case {
         const char* what;
