@@ -28,11 +28,11 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     RegisterLevelsFilters(f);
 
-    // RegisterNeonFogNoiseFilters(f);
+    RegisterNeonFogNoiseFilters(f);
 
     RegisterRecolourFilters(f);
 
-    // RegisterDistortionFilters(f);
+    RegisterDistortionFilters(f);
 
     // RegisterReliefSharpenFilters(f);
 
@@ -48,11 +48,11 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     RegisterPortraitFilters(f);
 
-    // RegisterGlitterFilters(f);
+    RegisterGlitterFilters(f);
 
-    // RegisterGlowFilters(f);
+    RegisterGlowFilters(f);
 
-    // RegisterBubbleFilters(f);
+    RegisterBubbleFilters(f);
 
     // RegisterEdgeFilters(f);
 }
