@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "imaging/core/SurfaceData.h"
 
 // ---- kernels -------------------------------------------------------------------
@@ -125,10 +129,10 @@ typedef float v4f __attribute__((vector_size(16)));
 typedef int v4i __attribute__((vector_size(16)));
 typedef uint8_t v4b __attribute__((vector_size(4)));
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define MIRELO_RESIZE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MIRELO_RESIZE_CLONES
+// x86-64 machines with AVX2 take the loops below written with its intrinsics;
+// the sanitizer builds keep the portable loops so that both are tested.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define MIRELO_RESIZE_AVX2 1
 #endif
 
 inline v4d Load4(const float* p) {
@@ -155,7 +159,6 @@ void ToFloats(const uint8_t* in, float* out, int n) {
 
 // One row along x: every output pixel from its window of input pixels. Four
 // pixels run side by side so that their sums (each in table order) overlap.
-MIRELO_RESIZE_CLONES
 void FilterRow(const float* in, const CSurfaceResizeWeightsTable& t, uint8_t* out, int dw) {
     constexpr int kLanes = 4;
     int x = 0;
@@ -199,7 +202,6 @@ void FilterRow(const float* in, const CSurfaceResizeWeightsTable& t, uint8_t* ou
 
 // One output row along y: every value from the same entry of the window's rows,
 // sixteen values at a time.
-MIRELO_RESIZE_CLONES
 void FilterColumns(const float* const* rows, const double* w, int taps, uint8_t* out, int values) {
     constexpr int kLanes = 4;
     int i = 0;
@@ -219,6 +221,101 @@ void FilterColumns(const float* const* rows, const double* w, int taps, uint8_t*
         }
         Store4(out + i, acc);
     }
+}
+
+#ifdef MIRELO_RESIZE_AVX2
+#define MIRELO_AVX2 __attribute__((target("avx2")))
+
+MIRELO_AVX2 inline __m256d Load4Avx(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+
+// Four sums to bytes: trunc(sum + 0.5) held to 0 ... 255.
+MIRELO_AVX2 inline __m128i Bytes4Avx(__m256d acc) {
+    const __m128i i = _mm256_cvttpd_epi32(_mm256_add_pd(acc, _mm256_set1_pd(0.5)));
+    return _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), _mm_set1_epi32(255));
+}
+
+MIRELO_AVX2 inline void Store4Avx(uint8_t* out, __m256d acc) {
+    const __m128i i = Bytes4Avx(acc);
+    const __m128i b = _mm_packus_epi16(_mm_packus_epi32(i, i), _mm_setzero_si128());
+    const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(b));
+    std::memcpy(out, &v, 4);
+}
+
+MIRELO_AVX2 void FilterRowAvx2(const float* in, const CSurfaceResizeWeightsTable& t, uint8_t* out, int dw) {
+    constexpr int kLanes = 4;
+    int x = 0;
+    for (; x + kLanes <= dw; x += kLanes) {
+        const double* w[kLanes];
+        const float* p[kLanes];
+        int taps[kLanes];
+        __m256d acc[kLanes];
+        int common = INT32_MAX;
+        for (int j = 0; j < kLanes; ++j) {
+            w[j] = t.Weights(x + j);
+            p[j] = in + 4 * static_cast<ptrdiff_t>(t.left[x + j]);
+            taps[j] = t.Taps(x + j);
+            acc[j] = _mm256_setzero_pd();
+            common = std::min(common, taps[j]);
+        }
+        for (int k = 0; k < common; ++k)
+            for (int j = 0; j < kLanes; ++j)
+                acc[j] = _mm256_add_pd(acc[j], _mm256_mul_pd(_mm256_broadcast_sd(w[j] + k), Load4Avx(p[j] + 4 * k)));
+        for (int j = 0; j < kLanes; ++j) {
+            for (int k = common; k < taps[j]; ++k)
+                acc[j] = _mm256_add_pd(acc[j], _mm256_mul_pd(_mm256_broadcast_sd(w[j] + k), Load4Avx(p[j] + 4 * k)));
+            Store4Avx(out + 4 * static_cast<ptrdiff_t>(x + j), acc[j]);
+        }
+    }
+    for (; x < dw; ++x) {
+        const double* w = t.Weights(x);
+        const float* p = in + 4 * static_cast<ptrdiff_t>(t.left[x]);
+        __m256d acc = _mm256_setzero_pd();
+        for (int k = 0; k < t.Taps(x); ++k)
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(w + k), Load4Avx(p + 4 * k)));
+        Store4Avx(out + 4 * static_cast<ptrdiff_t>(x), acc);
+    }
+}
+
+MIRELO_AVX2 void FilterColumnsAvx2(const float* const* rows, const double* w, int taps, uint8_t* out, int values) {
+    int i = 0;
+    for (; i + 16 <= values; i += 16) {
+        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+        for (int k = 0; k < taps; ++k) {
+            const __m256d wk = _mm256_broadcast_sd(w + k);
+            const float* r = rows[k] + i;
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(wk, Load4Avx(r)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(wk, Load4Avx(r + 4)));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(wk, Load4Avx(r + 8)));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(wk, Load4Avx(r + 12)));
+        }
+        const __m128i lo = _mm_packus_epi32(Bytes4Avx(a0), Bytes4Avx(a1));
+        const __m128i hi = _mm_packus_epi32(Bytes4Avx(a2), Bytes4Avx(a3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < values; i += 4) {
+        __m256d acc = _mm256_setzero_pd();
+        for (int k = 0; k < taps; ++k)
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_broadcast_sd(w + k), Load4Avx(rows[k] + i)));
+        Store4Avx(out + i, acc);
+    }
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The loops of the machine.
+inline void RunRow(const float* in, const CSurfaceResizeWeightsTable& t, uint8_t* out, int dw) {
+#ifdef MIRELO_RESIZE_AVX2
+    if (kHaveAvx2) return FilterRowAvx2(in, t, out, dw);
+#endif
+    FilterRow(in, t, out, dw);
+}
+
+inline void RunColumns(const float* const* rows, const double* w, int taps, uint8_t* out, int values) {
+#ifdef MIRELO_RESIZE_AVX2
+    if (kHaveAvx2) return FilterColumnsAvx2(rows, w, taps, out, values);
+#endif
+    FilterColumns(rows, w, taps, out, values);
 }
 
 // Source rows turned into floats (exact for bytes) once each; a row is reused by
@@ -268,7 +365,7 @@ bool CSurfaceResizeEngine::HorizontalPass(const CSurfaceData* src, int sw, int s
             return false;
         }
         ToFloats(src->RowPtr(y), line.data(), sw * 4);
-        FilterRow(line.data(), table, dst->RowPtr(y), dw);
+        RunRow(line.data(), table, dst->RowPtr(y), dw);
     }
     return true;
 }
@@ -292,7 +389,7 @@ bool CSurfaceResizeEngine::VerticalPass(const CSurfaceData* src, int sw, int sh,
         }
         const int taps = table.Taps(y);
         for (int k = 0; k < taps; ++k) window[k] = cache.Get(table.left[y] + k);
-        FilterColumns(window.data(), table.Weights(y), taps, dst->RowPtr(y), values);
+        RunColumns(window.data(), table.Weights(y), taps, dst->RowPtr(y), values);
     }
     return true;
 }
