@@ -75,9 +75,11 @@ private:
 };
 
 // Each pixel takes the colour at which the most frequent tone within the
-// tolerance of its own luma first reached its count, over the window of reach r.
-bool ModePass(const CSurfaceData* copy, const CPixelFormatIntensity& luma, CSurfaceData* dst, const Rect& r,
-              CProgressBar* bar, int reach, int tolerance) {
+// tolerance of its own luma first reached its count, over the window of reach r:
+// rows y - r ... y + r - 1 and columns x - r ... x + r - 1 cut to the rectangle,
+// scanned row by row. Small windows are scanned as they stand.
+bool ModePassScan(const CSurfaceData* copy, const CPixelFormatIntensity& luma, CSurfaceData* dst, const Rect& r,
+                  CProgressBar* bar, int reach, int tolerance) {
     const int h = r.Height();
     ToneCounter counter;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -105,6 +107,107 @@ bool ModePass(const CSurfaceData* copy, const CPixelFormatIntensity& luma, CSurf
                     }
                 }
             }
+            std::memcpy(o, copy->PixelPtr(pickX, pickY), 4);
+        }
+    }
+    return true;
+}
+
+// The same result for large windows without visiting every window pixel. The
+// best count only ever grows by one, so the pick is where a qualifying tone
+// first reaches the largest qualifying count C. Per-row tone histograms slide
+// with x; C comes from their sum, the row holding the pick from the running
+// counts of the tones that have C, and the pixel from a scan of that row.
+class SlidingModes {
+public:
+    SlidingModes(const CPixelFormatIntensity& luma, const Rect& r, int reach, int tolerance)
+        : luma_(luma), r_(r), reach_(reach), tolerance_(tolerance), rows_(2 * reach), hist_(2 * reach) {}
+
+    // Starts output row y at the rectangle's left edge.
+    void StartRow(int y) {
+        y0_ = std::max(y - reach_, r_.top);
+        count_ = std::min(y + reach_, r_.bottom) - y0_;
+        for (int jj = 0; jj < count_; ++jj) {
+            rows_[jj] = luma_.RowPtr(y0_ + jj);
+            hist_[jj].fill(0);
+        }
+        total_.fill(0);
+        x0_ = x1_ = r_.left;
+    }
+
+    // The window position of the pick for the pixel (x, y), x increasing along the row.
+    void Pick(int x, uint8_t m, int& pickX, int& pickY) {
+        const int nx0 = std::max(x - reach_, r_.left), nx1 = std::min(x + reach_, r_.right);
+        for (; x1_ < nx1; ++x1_)
+            for (int jj = 0; jj < count_; ++jj) {
+                const uint8_t v = rows_[jj][x1_];
+                ++hist_[jj][v];
+                ++total_[v];
+            }
+        for (; x0_ < nx0; ++x0_)
+            for (int jj = 0; jj < count_; ++jj) {
+                const uint8_t v = rows_[jj][x0_];
+                --hist_[jj][v];
+                --total_[v];
+            }
+        const int lo = std::max(0, m - tolerance_ + 1), hi = std::min(255, m + tolerance_ - 1);
+        int top = 0;
+        for (int v = lo; v <= hi; ++v) top = std::max<int>(top, total_[v]);
+        candidates_.clear();
+        for (int v = lo; v <= hi; ++v)
+            if (total_[v] == top) {
+                candidates_.push_back(static_cast<uint8_t>(v));
+                running_[v] = 0;
+            }
+        for (int jj = 0; jj < count_; ++jj) {
+            bool reached = false;
+            for (uint8_t v : candidates_) reached = reached || running_[v] + hist_[jj][v] >= top;
+            if (!reached) {
+                for (uint8_t v : candidates_) running_[v] = static_cast<uint16_t>(running_[v] + hist_[jj][v]);
+                continue;
+            }
+            const uint8_t* row = rows_[jj];
+            for (int k = x0_; k < x1_; ++k) {
+                const uint8_t v = row[k];
+                if (v < lo || v > hi || total_[v] != top) continue;
+                if (++running_[v] == top) {
+                    pickX = k;
+                    pickY = y0_ + jj;
+                    return;
+                }
+            }
+        }
+        pickX = x;  // not reached: the centre itself is in its window
+    }
+
+private:
+    const CPixelFormatIntensity& luma_;
+    Rect r_;
+    int reach_, tolerance_;
+    int y0_ = 0, count_ = 0, x0_ = 0, x1_ = 0;
+    std::vector<const uint8_t*> rows_;
+    std::vector<std::array<uint16_t, 256>> hist_;
+    std::array<uint16_t, 256> total_{};
+    std::array<uint16_t, 256> running_{};
+    std::vector<uint8_t> candidates_;
+};
+
+bool ModePass(const CSurfaceData* copy, const CPixelFormatIntensity& luma, CSurfaceData* dst, const Rect& r,
+              CProgressBar* bar, int reach, int tolerance) {
+    if (reach <= 4) return ModePassScan(copy, luma, dst, r, bar, reach, tolerance);
+    const int h = r.Height();
+    SlidingModes modes(luma, r, reach, tolerance);
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (bar && bar->Step(y - r.top, 2 * h) == 1) {
+            dst->aborted = 1;
+            return false;
+        }
+        modes.StartRow(y);
+        const uint8_t* centre = luma.RowPtr(y);
+        uint8_t* o = dst->PixelPtr(r.left, y);
+        for (int x = r.left; x < r.right; ++x, o += 4) {
+            int pickX = x, pickY = y;
+            modes.Pick(x, centre[x], pickX, pickY);
             std::memcpy(o, copy->PixelPtr(pickX, pickY), 4);
         }
     }

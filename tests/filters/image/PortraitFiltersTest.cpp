@@ -202,6 +202,62 @@ TEST(ShotRepair, TheFirstToneToReachTheTopCountGivesTheColour) {
     }
 }
 
+// The window scan as written out for the mode pass, as an oracle.
+Rgba ScannedMode(const CSurfaceData& src, const FilterRect& r, int x, int y, int reach, int tolerance) {
+    auto luma = [&](int k, int j) {
+        const Rgba p = At(src, k, j);
+        return (77 * p.r + 150 * p.g + 29 * p.b) >> 8;
+    };
+    int counts[256] = {};
+    const int m = luma(x, y);
+    int best = 0;
+    Rgba pick;
+    for (int j = std::max(y - reach, r.top); j < std::min(y + reach, r.bottom); ++j)
+        for (int k = std::max(x - reach, r.left); k < std::min(x + reach, r.right); ++k) {
+            const int v = luma(k, j);
+            if (++counts[v] > best && std::abs(m - v) < tolerance) {
+                best = counts[v];
+                pick = At(src, k, j);
+            }
+        }
+    return pick;
+}
+
+TEST(ShotRepair, LargeReachesPickWhatTheWindowScanPicks) {
+    // Two clusters of few tones, several colours to a tone, so that counts tie
+    // and the scan order decides.
+    auto src = std::make_unique<CSurfaceData>(23, 19, 4);
+    uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 23; ++x) {
+            const int base = next() % 3 == 0 ? 100 : 0;
+            Put(*src, x, y,
+                {base + 3 * static_cast<int>(next() % 2), base + 3 * static_cast<int>(next() % 2),
+                 base + 3 * static_cast<int>(next() % 2), static_cast<int>(next() % 256)});
+        }
+    Rig rig({Inner::Edges});
+    const FilterRect rects[] = {{0, 0, 23, 19}, {2, 3, 21, 11}};
+    for (const FilterRect& r : rects)
+        for (int reach : {2, 5, 9, 50})
+            for (int tolerance : {1, 2, 5, 100}) {
+                SCOPED_TRACE(testing::Message() << "reach " << reach << ", tolerance " << tolerance << ", rect "
+                                                << r.left << ", " << r.top);
+                CSurfaceData dst(23, 19, 4);
+                rig.Filters().SetRect(r.left, r.top, r.right, r.bottom, 0, 0);
+                s_FiltriParam p = rig.Defaults(754);
+                p.value[1] = reach;
+                p.value[2] = tolerance;
+                rig.ApplyInRect(754, src.get(), &dst, p);
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x) {
+                        Rgba expected = ScannedMode(*src, r, x, y, reach, tolerance);
+                        expected.a = At(*src, x, y).a;
+                        ASSERT_EQ(At(dst, x, y), expected) << x << ", " << y;
+                    }
+            }
+}
+
 TEST(ShotRepair, AFlatAreaIsUnchangedAlsoInPlace) {
     Rig rig({Inner::Edges});
     for (bool inPlace : {false, true}) {
