@@ -73,6 +73,30 @@ std::vector<uint8_t> Version1(const std::vector<Brush>& brushes, bool withComput
     return v;
 }
 
+// Version 2: a computed brush passed over by its size, then sampled brushes with UTF-16 names.
+std::vector<uint8_t> Version2(const std::vector<Brush>& brushes) {
+    std::vector<uint8_t> v;
+    Be16(v, 2);
+    Be16(v, uint32_t(brushes.size() + 1));
+    Be16(v, 1);
+    Be32(v, 5);
+    v.insert(v.end(), 5, 0x33);
+    for (const Brush& b : brushes) {
+        std::vector<uint8_t> body;
+        Be32(body, 0);
+        Be16(body, 25);
+        Be32(body, 3);  // name of three characters
+        for (char c : {'a', 'b', 'c'}) Be16(body, uint32_t(c));
+        body.push_back(1);  // anti-aliasing
+        body.insert(body.end(), 8, 0);
+        BrushImage(body, b);
+        Be16(v, 2);
+        Be32(v, uint32_t(body.size()));
+        v.insert(v.end(), body.begin(), body.end());
+    }
+    return v;
+}
+
 std::vector<uint8_t> Version6(int sub, const std::vector<Brush>& brushes) {
     std::vector<uint8_t> section;
     for (const Brush& b : brushes) {
@@ -145,6 +169,15 @@ TEST(BrushSet, Version6RawAndPacked) {
         EXPECT_EQ(At(slot.get(), 31 + 30, 20).a, 200) << sub;
         EXPECT_EQ(At(slot.get(), 62 + 4, 4).a, 1) << sub;
     }
+}
+
+TEST(BrushSet, Version2WithNames) {
+    Slot slot;
+    ASSERT_EQ(LoadBytes(Version2({{10, 6, true, 77}, {8, 9, false, 5}}), slot), fmt::kOk);
+    EXPECT_EQ(slot->width, (1024 / 10 + 1) * 10);
+    EXPECT_EQ(slot->height, 9);
+    EXPECT_EQ(At(slot.get(), 9, 5).a, 77);
+    EXPECT_EQ(At(slot.get(), 17, 8).a, 5);
 }
 
 TEST(BrushSet, PackBitsRuns) {
