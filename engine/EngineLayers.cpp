@@ -1,6 +1,7 @@
 // Layer operations.
 // Until these commands are built they answer the neutral result of their form
 // and change nothing.
+#include "engine/BlendKernels.h"
 #include "engine/MireloZUV.h"
 
 void CMireloZUV::LayerUpdate(int /*a*/, int /*b*/) {}
@@ -10,7 +11,14 @@ void CMireloZUV::LayerPan(int /*dx*/, int /*dy*/) {}
 void CMireloZUV::SetLayerPos(s_Point<int> /*position*/) {}
 s_Rect6* CMireloZUV::GetLayerRect() { return nullptr; }
 void CMireloZUV::LayerOpacity(int /*opacity*/) {}
-void CMireloZUV::SetLayerCompositeEngine(s_MireloLayer* /*layer*/, uint8_t /*mode*/) {}
 
 s_Point<int> CMireloZUV::GetLayerPos() { return m_CurrentLayer ? m_CurrentLayer->position : s_Point<int>{}; }
 int CMireloZUV::GetLayerOpacity() { return m_CurrentLayer ? m_CurrentLayer->opacity : 0; }
+
+void CMireloZUV::SetLayerCompositeEngine(s_MireloLayer* layer, uint8_t mode) {
+    if (!layer) layer = m_CurrentLayer;
+    if (!layer) return;
+    layer->blendMode = mode;
+    layer->blendKernel = BlendTable[0].kernel;
+    if (mode < blend::kModeCount) layer->blendKernel = BlendTable[1 + mode].kernel;
+}

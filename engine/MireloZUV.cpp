@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/MireloUndoRedo.h"
-#include "engine/SurfaceTransform2D.h"
+#include "surface/SurfaceTransform2D.h"
 #include "engine/Template.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"

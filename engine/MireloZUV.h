@@ -175,7 +175,6 @@ private:
     s_Point<int>* GetLayerTransformCenter();
     void LayerOpacity(int opacity);
     int GetLayerOpacity();
-    void SetLayerCompositeEngine(s_MireloLayer* layer, uint8_t mode);
     void LayerRaster(s_MireloLayer* layer);
     void LayerLinkAll();
     void LayerUnlinkAll();
@@ -257,8 +256,51 @@ private:
   public:
     void MakeLayerPreview(s_MireloLayer* layer);
     void RebuildPreviews();
+    void ReapplyCompositeEngines();
+    // Stores the mode id in the layer (null: the current one) and takes its
+    // kernel from the blend table; ids above 27 keep their value and draw Normal.
+    void SetLayerCompositeEngine(s_MireloLayer* layer, uint8_t mode);
     void SnapshotLayer(s_MireloLayer* layer);
+    void SetDefaultPreviewRect(s_MireloLayer* layer, int width, int height);
+    // A region of a raster into a bitmap, over white or blended over the
+    // background colour (B, G, R) by alpha.
+    void SurfaceToBitmapWhite(CSurfaceData* const* source, int left, int top, int right, int bottom, int, int,
+                              Bitmap32* target);
+    void SurfaceToBitmap(CSurfaceData* const* source, int left, int top, int right, int bottom, int, int,
+                         Bitmap32* target, const uint8_t* background);
+
+    // ---- compositor ---------------------------------------------------------------------
+    // The brush cursor drawn over a view: the tip image, an optional clone
+    // source with its offset, the tint colour (B, G, R, A), the tip rectangle
+    // (left, top, width, height read) and the tip point (x, y, relative to the
+    // source rectangle, in document pixels).
+    struct BrushOverlay {
+        CSurfaceData* tip = nullptr;
+        CSurfaceData* cloneSource = nullptr;
+        s_Point<int> cloneOffset;
+        const uint8_t* tint = nullptr;
+        s_Rect6 tipRect;
+        s_Point<int> tipPoint;
+    };
+    // Draws every visible layer, bottom first, into destination (made or
+    // re-made at width x height), scaling the source rectangle (left, top,
+    // width, height) of the document onto it, then the paper. quality 1:
+    // exports (progress shown, free-transformed layers resampled and rotated);
+    // clear 1: the destination starts as (255, 255, 255, 0).
+    void RenderProject(int quality, std::unique_ptr<CSurfaceData>& destination, int width, int height,
+                       const s_Rect6& source, const BrushOverlay* overlay = nullptr, int livePreview = 0,
+                       int clear = 0);
+    // Multiplies the paper texture, tiled from the rendered rectangle's corner,
+    // over the destination.
+    void ApplyPaper(const CSurfaceData* paper, int width, int height, CSurfaceData* destination,
+                    const int* columnSteps, const int* rowSteps, int opacity, float scale);
   private:
+    // A free-transformed layer resampled, cut and rotated for a final render; its
+    // drawing position in *position. Null when the frame has no pixel.
+    std::unique_ptr<CSurfaceData> RenderTransformedLayer(const s_MireloLayer& layer, const CSurfaceData& pixels,
+                                                         s_Point<int>* position);
+    void DrawBrushOverlay(const BrushOverlay& overlay, CSurfaceData& destination, float sx, float sy,
+                          const int* columnSteps);
 
     // ---- paper, gradient, shape, halftone ------------------------------------------------
     void LoadPaper(const char* path);

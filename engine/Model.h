@@ -15,6 +15,21 @@
 class CSurface;
 class CSurfaceData;
 
+// Where a layer lands in the destination of a rendering: the columns x0 ... x1
+// and rows y0 ... y1 (ends excluded) and how many destination columns and rows
+// of the layer lie left of and above the destination.
+struct s_BlendSpan {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int offX = 0, offY = 0;
+};
+
+// A blend kernel: draws the source into the span of the destination, sampling
+// source column trunc(offX x sx) + columnSteps[k] for destination column x0 + k
+// and source row trunc((y - y0 + offY) x sy), weighted by the source alpha and
+// the opacity percent.
+using BlendKernel = void (*)(const CSurfaceData& source, float sx, float sy, CSurfaceData& destination,
+                             const s_BlendSpan& span, const int* columnSteps, int opacity);
+
 // Six ints: left, top, right, bottom, width, height (right and bottom excluded).
 struct s_Rect6 {
     int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
@@ -347,7 +362,7 @@ struct s_MireloLayer {
     int visible = 1;
     int locked = 0;
     uint8_t blendMode = 0;
-    const void* blendKernel = nullptr;  // the blend table's entry for the mode
+    BlendKernel blendKernel = nullptr;  // the blend table's kernel for the mode
     int deletedInHistory = 0;
     s_MireloLayer* linkedTo = nullptr;
     // filter preview rectangle, relative to the layer
