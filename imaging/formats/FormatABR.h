@@ -15,7 +15,8 @@ public:
 
     FileFormatResult Load(CSurfaceData** slot, const std::string& path);
     // Writing brush sets is not supported: 1, and no file is made.
-    FileFormatResult Save(CSurfaceData**, const std::string&) override { return fmt::kOk; }
+    // No writer: reported, never a success without a file.
+    FileFormatResult Save(CSurfaceData**, const std::string&) override { return fmt::kDisabled; }
     FileFormatResult Load(CSurfaceData** slot, const std::string& path, const FormatLoadArgs&) override {
         return Load(slot, path);
     }

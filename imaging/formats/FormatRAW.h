@@ -15,7 +15,8 @@ public:
     // loads what it has; the rest stays black. 0 when the file cannot be opened.
     FileFormatResult Load(CSurfaceData** slot, const std::string& path, const int32_t* size);
     // Headerless files are not written: 1, and no file is made.
-    FileFormatResult Save(CSurfaceData**, const std::string&) override { return fmt::kOk; }
+    // No writer: reported, never a success without a file.
+    FileFormatResult Save(CSurfaceData**, const std::string&) override { return fmt::kDisabled; }
     FileFormatResult Load(CSurfaceData** slot, const std::string& path, const FormatLoadArgs& args) override {
         return Load(slot, path, static_cast<const int32_t*>(args.extra));
     }

@@ -46,11 +46,11 @@ TEST(FileFormatDispatch, KindsWithoutReaderOrWriter) {
         {"x.h", 0, -1},
         {"x.psd", -1, fmt::kDisabled},
         {"x.nef", -1, fmt::kDisabled},
-        {"x.raw", -1, fmt::kOk},  // headerless raw: success, no file
+        {"x.raw", -1, fmt::kDisabled},
         {"x.pnm", -1, fmt::kDisabled},
         {"x.wbmp", -1, fmt::kDisabled},
         {"x.wmf", -1, fmt::kDisabled},
-        {"x.abr", -1, fmt::kOk},  // brush sets: success, no file
+        {"x.abr", -1, fmt::kDisabled},
     };
     for (const auto& c : cases) {
         const std::string path = TempPath(c.name);

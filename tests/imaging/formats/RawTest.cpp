@@ -265,6 +265,6 @@ TEST(HeaderlessRaw, ShortFilesLoadWhatTheyHave) {
     // Saving to .raw reports success and makes no file.
     auto s = fmttest::Pattern(2, 2);
     CSurfaceData* p = s.get();
-    EXPECT_EQ(reg.Save(&p, TempPath("out.raw")), fmt::kOk);
+    EXPECT_EQ(reg.Save(&p, TempPath("out.raw")), fmt::kDisabled);
     EXPECT_FALSE(std::filesystem::exists(TempPath("out.raw")));
 }
