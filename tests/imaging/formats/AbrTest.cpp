@@ -230,11 +230,11 @@ TEST(BrushSet, RefusalsAndDamage) {
         Slot s;
         EXPECT_NE(LoadBytes(std::vector<uint8_t>(good.begin(), good.begin() + n), s), fmt::kOk) << n;
     }
-    // Saving to .abr reports success and makes no file.
+    // Saving to .abr is refused: there is no writer, and no file is made.
     auto surface = fmttest::Pattern(2, 2);
     CSurfaceData* p = surface.get();
     CFileFormat reg;
     const std::string path = TempPath("out.abr");
-    EXPECT_EQ(reg.Save(&p, path), fmt::kOk);
+    EXPECT_EQ(reg.Save(&p, path), fmt::kDisabled);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
