@@ -120,4 +120,43 @@ TEST(Tempera2008, VoteOfTheTwoByTwoWindowMixedWithThePixel) {
     EXPECT_EQ(Px(*out, 0, 2), mix(px[1][0], px[2][0]));
 }
 
+TEST(Tempera2008, VotesMatchTheCountInScanOrderOnRandomPictures) {
+    // The vote: count lumas row by row and left to right; the pixel at which a count
+    // first rises above the largest so far. Checked on pictures of few lumas (many ties),
+    // random radii and rectangles.
+    CFiltri reg;
+    for (int trial = 0; trial < 60; ++trial) {
+        platform::Srand(trial + 100);
+        const int w = 3 + platform::Rand() % 30, h = 3 + platform::Rand() % 20, levels = 1 + platform::Rand() % 8;
+        CSurfaceData src(w, h, 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t g = static_cast<uint32_t>(platform::Rand() % levels) * 30;
+                SetPx(src, x, y, 0xFF000000u | g << 16 | (g + platform::Rand() % 2) << 8 | g);
+            }
+        const int rad = 1 + platform::Rand() % 10;
+        const int l = platform::Rand() % 3, t = platform::Rand() % 3, r = w - platform::Rand() % 3, b = h - platform::Rand() % 3;
+        auto out = ApplyInRect(reg, 126, &src, l, t, r, b, {rad});
+        uint32_t vote = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) {
+                int count[256] = {}, largest = 0;
+                for (int wy = std::max(t, y - rad); wy < std::min(b, y + rad); ++wy)
+                    for (int wx = std::max(l, x - rad); wx < std::min(r, x + rad); ++wx)
+                        if (const int c = ++count[Luma(src.PixelPtr(wx, wy))]; c > largest) {
+                            largest = c;
+                            vote = Px(src, wx, wy);
+                        }
+                uint32_t want = 0xFF000000;
+                const uint32_t self = Px(src, x, y);
+                for (int c = 0; c < 3; ++c) {
+                    const float v = static_cast<float>((vote >> (8 * c)) & 0xFF);
+                    const float sv = static_cast<float>((self >> (8 * c)) & 0xFF);
+                    want |= static_cast<uint32_t>(static_cast<int>(v * 0.55f + sv * 0.45f)) << (8 * c);
+                }
+                ASSERT_EQ(Px(*out, x, y), want) << "trial " << trial << " at " << x << "," << y << " radius " << rad;
+            }
+    }
+}
+
 }  // namespace
