@@ -190,6 +190,27 @@ TEST(PhotoFilters, EscStopsTheRunAndMarksItAborted) {
     }
 }
 
+// With the registry's own inner filters (once they have landed) every chain runs
+// to the end and changes the picture; 707 still keeps its centre sharp.
+TEST(PhotoFilters, RunWithTheRegistrysOwnInnerFilters) {
+    Rig rig;
+    int ran = 0;
+    for (int id : {701, 703, 706, 707, 720, 750, 751, 752, 753, 754}) {
+        if (!rig.Has(id)) continue;
+        SCOPED_TRACE(id);
+        ++ran;
+        auto src = Grainy(24, 18);
+        CSurfaceData dst(24, 18, 4);
+        rig.Run(id, src.get(), &dst);
+        EXPECT_EQ(dst.aborted, 0);
+        EXPECT_FALSE(SamePixels(dst, *src));
+        if (id == 707) {
+            EXPECT_EQ(At(dst, 12, 9), At(*src, 12, 9));
+        }
+    }
+    if (ran == 0) GTEST_SKIP() << "no inner filter of these has landed";
+}
+
 // A cancelled inner run marks the whole result aborted; nothing runs after it.
 TEST(PhotoFilters, ACancelledInnerRunEndsTheFilter) {
     const std::pair<int, int> cases[] = {{706, 1}, {707, 1}, {750, 1}, {750, 2}, {751, 1}, {751, 2},
