@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "filters/framework/FilterTemplate.h"
+#include "filters/image/PhotoLoops.h"
 #include "filters/image/PixelLoops.h"
 #include "imaging/core/SurfaceData.h"
 
@@ -40,10 +41,11 @@ inline uint32_t Word(const CSurfaceData* s, int x, int y) {
 }
 inline void PutWord(CSurfaceData* s, int x, int y, uint32_t w) { std::memcpy(At(s, x, y), &w, 4); }
 
-// Conversion toward zero kept inside +-2^30 (so sums of a few stay in range); NaN gives 0.
+// Conversion toward zero kept inside +-2^30 (so sums of a few stay in range); NaN
+// gives 0. No switch of the x87 rounding mode (see photo::TruncExtended).
 inline int TruncInt(long double v) {
     if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -1073741824.0L, 1073741824.0L));
+    return static_cast<int>(photo::TruncExtended(std::clamp(v, -1073741824.0L, 1073741824.0L)));
 }
 
 // The surface to read from: the source itself, or a copy of it when the run
