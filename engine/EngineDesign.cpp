@@ -24,3 +24,4 @@ void CMireloZUV::DesignPagesDelete(int /*page*/) {}
 void CMireloZUV::DesignPagesMoveAfter(int /*page*/, int /*target*/) {}
 void CMireloZUV::DesignPagesImport(const char* /*path*/) {}
 int CMireloZUV::DesignPagesIsNew(int /*page*/) { return 0; }
+void CMireloZUV::DesignSetPageFile(int /*page*/, const char* /*path*/) {}

@@ -134,6 +134,8 @@ private:
     int SaveImagesLayers(const char* path);
     int SaveImagePDF(const char* path, int paper);
     int SaveImageResized(const char* path, int width, int height);
+    // The whole project rendered at the working size for an export.
+    std::unique_ptr<CSurfaceData> RenderWorkingSize(int clear);
   public:
     void ClosePrj();
   private:
@@ -142,6 +144,10 @@ private:
     int FilterBrush(int16_t id);
     int FilterPrjPreview(int16_t id, Bitmap32* target, int mode);
     int RefreshPreview(Bitmap32* image, int width, int height, int flag);
+  public:
+    // True when the layer's filter-brush copy is the result of the filter with these values.
+    bool FilterCacheHolds(const s_MireloLayer& layer, int16_t id, const s_FiltriParam& params) const;
+  private:
     void MakePrjThumb(std::unique_ptr<CSurfaceData>& thumb, int boxWidth, int boxHeight);
     void GetPrjThumbPreview(const char* path, Bitmap32* target, int width, int height, uint32_t background);
     int GetPrjInfo(void* s1, void* s2, void* s3, void* s4, void* s5, void* s6, void* s7, void* s8);
@@ -416,6 +422,7 @@ private:
     void DesignPagesMoveAfter(int page, int target);
     void DesignPagesImport(const char* path);
     int DesignPagesIsNew(int page);
+    void DesignSetPageFile(int page, const char* path);
 
 public:
     // ---- fields, in the order the engine lays them out ---------------------------------------
@@ -453,6 +460,10 @@ private:
     typename cList<s_MireloLayer*>::Iterator m_EnumPos{};
     bool m_EnumStarted = false;
     bool m_CellsZeroed = false;
+    // The histogram view remembered by the view commands.
+    Bitmap32* m_HistogramView = nullptr;
+    int m_HistogramWidth = 0;
+    int m_HistogramHeight = 0;
 };
 
 // The one engine of the program (null when none exists).

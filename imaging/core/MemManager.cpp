@@ -42,7 +42,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 }  // namespace
 
 CMemManager::CMemManager(uint8_t mode, int rowBytes, uint32_t lastRow)
-    : mode_(mode == kAuto ? kMemory : mode), rowBytes_(rowBytes < 0 ? 0 : rowBytes), lastRow_(lastRow) {
+    : mode_(mode == kAuto ? static_cast<uint8_t>(kMemory) : mode), rowBytes_(rowBytes < 0 ? 0 : rowBytes), lastRow_(lastRow) {
     if (mode_ == kMemory && AllocateRows() != 1) mode_ = kSwap;
     if (mode_ == kSwap && CreateSwapFile(false) != 1) {
         rows_ = nullptr;
