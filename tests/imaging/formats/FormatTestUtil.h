@@ -2,7 +2,10 @@
 // Helpers of the format tests: temporary files, outside tools and pixel access.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,4 +146,27 @@ inline std::vector<std::string> ListDir(const std::filesystem::path& dir, const 
     }
     return out;
 }
+}  // namespace fmttest
+
+namespace fmttest {
+// Compares a loaded surface with the pixels ImageMagick reads from `reference`;
+// `tolerance` per channel; alpha is compared only when `alpha` is set.
+inline void ExpectLikeMagick(const CSurfaceData* s, const std::string& reference, const std::string& what,
+                             int tolerance = 0, bool alpha = false) {
+    int w = 0, h = 0;
+    const auto want = MagickPixels(reference, &w, &h);
+    ASSERT_EQ(s->width, w) << what;
+    ASSERT_EQ(s->height, h) << what;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba e = want[static_cast<size_t>(y * w + x)];
+            const Rgba g = At(s, x, y);
+            const bool same = std::abs(e.r - g.r) <= tolerance && std::abs(e.g - g.g) <= tolerance &&
+                              std::abs(e.b - g.b) <= tolerance && (!alpha || std::abs(e.a - g.a) <= tolerance);
+            ASSERT_TRUE(same) << what << " at " << x << "," << y << ": " << g << " want " << e;
+        }
+}
+
+// Loads a file through a fresh registry.
+inline FileFormatResult LoadPath(const std::string& path, CSurfaceData** slot);
 }  // namespace fmttest

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "imaging/formats/FileFormat.h"
+#include "imaging/formats/FormatIO.h"
+#include "tests/imaging/formats/FormatTestLoad.h"
+
+using fmttest::At;
+using fmttest::Rgba;
+using fmttest::Slot;
+using fmttest::TempPath;
+
+namespace {
+
+// A 2 x 1 uncompressed RGB TIFF with the given resolution entries (tag, type, value).
+std::vector<uint8_t> TinyTiff(const std::vector<std::array<uint32_t, 3>>& extra) {
+    std::vector<std::array<uint32_t, 3>> tags = {{256, 3, 2}, {257, 3, 1}, {258, 3, 8}, {259, 3, 1}, {262, 3, 2},
+                                                 {273, 4, 0}, {277, 3, 3}, {278, 3, 1}, {279, 4, 6}};
+    tags.insert(tags.end(), extra.begin(), extra.end());
+    std::sort(tags.begin(), tags.end());
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const uint32_t ifdSize = 2 + 12 * static_cast<uint32_t>(tags.size()) + 4;
+    const uint32_t rationals = 8 + ifdSize;
+    const uint32_t pixels = rationals + 8 * 4;
+    fmt::PutLe16(out, static_cast<uint32_t>(tags.size()));
+    int rational = 0;
+    for (auto [tag, type, value] : tags) {
+        fmt::PutLe16(out, tag);
+        fmt::PutLe16(out, type);
+        fmt::PutLe32(out, 1);
+        if (tag == 273) value = pixels;
+        if (type == 5) value = rationals + 8 * static_cast<uint32_t>(rational++);
+        if (type == 3) {
+            fmt::PutLe16(out, value);
+            fmt::PutLe16(out, 0);
+        } else {
+            fmt::PutLe32(out, value);
+        }
+    }
+    fmt::PutLe32(out, 0);
+    for (auto [tag, type, value] : tags) {
+        if (type != 5) continue;
+        (void)tag;
+        fmt::PutLe32(out, value);  // numerator: the value given
+        fmt::PutLe32(out, 1);
+    }
+    out.resize(pixels, 0);
+    out.insert(out.end(), {10, 20, 30, 40, 50, 60});
+    return out;
+}
+
+std::string MakeSource() {
+    const std::string src = TempPath("src.ppm");
+    fmttest::Run("convert -size 19x11 gradient:khaki-purple -swirl 100 -depth 8 '" + src + "'");
+    return src;
+}
+
+}  // namespace
+
+TEST(TiffRead, ResolutionTags) {
+    const struct {
+        std::vector<std::array<uint32_t, 3>> tags;
+        float x, y;
+    } cases[] = {
+        {{}, 96, 96},
+        {{{282, 5, 300}}, 96, 96},  // only XResolution
+        {{{282, 5, 300}, {283, 5, 150}}, 300, 150},
+        {{{282, 5, 100}, {283, 5, 100}, {296, 3, 3}}, 254.5f, 254.5f},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath("res.tif");
+        fmttest::WriteBytes(path, TinyTiff(c.tags));
+        Slot slot;
+        ASSERT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kOk);
+        EXPECT_FLOAT_EQ(slot->dpiX, c.x);
+        EXPECT_FLOAT_EQ(slot->dpiY, c.y);
+        EXPECT_EQ(At(slot.get(), 1, 0), (Rgba{40, 50, 60, 255}));
+    }
+}
+
+TEST(TiffRead, CompressionsMadeByImageMagick) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string src = MakeSource();
+    const struct {
+        const char* name;
+        const char* compress;
+        int tolerance;
+    } cases[] = {{"none", "None", 0}, {"lzw", "LZW", 0}, {"packbits", "RLE", 0}, {"zip", "Zip", 0}, {"jpeg", "JPEG", 3}};
+    for (const auto& c : cases) {
+        const std::string path = TempPath(std::string(c.name) + ".tif");
+        fmttest::Run("convert '" + src + "' -compress " + c.compress + " '" + path + "'");
+        Slot slot;
+        ASSERT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kOk) << c.name;
+        fmttest::ExpectLikeMagick(slot.get(), c.tolerance ? path : src, c.name, c.tolerance);
+    }
+}
+
+TEST(TiffRead, Orientations) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string src = MakeSource();
+    // Stored pixels S: 1 to 4 come out upright, 5 to 8 untransposed (5 and 7 mirrored).
+    const struct {
+        const char* orient;
+        const char* expect;  // ImageMagick operations that turn S into the expected image
+    } cases[] = {{"TopLeft", ""},         {"TopRight", "-flop"},  {"BottomRight", "-rotate 180"},
+                 {"BottomLeft", "-flip"}, {"LeftTop", "-flop"},   {"RightTop", ""},
+                 {"RightBottom", "-flop"}, {"LeftBottom", ""}};
+    for (const auto& c : cases) {
+        const std::string path = TempPath(std::string(c.orient) + ".tif");
+        const std::string want = TempPath(std::string(c.orient) + "_want.ppm");
+        fmttest::Run("convert '" + src + "' -orient " + c.orient + " '" + path + "'");
+        fmttest::Run("convert '" + src + "' " + c.expect + " '" + want + "'");
+        ASSERT_NE(fmttest::Run("tiffinfo '" + path + "' 2>/dev/null").find("Orientation"), std::string::npos) << c.orient;
+        Slot slot;
+        ASSERT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kOk) << c.orient;
+        fmttest::ExpectLikeMagick(slot.get(), want, c.orient);
+    }
+}
+
+TEST(TiffWrite, ToolsReadOurFiles) {
+    auto s = fmttest::Pattern(23, 1, true);
+    s->SetDpi(300, 150);
+    CSurfaceData* p = s.get();
+    CFileFormat reg;
+    const std::string tif = TempPath("one.tif"), tiff = TempPath("one.tiff");
+    ASSERT_EQ(reg.Save(&p, tif), fmt::kOk);
+    ASSERT_EQ(reg.Save(&p, tiff), fmt::kOk);
+    EXPECT_EQ(fmttest::ReadBytes(tif), fmttest::ReadBytes(tiff));
+    Slot back;
+    ASSERT_EQ(reg.Load(back.in(), tif), fmt::kOk);
+    EXPECT_FLOAT_EQ(back->dpiX, 300);
+    EXPECT_FLOAT_EQ(back->dpiY, 150);
+    for (int x = 0; x < 23; ++x) EXPECT_EQ(At(back.get(), x, 0), At(s.get(), x, 0));
+    if (!fmttest::HasTool("tiffinfo") || !fmttest::HasTool("tiff2rgba") || !fmttest::HasTool("convert"))
+        GTEST_SKIP() << "libtiff tools or ImageMagick missing";
+    int status = 0;
+    const std::string info = fmttest::Run("tiffinfo '" + tif + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_NE(info.find("Rows/Strip: 1"), std::string::npos) << info;
+    EXPECT_NE(info.find("PackBits"), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 300, 150 pixels/inch"), std::string::npos) << info;
+    const std::string rgba = TempPath("rgba.tif");
+    fmttest::Run("tiff2rgba -n '" + tif + "' '" + rgba + "'");
+    fmttest::ExpectLikeMagick(back.get(), rgba, "tiff2rgba");
+}
+
+TEST(TiffRead, UndecodableFilesFail) {
+    auto good = TinyTiff({});
+    auto badBits = good;
+    badBits[8 + 2 + 2 * 12 + 8] = 7;  // BitsPerSample 7 has no RGBA reader
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FileFormatResult rc;
+    } cases[] = {
+        {"empty", {}, fmt::kOpenFailed},
+        {"not tiff", {'h', 'e', 'l', 'l', 'o', 0, 0, 0}, fmt::kOpenFailed},
+        {"bits 7", badBits, fmt::kDecodeFailed},
+        {"no pixels", std::vector<uint8_t>(good.begin(), good.end() - 6), fmt::kDecodeFailed},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath("bad.tif");
+        fmttest::WriteBytes(path, c.bytes);
+        Slot slot;
+        EXPECT_EQ(fmttest::LoadPath(path, slot.in()), c.rc) << c.name;
+    }
+}
