@@ -46,7 +46,7 @@ TEST(PcxWrite, RunCodingAndPaddedLines) {
     CFileFormat reg;
     ASSERT_EQ(reg.Save(&p, path), fmt::kOk);
     const auto bytes = fmttest::ReadBytes(path);
-    ASSERT_EQ(bytes.size(), 128u + 4 + 2 + 4);
+    ASSERT_EQ(bytes.size(), 128u + 12);
     EXPECT_EQ(fmt::Le16(&bytes[66]), 100);
     const std::vector<uint8_t> data(bytes.begin() + 128, bytes.end());
     // Red 7 as 255, 7, 229, 7; green 200 likewise; blue 9.
@@ -115,7 +115,7 @@ TEST(PnmRead, HandWrittenVariants) {
         {"P2 with comments", "P2\n# c\n2 1 #x\n15\n15 # y\n7\n", {white, {119, 119, 119, 255}}},
         {"P5 max 15", std::string("P5 2 1 15\n") + char(15) + char(7), {white, {119, 119, 119, 255}}},
         {"P3", "P3 1 1 255 1 2 3", {{1, 2, 3, 255}}},
-        {"P6 16-bit", std::string("P6 1 1 65535\n") + "\xFF\xFF\x80\x00\x00\xFF", {{255, 127, 0, 255}}},
+        {"P6 16-bit", std::string("P6 1 1 65535\n") + std::string("\xFF\xFF\x80\x00\x00\xFF", 6), {{255, 127, 0, 255}}},
         {"P4 10 wide", std::string("P4 10 1\n") + char(0xA0) + char(0x40), {black, white, black, white, white, white, white, white, white, black}},
         {"sample above max", "P2 1 1 10 99", {white}},
     };
