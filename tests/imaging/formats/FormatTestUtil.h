@@ -77,9 +77,10 @@ inline Rgba At(const CSurfaceData* s, int x, int y) {
 
 // Pixels as ImageMagick reports them (8-bit R, G, B, A, row by row).
 // With depth 16 the 16-bit samples are reported by their high byte.
+// Orientation metadata is applied (-auto-orient), as a viewer shows the file.
 inline std::vector<Rgba> MagickPixels(const std::string& file, int* w = nullptr, int* h = nullptr, int depth = 8) {
-    const std::string txt =
-        Run("convert '" + file + "' -depth " + std::to_string(depth) + " -alpha on txt:- 2>/dev/null");
+    const std::string txt = Run("convert '" + file + "' -auto-orient -depth " + std::to_string(depth) +
+                                " -alpha on txt:- 2>/dev/null");
     const double scale = depth == 16 ? 1.0 / 256 : 1.0;
     std::vector<Rgba> px;
     std::istringstream in(txt);
