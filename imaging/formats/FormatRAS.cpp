@@ -80,10 +80,13 @@ FileFormatResult CFormat_RAS::Load(CSurfaceData** slot, const std::string& path)
             if (!rd.Skip(mapLength)) return fmt::kReadFailed;
         }
         if (palette.empty() && depth <= 8 && known) {
+            // Grey ramp; one-bit files follow the Sun convention of set bits black.
             const size_t n = size_t{1} << depth;
             palette.resize(3 * n);
-            for (size_t j = 0; j < n; ++j)
-                palette[3 * j] = palette[3 * j + 1] = palette[3 * j + 2] = static_cast<uint8_t>(j * 255 / (n - 1));
+            for (size_t j = 0; j < n; ++j) {
+                const size_t level = depth == 1 ? n - 1 - j : j;
+                palette[3 * j] = palette[3 * j + 1] = palette[3 * j + 2] = static_cast<uint8_t>(level * 255 / (n - 1));
+            }
         }
         const size_t entries = palette.size() / 3;
         FileFormatResult result = fmt::kOk;
