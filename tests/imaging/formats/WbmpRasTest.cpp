@@ -153,8 +153,11 @@ TEST(RasRead, FilesMadeByNetpbm) {
         for (const char* mode : {"-standard", "-rle"}) {
             const std::string ras = src + mode + ".ras";
             fmttest::Run("pnmtorast " + std::string(mode) + " '" + src + "' > '" + ras + "' 2>/dev/null");
+            // What netpbm reads back from its own file (pnmtorast drops the last bits of odd one-bit rows).
+            const std::string back = ras + ".pnm";
+            fmttest::Run("rasttopnm '" + ras + "' > '" + back + "' 2>/dev/null");
             Slot slot;
             ASSERT_EQ(fmttest::LoadPath(ras, slot.in()), fmt::kOk) << ras;
-            fmttest::ExpectLikeMagick(slot.get(), src, ras);
+            fmttest::ExpectLikeMagick(slot.get(), back, ras);
         }
 }
