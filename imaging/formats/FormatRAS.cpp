@@ -54,11 +54,11 @@ FileFormatResult CFormat_RAS::Load(CSurfaceData** slot, const std::string& path)
         if (type >= 6) return fmt::kDecodeFailed;
         if (width == 0 || height == 0 || width > 0x7FFFFFF0u || height > 0x7FFFFFF0u) return fmt::kReadFailed;
         const bool known = depth == 1 || depth == 8 || depth == 24 || depth == 32;
-        const uint64_t rowBytes = depth == 1 ? (width + 7) / 8 : static_cast<uint64_t>(width) * (depth / 8);
+        const uint64_t rowBytes = !known ? 0 : depth == 1 ? (width + 7) / 8 : static_cast<uint64_t>(width) * (depth / 8);
         const uint64_t padded = rowBytes + (rowBytes & 1);
         const bool encoded = type == 2;
-        // Plain rows must be in the file; encoded ones need at least a byte per three.
-        if (known && padded * height > (encoded ? rd.Left() * 256 + 256 : rd.Left())) return fmt::kReadFailed;
+        // Plain rows must be in the file; three encoded bytes give at most 256.
+        if (known && padded * height > (encoded ? (rd.Left() / 3 + 1) * 256 : rd.Left())) return fmt::kReadFailed;
         const FileFormatResult made = fmt::NewSurface(slot, width, height);
         if (made != fmt::kOk) return made;
         CSurfaceData* s = *slot;
@@ -91,7 +91,7 @@ FileFormatResult CFormat_RAS::Load(CSurfaceData** slot, const std::string& path)
         const size_t entries = palette.size() / 3;
         FileFormatResult result = fmt::kOk;
         Reader reader(rd, encoded);
-        std::vector<uint8_t> row(static_cast<size_t>(padded));
+        std::vector<uint8_t> row(known ? static_cast<size_t>(padded) : 0);
         const bool rgbOrder = type == 3;
         progress_.Begin();
         for (int y = 0; known && y < s->height; ++y) {

@@ -28,6 +28,23 @@ FileFormatResult LoadAs(const char* ext, const std::vector<uint8_t>& bytes) {
     return reg.Load(slot.in(), path);
 }
 
+// Small valid files of the readers without a writer.
+std::vector<uint8_t> Sample(const std::string& ext) {
+    if (ext == ".pnm") {
+        std::string t = "P6\n# c\n5 3\n255\n" + std::string(45, '\x40');
+        return std::vector<uint8_t>(t.begin(), t.end());
+    }
+    if (ext == ".wbmp") return {0, 0, 9, 3, 0xAA, 0x80, 0x55, 0x00, 0xFF, 0x80};
+    if (ext == ".ras") {
+        // 5 x 3 byte-encoded 24-bit raster: runs that cross rows.
+        std::vector<uint8_t> f = {0x59, 0xA6, 0x6A, 0x95, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 24,
+                                  0,    0,    0,    0,    0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+        f.insert(f.end(), {0x80, 20, 0x11, 1, 2, 3, 0x80, 0, 0x80, 22, 9});
+        return f;
+    }
+    return Written(ext.c_str(), 17, 9);
+}
+
 }  // namespace
 
 TEST(DamagedFiles, CutsGiveAFailureStatus) {
@@ -39,9 +56,17 @@ TEST(DamagedFiles, CutsGiveAFailureStatus) {
         {".png", {0, 7, 8, 20, 33, 40, 60, 100}, false},
         {".bmp", {0, 10, 14, 30, 53, 54, 60, 200}, false},
         {".jpg", {0, 1, 2, 20, 100, 200, 400}, true},
+        {".tif", {0, 4, 8, 100, 300, 500}, false},
+        {".pcx", {0, 1, 64, 127, 128, 140, 200}, false},
+        {".tga", {0, 10, 17, 18, 30, 300}, false},
+        {".hdr", {0, 5, 40, 60, 71, 80, 200}, false},
+        {".pnm", {0, 1, 2, 5, 12, 20, 40}, false},
+        {".wbmp", {0, 1, 2, 3, 5, 8}, false},
+        {".ras", {0, 10, 31, 32, 36, 40}, false},
     };
     for (const auto& c : cases) {
-        const auto good = Written(c.ext, 17, 9);
+        const auto good = Sample(c.ext);
+        ASSERT_EQ(LoadAs(c.ext, good), fmt::kOk) << c.ext;
         for (size_t cut : c.cuts) {
             ASSERT_LT(cut, good.size()) << c.ext;
             const FileFormatResult rc = LoadAs(c.ext, std::vector<uint8_t>(good.begin(), good.begin() + cut));
@@ -81,18 +106,24 @@ TEST(DamagedFiles, FlippedHeaderBytesFail) {
     }
 }
 
-TEST(DamagedFiles, EveryFlippedByteEndsWithAStatus) {
-    for (const char* ext : {".png", ".bmp", ".jpg"}) {
-        const auto good = Written(ext, 9, 5);
-        for (size_t i = 0; i < good.size(); ++i) {
-            for (uint8_t x : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
-                auto bytes = good;
-                bytes[i] ^= x;
-                const FileFormatResult rc = LoadAs(ext, bytes);
-                EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kReadFailed || rc == fmt::kDecodeFailed ||
-                            rc == fmt::kUnsupported || rc == fmt::kNoMemory || rc == fmt::kOpenFailed)
-                    << ext << " " << i << " -> " << std::hex << rc;
-            }
+class EveryFlippedByte : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryFlippedByte, EndsWithAStatus) {
+    const std::string ext = GetParam();
+    const auto good = ext == ".pnm" || ext == ".wbmp" || ext == ".ras" ? Sample(ext) : Written(ext.c_str(), 9, 5);
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (uint8_t x : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+            auto bytes = good;
+            bytes[i] ^= x;
+            const FileFormatResult rc = LoadAs(ext.c_str(), bytes);
+            EXPECT_TRUE(rc == 0 || rc == fmt::kOk || rc == fmt::kReadFailed || rc == fmt::kDecodeFailed ||
+                        rc == fmt::kUnsupported || rc == fmt::kNoMemory || rc == fmt::kOpenFailed)
+                << ext << " " << i << " -> " << std::hex << rc;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFlippedByte,
+                         ::testing::Values(".png", ".bmp", ".jpg", ".tif", ".pcx", ".tga", ".hdr", ".pnm", ".wbmp",
+                                           ".ras"),
+                         [](const auto& info) { return std::string(info.param + 1); });
