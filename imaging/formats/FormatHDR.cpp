@@ -178,8 +178,10 @@ FileFormatResult CFormat_HDR::Load(CSurfaceData** slot, const std::string& path)
         HeaderInfo info;
         int width = 0, height = 0;
         if (!ReadHeader(rd, info, width, height)) return fmt::kDecodeFailed;
-        // Every scanline takes at least a few bytes.
-        if (static_cast<uint64_t>(height) * 4 > rd.Left() + 4) return fmt::kDecodeFailed;
+        // Coded scanlines hold at most 127 pixels of a plane in two bytes.
+        if (static_cast<uint64_t>(height) * 4 > rd.Left() + 4 ||
+            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > rd.Left() * 16ull + 64)
+            return fmt::kDecodeFailed;
         const float exposure = std::isfinite(info.exposure) && info.exposure > 0 ? info.exposure : 1.0f;
         const FileFormatResult made = fmt::NewSurface(slot, width, height);
         if (made != fmt::kOk) return made;

@@ -85,11 +85,14 @@ FileFormatResult CFormat_PCX::Load(CSurfaceData** slot, const std::string& path)
             dataEnd = file.size() - 768;
             if (dataEnd > 128 && file[dataEnd - 1] == 0x0C) --dataEnd;
         }
+        const size_t lineBytes = std::max<size_t>(bpl * static_cast<size_t>(planes), rgb ? 0 : static_cast<size_t>(width));
+        // Two coded bytes give at most 63: the lines must fit in what the file holds.
+        if (static_cast<uint64_t>(lineBytes) * static_cast<uint64_t>(height) > (dataEnd - 128) * 32ull + 64)
+            return fmt::kReadFailed;
         const FileFormatResult made = fmt::NewSurface(slot, width, height);
         if (made != fmt::kOk) return made;
         CSurfaceData* s = *slot;
         const int w = s->width, hgt = s->height;
-        const size_t lineBytes = std::max<size_t>(bpl * static_cast<size_t>(planes), rgb ? 0 : static_cast<size_t>(w));
         std::vector<uint8_t> line(lineBytes + 3 * static_cast<size_t>(w), 0);
         RunReader runs(file.data() + 128, dataEnd - 128);
         FileFormatResult result = fmt::kOk;
