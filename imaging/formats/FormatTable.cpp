@@ -3,6 +3,7 @@
 #include "imaging/formats/FileFormat.h"
 #include "imaging/formats/FormatABR.h"
 #include "imaging/formats/FormatBMP.h"
+#include "imaging/formats/FormatDWG.h"
 #include "imaging/formats/FormatHDR.h"
 #include "imaging/formats/FormatIFF.h"
 #include "imaging/formats/FormatJPG.h"
@@ -16,6 +17,7 @@
 #include "imaging/formats/FormatTGA.h"
 #include "imaging/formats/FormatTIFF.h"
 #include "imaging/formats/FormatWBMP.h"
+#include "imaging/formats/FormatWMF.h"
 
 namespace {
 template <class T>
@@ -38,13 +40,13 @@ const std::vector<FormatKindRow>& FormatKindTable() {
         {14, {"IFF"}, &Make<CFormat_IFF>},
         {15, {"PSD"}, &Make<CFormat_PSD>},
         {17, {"WBMP"}, &Make<CFormat_WBMP>},
-        {18, {"WMF"}, nullptr},
+        {18, {"WMF"}, &Make<CFormat_WMF>},
         {19, {"RAS"}, &Make<CFormat_RAS>},
         {20, {"HDR"}, &Make<CFormat_HDR>},
         {21, {"H"}, &Make<CFormat_H>},  // C-array text: written only; Load answers 0
         {22, {"ABR"}, &Make<CFormat_ABR>},
         {23, {"TIF", "TIFF"}, &Make<CFormat_TIFF>},
-        {24, {}, nullptr},  // drawing header reader: reached by kind only
+        {24, {}, &Make<CFormat_DWG>},  // drawing header reader: reached by kind only
     };
     return table;
 }
