@@ -463,7 +463,7 @@ int CDwgClass::Decode(const uint8_t* data, size_t size, DwgHeader& header) {
     header.version = GetVersion(data, size);
     if (header.version == 0) {
         char text[7] = {};
-        std::memcpy(text, data, std::min<size_t>(size, 6));
+        if (size > 0) std::memcpy(text, data, std::min<size_t>(size, 6));
         std::fprintf(stderr, "Invalid or unimplemented version code!This file's version code is: %s\n", text);
         return 1;
     }
