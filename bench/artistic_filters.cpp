@@ -1,4 +1,4 @@
-// The threshold, ink, pencil, charcoal and sketch filters at their default values
+// The artistic filters at their default values
 // on a 12-megapixel photograph (4000 x 3000), one run each, through the registry.
 // MIRELO_BENCH_PHOTO=<path.ppm> also writes the photograph for the comparison script.
 #include <benchmark/benchmark.h>
@@ -62,6 +62,9 @@ BENCHMARK(BM_ArtFilter)
     ->Arg(101)->Arg(103)->Arg(104)->Arg(105)->Arg(106)->Arg(107)->Arg(108)->Arg(113)->Arg(114)
     ->Arg(117)->Arg(118)->Arg(119)->Arg(120)->Arg(122)->Arg(126)->Arg(127)->Arg(128)->Arg(129)
     ->Arg(130)->Arg(138)
+    ->Arg(102)->Arg(109)->Arg(110)->Arg(111)->Arg(112)->Arg(115)->Arg(116)->Arg(121)->Arg(123)
+    ->Arg(124)->Arg(125)->Arg(131)->Arg(132)->Arg(133)->Arg(134)->Arg(135)->Arg(136)->Arg(139)
+    ->Arg(140)->Arg(141)->Arg(142)->Arg(143)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

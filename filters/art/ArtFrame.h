@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/core/ProgressBar.h"
@@ -70,6 +71,14 @@ struct Run {
     void CopySource() const {
         for (int y = top; y < bottom; ++y) std::memmove(D(left, y), S(left, y), 4 * static_cast<size_t>(width));
     }
+};
+
+// The source as a filter reads it while writing the destination: a copy of it
+// when the two are one surface.
+struct SourceView {
+    std::unique_ptr<CSurfaceData> copy;
+    const CSurfaceData* s;
+    explicit SourceView(const Run& r) : copy(r.src == r.dst ? r.src->Clone() : nullptr), s(copy ? copy.get() : r.src) {}
 };
 
 // A 3 x 3 neighbourhood of one byte channel (red by default), rows U, C, L, columns 0, 1, 2.

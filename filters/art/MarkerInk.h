@@ -1,5 +1,5 @@
 #pragma once
-// Marker, ink and chalk filters of 2008. Their parameter blocks are in place; the renderings follow.
+// Marker, ink and chalk filters of 2008: dabs, trails, ink lines and bands on white paper.
 #include "filters/art/ArtFilter.h"
 
 class CFilter_GessoGraffiato_2008 : public CArtFilter {

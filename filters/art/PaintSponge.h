@@ -1,5 +1,5 @@
 #pragma once
-// Paint, sponge and watercolour filters. Their parameter blocks are in place; the renderings follow.
+// Paint, sponge and watercolour filters: mode-colour smears and dabs, runny tempera, stains and drops.
 #include "filters/art/ArtFilter.h"
 
 class CFilter_Olio : public CArtFilter {

@@ -1,23 +1,288 @@
+// Stamp filters of 2008.
 #include "filters/art/Stamp.h"
+
+#include "filters/art/ArtKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "platform/Hooks.h"
+#include "platform/Random.h"
+
+namespace art {
+namespace {
+
+enum class StampKind { Grey, Mask, Ink };
+
+void Seed() { platform::Srand(static_cast<uint32_t>(platform::NowSeconds())); }
+
+void BuildStamp(Stamp& st, int d, StampKind kind) {
+    d &= 0xFF;
+    st.cells.assign(static_cast<size_t>(d + 4) * (d + 4), 0);
+    st.size = d;
+    const int r = (d + 1) >> 1;
+    for (int row = 0; row < d; ++row)
+        for (int col = 0; col < d; ++col) {
+            const int dist = static_cast<int>(std::sqrt(static_cast<double>((col - r) * (col - r) + (row - r) * (row - r))));
+            if (dist >= r) continue;
+            uint32_t& c = st.cells[static_cast<size_t>(row) * d + col];
+            switch (kind) {
+                case StampKind::Grey: c = static_cast<uint32_t>(90 + platform::Rand() % 60); break;
+                case StampKind::Mask: c = platform::Rand() % 2 == 1 ? 0xFFFFFFFFu : 0u; break;
+                case StampKind::Ink: c = static_cast<uint32_t>(std::min(255, 220 + platform::Rand() % 40)); break;
+            }
+        }
+}
+
+inline bool NearEdge(const CSurfaceData& s, int x, int y, int z) {
+    return x + z > s.width || x - z < 0 || y + z > s.height || y - z < 0;
+}
+
+// A grey stamp stroke from (x0, y0) to (x1, y1); `cycle` moves to the next variant at every position.
+void GreyStroke(CSurfaceData& d, int x0, int y0, int x1, int y1, uint32_t colour, const StampSet& set, bool cycle) {
+    int n = static_cast<int>(std::sqrt(static_cast<double>((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0))));
+    if (n == 0) n = 1;
+    int v = platform::Rand() % 16;
+    const float dx = static_cast<float>(x1 - x0) / static_cast<float>(n);
+    const float dy = static_cast<float>(y1 - y0) / static_cast<float>(n);
+    const int cb = (colour & 0xFF) >> 1, cg = ((colour >> 8) & 0xFF) >> 1, cr = ((colour >> 16) & 0xFF) >> 1;
+    for (int s = 0; s < n; s += 4) {
+        const int x = static_cast<int>(static_cast<float>(s) * dx + static_cast<float>(x0));
+        const int y = static_cast<int>(static_cast<float>(s) * dy + static_cast<float>(y0));
+        const Stamp& st = set[v];
+        const int z = st.size;
+        if (NearEdge(d, x, y, z)) return;
+        for (int row = 0; row < z; ++row) {
+            uint8_t* p = d.PixelPtr(x, y + row);
+            const uint32_t* c = st.cells.data() + static_cast<size_t>(row) * z;
+            for (int col = 0; col < z; ++col, p += 4) {
+                const int cell = static_cast<int>(c[col]);
+                if (!cell) continue;
+                p[0] = static_cast<uint8_t>(std::min(255, cell + cb));
+                p[1] = static_cast<uint8_t>(std::min(255, cell + cg));
+                p[2] = static_cast<uint8_t>(std::min(255, cell + cr));
+            }
+        }
+        if (cycle) v = (v + 1) % 16;
+    }
+}
+
+// Drags the paint found under the stamp at (x0, y0) along the angle in steps of 2.
+void Smear(CSurfaceData& d, int x0, int y0, uint16_t angle, uint8_t length, const Stamp& st, bool ink,
+           std::vector<uint32_t>& scratch) {
+    const double theta = angle * 180.0 * (1.0 / std::numbers::pi);
+    const float s = static_cast<float>(std::sin(theta)), c = static_cast<float>(std::cos(theta));
+    const int z = st.size;
+    scratch.assign(static_cast<size_t>(z + 4) * (z + 4), 0);
+    for (int k = 0; k < length; k += 2) {
+        const int x = static_cast<int>(static_cast<float>(k) * s + static_cast<float>(x0));
+        const int y = static_cast<int>(static_cast<float>(k) * c + static_cast<float>(y0));
+        if (NearEdge(d, x, y, z)) return;
+        if (k == 0)
+            for (int row = 0; row < z; ++row) {
+                const uint8_t* p = d.PixelPtr(x, y + row);
+                for (int col = 0; col < z; ++col, p += 4) {
+                    const size_t i = static_cast<size_t>(row) * z + col;
+                    const uint32_t under = Load32(p);
+                    if (!ink) {
+                        scratch[i] = under & st.cells[i];
+                    } else {
+                        const uint32_t m = st.cells[i];
+                        scratch[i] = (p[0] * m / 255) | (p[1] * m / 255) << 8 | (p[2] * m / 255) << 16 | (under & 0xFF000000u);
+                    }
+                }
+            }
+        for (int row = 0; row < z; ++row) {
+            uint8_t* p = d.PixelPtr(x, y + row);
+            for (int col = 0; col < z; ++col, p += 4) {
+                const size_t i = static_cast<size_t>(row) * z + col;
+                if (st.cells[i]) Store32(p, scratch[i]);
+            }
+        }
+    }
+}
+
+// The tone of a source pixel by the five thresholds, with a random jitter.
+inline uint32_t Tone(const Thresholds& t, const uint8_t* p) {
+    const int l = Luma(p);
+    static constexpr int kLevel[6] = {255, 180, 150, 120, 100, 50};
+    const int level = t.Shade(l, kLevel);
+    return Grey(static_cast<uint32_t>(std::clamp(level + 20 - platform::Rand() % 40, 0, 255)));
+}
+
+// The edge tone at (x, y) from the red channel; -1 where there is none.
+inline int EdgeTone(const Thresholds& t, const CSurfaceData& s, int x, int y) {
+    const int m = IsotropicMagnitude(Around(s.PixelPtr(x, y - 1), s.PixelPtr(x, y), s.PixelPtr(x, y + 1)));
+    if (m > t.t[4]) return platform::Rand() % 10 + 5;
+    if (m > t.t[3]) return 35 - platform::Rand() % 30;
+    if (m > t.t[2]) return 70 - platform::Rand() % 40;
+    return -1;
+}
+
+struct Point {
+    int x, y;
+};
+
+// The pixels around a seed whose R, G and B lie within `tol` of the seed's, walked
+// breadth first inside the rectangle; each joins at most one walk (the map).
+int WalkRegion(const Run& r, const CSurfaceData& tone, int sx, int sy, int tol, std::vector<uint8_t>& map,
+               std::vector<Point>& points) {
+    const uint8_t* seed = tone.PixelPtr(sx, sy);
+    int lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = std::max(0, seed[c] - tol);
+        hi[c] = std::min(255, seed[c] + tol);
+    }
+    int n = 0;
+    auto tryJoin = [&](int x, int y) {
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
+        uint8_t& m = map[static_cast<size_t>(y - r.top) * r.width + (x - r.left)];
+        if (m) return;
+        const uint8_t* p = tone.PixelPtr(x, y);
+        for (int c = 0; c < 3; ++c)
+            if (p[c] < lo[c] || p[c] > hi[c]) return;
+        m = 1;
+        points[n++] = {x, y};
+    };
+    tryJoin(sx - 1, sy);
+    tryJoin(sx, sy - 1);
+    tryJoin(sx + 1, sy);
+    tryJoin(sx, sy + 1);
+    for (int head = 0; head < n; ++head) {
+        const Point q = points[head];
+        tryJoin(q.x - 1, q.y);
+        tryJoin(q.x, q.y - 1);
+        tryJoin(q.x + 1, q.y);
+        tryJoin(q.x, q.y + 1);
+    }
+    return n;
+}
+
+}  // namespace
+
+// Soft pencil drawing (plaster = false) and plaster.
+void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
+    const int detail = r.value[0], size = r.value[1], tol = 5 * r.value[2];
+    const Thresholds t(detail, 10);
+    const SourceView src(r);
+    CSurfaceData tone(r.src);
+    std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
+    std::vector<Point> points(static_cast<size_t>(r.width) * r.height);
+    Seed();
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const uint8_t* s = src.s->PixelPtr(r.left, y);
+        uint8_t* o = tone.PixelPtr(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, o += 4)
+            Store32(o, plaster ? Grey(static_cast<uint32_t>(Luma(s) / detail * detail)) : Tone(t, s));
+    }
+    Seed();
+    for (Stamp& st : stamps) BuildStamp(st, 2 * size, StampKind::Grey);
+    r.dst->Fill(255, 255, 255, 255);
+    CSurfaceData& d = *r.dst;
+    const int step = plaster ? size : 2 * size;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            if (map[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]) continue;
+            const int n = WalkRegion(r, tone, x, y, tol, map, points);
+            if (n <= 2 * size + 2) continue;
+            const uint32_t colour = Load32(tone.PixelPtr(x, y));
+            for (int k = 0; k < n - (step + 2); k += step) {
+                const Point a = points[k], b = points[k + step];
+                GreyStroke(d, a.x, a.y, b.x, b.y, plaster ? Load32(src.s->PixelPtr(a.x, a.y)) : colour, stamps, plaster);
+            }
+        }
+    }
+    Seed();
+    for (Stamp& st : stamps) BuildStamp(st, size, StampKind::Grey);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const int e = EdgeTone(t, *src.s, x, y);
+            if (e >= 0) GreyStroke(d, x, y, x, y, Grey(static_cast<uint32_t>(e)), stamps, plaster);
+        }
+    }
+}
+
+// Grey watercolour, soft watercolour (soft = true) and the ink brush drawing (ink = true).
+void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink) {
+    const int size = r.value[1], length = r.value[2];
+    const Thresholds t(r.value[0], 10);
+    const SourceView src(r);
+    Seed();
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const uint8_t* s = src.s->PixelPtr(r.left, y);
+        uint8_t* o = r.D(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, o += 4) {
+            if (!soft)
+                Store32(o, Tone(t, s));
+            else if (Luma(s) > t.t[4])
+                Store32(o, Grey(static_cast<uint32_t>(255 - platform::Rand() % 30)));
+            else
+                Store32(o, Load32(s));
+        }
+    }
+    Seed();
+    BuildStamp(stamp, size, ink ? StampKind::Ink : StampKind::Mask);
+    CSurfaceData& d = *r.dst;
+    std::vector<uint32_t> scratch;
+    const int smears = static_cast<int>(static_cast<long long>(r.width) * r.height / 10);
+    for (int i = 0; i < smears; ++i) {
+        if (r.Cancelled(i, smears)) return;
+        const int x = platform::Rand() % d.width;
+        const int y = platform::Rand() % d.height;
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        const auto angle = static_cast<uint16_t>(platform::Rand() % 180);
+        Smear(d, x, y, angle, static_cast<uint8_t>(length), stamp, ink, scratch);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const int e = EdgeTone(t, *src.s, x, y);
+            if (e < 0) continue;
+            uint8_t* p = r.D(x, y);
+            const uint32_t with = soft ? Load32(src.s->PixelPtr(x, y)) : Grey(static_cast<uint32_t>(e));
+            Store32(p, Half(with) + Half(Load32(p)));
+        }
+    }
+}
+
+}  // namespace art
 
 CFilter_DisegnoMatitaSoft_2008::CFilter_DisegnoMatitaSoft_2008(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 139), m_gaussianBlur(inner) {}
-void CFilter_DisegnoMatitaSoft_2008::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_DisegnoMatitaSoft_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::RegionStamps(r, m_stamps, false);
+}
 
 CFilter_AcquarelloGrigio_2008::CFilter_AcquarelloGrigio_2008(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 140), m_gaussianBlur(inner) {}
-void CFilter_AcquarelloGrigio_2008::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_AcquarelloGrigio_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::SmearStamps(r, m_stamp, false, false);
+}
 
 CFilter_AcquarelloSoft_2008::CFilter_AcquarelloSoft_2008(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 141), m_gaussianBlur(inner) {}
-void CFilter_AcquarelloSoft_2008::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_AcquarelloSoft_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::SmearStamps(r, m_stamp, true, false);
+}
 
+// The image of the edge pass is the result; the blur whose output was thrown away is not run.
 CFilter_DisegnoPennelloChina_2008::CFilter_DisegnoPennelloChina_2008(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 142), m_gaussianBlur(inner) {}
-void CFilter_DisegnoPennelloChina_2008::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_DisegnoPennelloChina_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::SmearStamps(r, m_stamp, false, true);
+}
 
 CFilter_Intonaco_2008::CFilter_Intonaco_2008(CProgressBarFilter* progress) : CArtFilter(progress, 143) {}
-void CFilter_Intonaco_2008::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_Intonaco_2008::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    if (const art::Run r = MakeRun(src, dst, params, rect); !r.Empty()) art::RegionStamps(r, m_stamps, true);
+}
 
 void RegisterStampFilters(FilterFactories& f) {
     f.Add("CFilter_DisegnoMatitaSoft_2008", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {

@@ -1,18 +1,275 @@
+// Stroke painters: pastel and felt-tip strokes dragged through the HSV plane, and
+// shaded brush strokes of a given width.
 #include "filters/art/StrokePainters.h"
 
+#include "filters/art/ArtKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "imaging/core/PixelFormat.h"
+#include "platform/Hooks.h"
+#include "platform/Random.h"
+
+namespace art {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+inline uint32_t Word(const s_Pixel& p) {
+    return static_cast<uint32_t>(p.b) | (static_cast<uint32_t>(p.g) << 8) | (static_cast<uint32_t>(p.r) << 16);
+}
+inline s_HSV HsvAt(const uint8_t* p) { return CPixelFormatHSV::FromRGB(p[2], p[1], p[0]); }
+inline float Unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+void SeedTwice() {
+    platform::Srand(static_cast<uint32_t>(platform::NowSeconds()));
+    platform::Srand(static_cast<uint32_t>(platform::NowSeconds()));
+}
+
+// HSV of the destination over the rectangle, with the luma of the same pixels.
+struct HsvPlane {
+    const Run& r;
+    std::vector<s_HSV> hsv;
+    explicit HsvPlane(const Run& run) : r(run), hsv(static_cast<size_t>(run.width) * run.height) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint8_t* d = r.D(r.left, y);
+            s_HSV* o = At(r.left, y);
+            for (int i = 0; i < r.width; ++i, d += 4) o[i] = HsvAt(d);
+        }
+    }
+    s_HSV* At(int x, int y) { return hsv.data() + static_cast<size_t>(y - r.top) * r.width + (x - r.left); }
+    void WriteBack() {
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint8_t* d = r.D(r.left, y);
+            const s_HSV* o = At(r.left, y);
+            for (int i = 0; i < r.width; ++i, d += 4)
+                Store32(d, Word(CFilterTemplate::HsvToRgb(o[i].h, o[i].s, o[i].v)));
+        }
+    }
+};
+
+struct Directions {
+    std::vector<float> c, s;
+    explicit Directions(int n) : c(n), s(n) {
+        for (int i = 0; i < n; ++i) {
+            const float a = static_cast<float>(platform::Rand() % 180) * kPi / 180.0f;
+            c[i] = std::cos(a);
+            s[i] = std::sin(a);
+        }
+    }
+};
+
+}  // namespace
+
+void Pastello(const Run& r) {
+    const int len0 = r.value[1];
+    const int tol = 5 * r.value[2];
+    const LumaPlane luma(*r.dst, r.left, r.top, r.right, r.bottom);
+    HsvPlane plane(r);
+    SeedTwice();
+    const Directions dir(255);
+    float mod[33];
+    for (int i = 0; i <= 32; ++i) mod[i] = 0.99f + 0.02f * std::sin(static_cast<float>(i) * 0.09817477f);
+    std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
+    const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 6);
+    const float lift = 1.0f + 0.6f;
+    for (int j = 0; j < n; ++j) {
+        if (r.Cancelled(j, n)) break;
+        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+        const int len = platform::Rand() % (2 * len0) + len0;
+        const int i0 = luma.Row(y)[x];
+        const float dx = dir.c[(i0 / 64) * 64], dy = dir.s[(i0 / 64) * 64];
+        const int ox = static_cast<int>(std::floor(lift - dx)), oy = static_cast<int>(std::floor(lift - dy));
+        float fx = 0, fy = 0;
+        int m = 0;
+        for (int k = 0; k <= len; ++k) {
+            const int px = static_cast<int>(fx) + x, py = static_cast<int>(fy) + y;
+            fx += dx;
+            fy += dy;
+            if (px < r.left || px >= r.right - 2 || py < r.top || py >= r.bottom - 2) continue;
+            uint8_t& mark = map[static_cast<size_t>(py - r.top) * r.width + (px - r.left)];
+            if (mark) continue;
+            mark = 1;
+            s_HSV* p = plane.At(px, py);
+            p->v = std::min(p->v / mod[m], 1.0f);
+            *plane.At(px + ox, py + oy) = *p;
+            m = (m + 1) % 32;
+            if (std::abs(i0 - luma.Row(py)[px]) > tol) break;
+        }
+    }
+    plane.WriteBack();
+}
+
+void Pennarello(const Run& r) {
+    const int detail = r.value[0];
+    const int len0 = r.value[1];
+    const int width = r.value[2];
+    const int tol = 5 * r.value[3];
+    const LumaPlane luma(*r.dst, r.left, r.top, r.right, r.bottom);
+    HsvPlane plane(r);
+    SeedTwice();
+    const Directions dir(256);
+    std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
+    const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 10);
+    for (int j = 0; j < n; ++j) {
+        if (r.Cancelled(j, n)) break;
+        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+        const int len = platform::Rand() % (2 * len0) + detail;
+        const int i0 = luma.Row(y)[x];
+        const float dx = dir.c[i0 / 64], dy = dir.s[i0 / 64];
+        s_HSV* start = plane.At(x, y);
+        start->v = std::min(start->v * 0.95f, 1.0f);
+        const s_HSV colour = *start;
+        bool stop = false;
+        for (int k = 0; k <= len && !stop; ++k) {
+            for (int w = 0; w < width; ++w) {
+                const int px = static_cast<int>(static_cast<float>(x) + static_cast<float>(k) * dx +
+                                                static_cast<float>(w) * (1.0f - dx));
+                const int py = static_cast<int>(static_cast<float>(y) + static_cast<float>(k) * dy +
+                                                static_cast<float>(w) * (1.0f - dy));
+                if (px < r.left || px >= r.right - 2 || py < r.top || py >= r.bottom - 2) continue;
+                uint8_t& mark = map[static_cast<size_t>(py - r.top) * r.width + (px - r.left)];
+                if (mark) continue;
+                mark = 1;
+                *plane.At(px, py) = colour;
+                if (std::abs(i0 - luma.Row(py)[px]) > tol) {
+                    stop = true;
+                    break;
+                }
+            }
+        }
+    }
+    plane.WriteBack();
+}
+
+void Pennellate(const Run& r, bool oil) {
+    const int len0 = r.value[0];
+    const int wd = r.value[1];
+    const float hi = oil ? 1.025f : 1.02f;
+    const float lo = oil ? 0.975f : 0.98f;
+    std::vector<float> prof(static_cast<size_t>(wd) + 2);
+    const float s0 = (hi - lo) / static_cast<float>(oil ? wd / 2 + wd % 2 : wd / 2);
+    for (int i = 0; i <= wd / 2 + 1; ++i) prof[i] = (oil ? hi : lo) - static_cast<float>(i) * s0;
+    for (int i = wd / 2; i <= wd; ++i) prof[i] = prof[wd - i];
+
+    std::unique_ptr<CSurfaceData> copy(r.src == r.dst ? r.src->Clone() : nullptr);
+    const CSurfaceData& src = copy ? *copy : *r.src;
+    const float lift = oil ? 1.15f : 1.25f;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const uint8_t* s = src.PixelPtr(r.left, y);
+        uint8_t* d = r.D(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+            const s_HSV h = HsvAt(s);
+            Store32(d, Word(CFilterTemplate::HsvToRgb(h.h, std::min(h.s * lift, 1.0f), h.v)));
+        }
+    }
+
+    SeedTwice();
+    const long long w = r.dst->width, h = r.dst->height;
+    const int n = static_cast<int>(std::min<long long>(w * h / 10, 0x7FFFFFFF));
+    for (int j = 0; j < n; ++j) {
+        if (r.Cancelled(j, n)) return;
+        const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
+        const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
+        const int len = platform::Rand() % (2 * len0) + len0;
+        const float step = oil ? 0.025f / static_cast<float>(len) : (hi - lo) / static_cast<float>(len0 / 2);
+        const float a = static_cast<float>(platform::Rand() % 180) * kPi / 180.0f;
+        const float c1 = std::cos(a), s1 = std::sin(a);
+        const float c2 = std::cos(a + 1.5707964f), s2 = std::sin(a + 1.5707964f);
+        const bool inner = r.left + 1 <= x && x < r.right - 1 && r.top + 1 <= y && y < r.bottom - 1;
+        const s_HSV colour = inner ? HsvAt(r.D(x, y)) : HsvAt(src.PixelPtr(r.left, r.top));
+        for (int k = 0; k <= len; ++k) {
+            const bool narrow = k > len / 2;
+            for (int wi = narrow ? 1 : 0; wi < (narrow ? wd - 1 : wd); ++wi) {
+                const int px = static_cast<int>(static_cast<float>(x) + static_cast<float>(k) * c1 +
+                                                static_cast<float>(wi) * c2);
+                const int py = static_cast<int>(static_cast<float>(y) + static_cast<float>(k) * s1 +
+                                                static_cast<float>(wi) * s2);
+                if (px < r.left + 1 || px >= r.right - 1 || py < r.top + 1 || py >= r.bottom - 1) continue;
+                uint8_t* d = r.D(px, py);
+                if (!oil) {
+                    Store32(d, Word(CFilterTemplate::HsvToRgb(colour.h, colour.s, Unit((prof[wi] + step) * colour.v))));
+                } else {
+                    const s_HSV p = HsvAt(d);
+                    const float v = Unit((prof[wi] - static_cast<float>(k) * step) * p.v);
+                    Store32(d, Word(CFilterTemplate::HsvToRgb(p.h, (p.s + colour.s) * 0.5f, (v + colour.v) * 0.5f)));
+                }
+            }
+        }
+    }
+    if (oil) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        const uint8_t* s = src.PixelPtr(r.left, y);
+        uint8_t* d = r.D(r.left, y);
+        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+            const uint32_t v = Load32(d);
+            Store32(d, Quarter(Load32(s)) + Half(v) + Quarter(v));
+        }
+    }
+}
+
+}  // namespace art
+
+namespace {
+
+// Runs the colour filter from the source into the destination over the run's
+// rectangle, with this filter's own values (as held to its sliders).
+void RunColours(CFilterTemplate* inner, CSurfaceData*& src, CSurfaceData*& dst, const s_FiltriParam* params,
+                const art::Run& r) {
+    s_FiltriParam own = *params;
+    std::copy(std::begin(r.value), std::end(r.value), own.value);
+    int rect[6] = {r.left, r.top, r.right, r.bottom, r.width, r.height};
+    inner->Apply(src, dst, &own, rect);
+}
+
+}  // namespace
+
+// Rectangles narrower or lower than 3 pixels hold no stroke pixel: the source is copied.
 CFilter_Pastello::CFilter_Pastello(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 115), m_coloriPastello(inner) {}
-void CFilter_Pastello::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_Pastello::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const art::Run r = MakeRun(src, dst, params, rect);
+    if (r.Empty()) return;
+    if (r.Thin() || !m_coloriPastello) return r.CopySource();
+    RunColours(m_coloriPastello, src, dst, params, r);
+    if (dst->aborted) return;  // Esc in the colour filter: the result is dropped anyway
+    art::Pastello(r);
+}
 
 CFilter_Pennarello::CFilter_Pennarello(CProgressBarFilter* progress, CFilterTemplate* inner)
     : CArtFilter(progress, 116), m_coloriPennarello(inner) {}
-void CFilter_Pennarello::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_Pennarello::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const art::Run r = MakeRun(src, dst, params, rect);
+    if (r.Empty()) return;
+    if (r.Thin() || !m_coloriPennarello) return r.CopySource();
+    RunColours(m_coloriPennarello, src, dst, params, r);
+    if (dst->aborted) return;  // Esc in the colour filter: the result is dropped anyway
+    art::Pennarello(r);
+}
 
 CFilter_Pennellate::CFilter_Pennellate(CProgressBarFilter* progress) : CArtFilter(progress, 123) {}
-void CFilter_Pennellate::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_Pennellate::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const art::Run r = MakeRun(src, dst, params, rect);
+    if (r.Empty()) return;
+    if (r.Thin()) return r.CopySource();
+    art::Pennellate(r, false);
+}
 
 CFilter_PennellateOlio::CFilter_PennellateOlio(CProgressBarFilter* progress) : CArtFilter(progress, 124) {}
-void CFilter_PennellateOlio::Apply(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+void CFilter_PennellateOlio::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const art::Run r = MakeRun(src, dst, params, rect);
+    if (r.Empty()) return;
+    if (r.Thin()) return r.CopySource();
+    art::Pennellate(r, true);
+}
 
 void RegisterStrokePainterFilters(FilterFactories& f) {
     f.Add("CFilter_Pastello", [](const FilterMaking& m) -> std::unique_ptr<CFilterTemplate> {

@@ -1,5 +1,5 @@
 #pragma once
-// Stroke painters. Their parameter blocks are in place; the renderings follow.
+// Stroke painters: pastel, felt-tip and brush strokes.
 #include "filters/art/ArtFilter.h"
 
 class CFilter_Pastello : public CArtFilter {

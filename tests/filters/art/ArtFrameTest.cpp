@@ -184,6 +184,20 @@ TEST(ArtFrame, EscStopsTheFilterWithTheRowsDoneSoFar) {
         EXPECT_EQ(dst->aborted, 1);
         EXPECT_EQ(esc.calls, 4) << "the filter must stop at the step that saw Esc";
     }
+    // The paint, stroke, marker and stamp filters (large enough for stains and drops).
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scopedClock(&clock);
+    auto larger = MakePhoto(40, 30);
+    for (int id : {102, 109, 110, 111, 112, 115, 116, 121, 123, 124, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141,
+                   142, 143}) {
+        if (!Made(reg, id)) continue;
+        SCOPED_TRACE(id);
+        EscAt esc(4);
+        platform::fakes::ScopedPump pump(&esc);
+        auto dst = Apply(reg, id, larger.get());
+        EXPECT_EQ(dst->aborted, 1);
+        EXPECT_EQ(esc.calls, 4) << "the filter must stop at the step that saw Esc";
+    }
     // A one-pass filter has written the three rows before the fourth step and nothing after.
     EscAt esc(4);
     platform::fakes::ScopedPump pump(&esc);
@@ -205,7 +219,7 @@ TEST(ArtFrame, RectanglesTooSmallForANeighbourhoodCopyTheSourceOrStayWhite) {
     // Rectangles at the surface's edges, 1 or 2 pixels across in one direction.
     const int rects[][4] = {{0, 28, 40, 30}, {38, 0, 40, 30}, {5, 5, 6, 25}, {0, 0, 40, 1}};
     for (const auto& rc : rects) {
-        for (int id : {103, 104, 107, 108, 113, 114, 117, 118, 119, 120, 122, 138}) {
+        for (int id : {103, 104, 107, 108, 113, 114, 117, 118, 119, 120, 122, 138, 102, 109, 110, 111, 115, 116, 123, 124}) {
             if (!Made(reg, id)) continue;
             SCOPED_TRACE(std::to_string(id) + " rect " + std::to_string(rc[0]) + "," + std::to_string(rc[1]));
             auto dst = ApplyInRect(reg, id, src.get(), rc[0], rc[1], rc[2], rc[3]);
@@ -216,7 +230,8 @@ TEST(ArtFrame, RectanglesTooSmallForANeighbourhoodCopyTheSourceOrStayWhite) {
                 }
         }
         // The stroke filters paint the whole destination white and draw nothing.
-        for (int id : {127, 128, 129, 130}) {
+        for (int id : {127, 128, 129, 130, 132, 134, 135, 139, 143}) {
+            if (!Made(reg, id)) continue;
             SCOPED_TRACE(id);
             auto dst = ApplyInRect(reg, id, src.get(), rc[0], rc[1], rc[2], rc[3]);
             for (int y = 0; y < 30; ++y)
@@ -226,9 +241,13 @@ TEST(ArtFrame, RectanglesTooSmallForANeighbourhoodCopyTheSourceOrStayWhite) {
 }
 
 TEST(ArtFrame, ValuesOutsideTheSlidersAreHeldToTheirRanges) {
+    platform::fakes::FixedClock clock;  // the time-seeded filters draw the same numbers in every run
+    platform::fakes::ScopedClock scopedClock(&clock);
     CFiltri reg;
     auto src = MakePhoto(24, 18);
-    for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 138}) {
+    for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 138,
+                   102, 109, 110, 111, 112, 115, 116, 121, 123, 124, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141,
+                   142, 143}) {
         if (!Made(reg, id)) continue;
         SCOPED_TRACE(id);
         const s_FiltriOption& o = *reg.GetFilterDef(id);

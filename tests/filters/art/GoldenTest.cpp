@@ -16,7 +16,7 @@ class Golden : public ::testing::TestWithParam<int> {};
 
 TEST_P(Golden, DefaultValuesOnThePhotograph) {
     const int id = GetParam();
-    platform::fakes::FixedClock clock;  // the soft pencil seeds from it
+    platform::fakes::FixedClock clock;  // the time-seeded filters seed from it
     platform::fakes::ScopedClock scoped(&clock);
     CFiltri reg;
     SKIP_UNLESS_MADE(reg, id);
@@ -28,6 +28,7 @@ TEST_P(Golden, DefaultValuesOnThePhotograph) {
 
 INSTANTIATE_TEST_SUITE_P(ArtFilters, Golden,
                          ::testing::Values(101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122,
-                                           126, 127, 128, 129, 130, 138));
+                                           126, 127, 128, 129, 130, 138, 102, 109, 110, 111, 112, 115, 116, 121, 123,
+                                           124, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141, 142, 143));
 
 }  // namespace
