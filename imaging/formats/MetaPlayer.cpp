@@ -13,6 +13,8 @@ namespace meta {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// Device coordinates to pixel indices, clamped far outside any surface first.
+inline int ToInt(double v) { return static_cast<int>(std::max(-1e9, std::min(1e9, v))); }
 inline int16_t S16(const uint8_t* p) { return static_cast<int16_t>(fmt::Le16(p)); }
 inline int32_t S32(const uint8_t* p) { return static_cast<int32_t>(fmt::Le32(p)); }
 inline float F32(const uint8_t* p) {
@@ -48,8 +50,8 @@ void Canvas::FillContours(const std::vector<Contour>& contours, bool winding, ui
             maxY = std::max(maxY, p.y);
         }
     if (minY > maxY) return;
-    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(s_->height - 1, static_cast<int>(std::ceil(maxY)));
+    const int y0 = std::max(0, ToInt(std::floor(minY)));
+    const int y1 = std::min(s_->height - 1, ToInt(std::ceil(maxY)));
     struct Cross {
         double x;
         int dir;
@@ -75,7 +77,7 @@ void Canvas::FillContours(const std::vector<Contour>& contours, bool winding, ui
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside) continue;
             const double l = std::max(xs[i].x, -1.0), r = std::min(xs[i + 1].x, s_->width + 1.0);
-            Span(y, static_cast<int>(std::ceil(l - 0.5)), static_cast<int>(std::ceil(r - 0.5)), colour);
+            Span(y, ToInt(std::ceil(l - 0.5)), ToInt(std::ceil(r - 0.5)), colour);
         }
     }
 }
@@ -92,7 +94,7 @@ void Canvas::Stroke(const Contour& pts, bool closed, double width, uint32_t colo
             const double steps = std::min(std::ceil(std::max(std::fabs(dx), std::fabs(dy))), 65536.0);
             for (int k = 0; k <= static_cast<int>(steps); ++k) {
                 const double t = steps > 0 ? k / steps : 0;
-                const int x = static_cast<int>(std::floor(a.x + dx * t)), y = static_cast<int>(std::floor(a.y + dy * t));
+                const int x = ToInt(std::floor(a.x + dx * t)), y = ToInt(std::floor(a.y + dy * t));
                 if (x >= 0 && x < s_->width) Span(y, x, x + 1, colour);
             }
         }
@@ -142,17 +144,17 @@ void Canvas::Blit(const uint8_t* info, size_t infoSize, const uint8_t* bits, siz
     const size_t rowBytes = ((static_cast<size_t>(bw) * bitCount + 31) / 32) * 4;
     if (rowBytes * static_cast<size_t>(bh) > bitsSize) return;
     if (sw == 0 || sh == 0 || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
-    const int x0 = std::max(0, static_cast<int>(std::ceil(std::min(x, x + w) - 0.5)));
-    const int x1 = std::min(s_->width, static_cast<int>(std::ceil(std::max(x, x + w) - 0.5)));
-    const int y0 = std::max(0, static_cast<int>(std::ceil(std::min(y, y + h) - 0.5)));
-    const int y1 = std::min(s_->height, static_cast<int>(std::ceil(std::max(y, y + h) - 0.5)));
+    const int x0 = std::max(0, ToInt(std::ceil(std::min(x, x + w) - 0.5)));
+    const int x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
+    const int y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
+    const int y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
     for (int dy = y0; dy < y1; ++dy) {
-        const int py = sy + static_cast<int>(std::floor((dy + 0.5 - y) / h * sh));
+        const int py = sy + ToInt(std::floor((dy + 0.5 - y) / h * sh));
         if (py < 0 || py >= bh) continue;
         const uint8_t* row = bits + rowBytes * static_cast<size_t>(topDown ? py : bh - 1 - py);
         uint8_t* out = s_->RowPtr(dy);
         for (int dx = x0; dx < x1; ++dx) {
-            const int px = sx + static_cast<int>(std::floor((dx + 0.5 - x) / w * sw));
+            const int px = sx + ToInt(std::floor((dx + 0.5 - x) / w * sw));
             if (px < 0 || px >= bw) continue;
             uint8_t* o = out + 4 * dx;
             if (bitCount == 24 || bitCount == 32) {

@@ -327,3 +327,11 @@ TEST(WmfPlay, DamagedFilesEndWithAStatus) {
         }
     }
 }
+
+TEST(WmfPlay, FarCoordinatesFoundByFuzzing) {
+    const auto bytes = fmttest::ReadBytes(std::string(MIRELO_SOURCE_DIR) + "/tests/imaging/formats/fixtures/wmf_far_coordinates.wmf");
+    ASSERT_FALSE(bytes.empty());
+    Slot slot;
+    const FileFormatResult rc = Load(bytes, slot);
+    EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed);
+}
