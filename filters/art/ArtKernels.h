@@ -57,6 +57,10 @@ struct Stamp;
 void RegionStamps(const Run& r, std::array<Stamp, 16>& stamps, bool plaster);
 void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink);
 
+// Watercolour pencil and plastic-look removal.
+void AcquarelloMatita2008(const Run& r);
+void TogliPlasticita(const Run& r);
+
 // The stroke routine: a short line of `length` points through (cx, cy) at `angle`,
 // mixed into the pixels with a weight of the colour that grows along it.
 void DrawStroke(CSurfaceData& s, int cx, int cy, float angle, int length, uint32_t colour, bool opaque);

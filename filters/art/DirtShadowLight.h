@@ -1,5 +1,5 @@
 #pragma once
-// Dirt, shadow and light filters. Their parameter blocks are in place; the renderings follow.
+// Dirt, shadow and light filters.
 #include "filters/art/ArtFilter.h"
 
 class CFilter_Sporco : public CArtFilter {

@@ -1,5 +1,5 @@
 #pragma once
-// Watercolour pencil, plastic-look removal and antialias filters. Their parameter blocks are in place; the renderings follow.
+// Watercolour pencil, plastic-look removal and antialias filters.
 #include "filters/art/ArtFilter.h"
 
 class CFilter_AcquarelloMatita_2008 : public CArtFilter {

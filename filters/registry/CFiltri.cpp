@@ -7,6 +7,7 @@
 
 #include "filters/art/ArtFilters.h"
 #include "filters/image/ImageFilters.h"
+#include "filters/registry/CombinedFilters.h"
 #include "filters/registry/FilterTable.h"
 
 namespace {
@@ -29,6 +30,7 @@ FilterFactories CFiltri::DefaultFactories() {
     RegisterFrameworkFilters(f);
     RegisterImageFilters(f);
     RegisterArtFilters(f);
+    RegisterCombinedFilters(f);
     return f;
 }
 
