@@ -1,0 +1,161 @@
+#include "app/Dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+QString QtFilter(const FileFilter& filter) {
+    QStringList entries;
+    for (const auto& [caption, patterns] : filter) {
+        QString p = QString::fromStdString(patterns);
+        p.replace(';', ' ');
+        entries << QString::fromStdString(caption) + " (" + p.trimmed() + ")";
+    }
+    return entries.join(";;");
+}
+
+int EntryOf(const FileFilter& filter, const QString& chosen) {
+    const QStringList entries = QtFilter(filter).split(";;");
+    const int i = static_cast<int>(entries.indexOf(chosen));
+    return i < 0 ? 1 : i + 1;
+}
+
+QString Selected(const FileFilter& filter, const int* index) {
+    const QStringList entries = QtFilter(filter).split(";;");
+    const int i = index ? *index - 1 : 0;
+    return i >= 0 && i < entries.size() ? entries[i] : QString();
+}
+
+class QtDialogs : public CDialogs {
+public:
+    platform::MsgAnswer Message(std::string_view text, std::string_view caption,
+                                platform::MsgButtons buttons) override {
+        QMessageBox box;
+        box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        using B = QMessageBox::StandardButton;
+        switch (buttons) {
+        case platform::MsgButtons::Ok: box.setStandardButtons(B::Ok); break;
+        case platform::MsgButtons::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
+        case platform::MsgButtons::YesNo: box.setStandardButtons(B::Yes | B::No); break;
+        case platform::MsgButtons::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+        }
+        switch (box.exec()) {
+        case B::Yes: return platform::MsgAnswer::Yes;
+        case B::No: return platform::MsgAnswer::No;
+        case B::Cancel: return platform::MsgAnswer::Cancel;
+        default: return platform::MsgAnswer::Ok;
+        }
+    }
+    std::optional<std::string> OpenFile(QWidget* owner, const std::string& folder, const FileFilter& filter,
+                                        int* index) override {
+        QString chosen = Selected(filter, index);
+        const QString path = QFileDialog::getOpenFileName(owner, QString(), QString::fromStdString(folder),
+                                                          QtFilter(filter), &chosen);
+        if (path.isEmpty()) return std::nullopt;
+        if (index) *index = EntryOf(filter, chosen);
+        return path.toStdString();
+    }
+    std::optional<std::string> SaveFile(QWidget* owner, const std::string& folder, const std::string& defaultName,
+                                        const FileFilter& filter, int* index) override {
+        QString chosen = Selected(filter, index);
+        QString start = QString::fromStdString(folder);
+        if (!defaultName.empty()) start = start.isEmpty() ? QString::fromStdString(defaultName)
+                                                          : start + "/" + QString::fromStdString(defaultName);
+        // Our own extension rules apply, so the dialog must not add one.
+        const QString path = QFileDialog::getSaveFileName(owner, QString(), start, QtFilter(filter), &chosen);
+        if (path.isEmpty()) return std::nullopt;
+        if (index) *index = EntryOf(filter, chosen);
+        return path.toStdString();
+    }
+    std::optional<uint32_t> Colour(QWidget* owner, uint32_t initial) override {
+        const QColor c = QColorDialog::getColor(QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF),
+                                                owner);
+        if (!c.isValid()) return std::nullopt;
+        return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+               static_cast<uint32_t>(c.blue()) << 16;
+    }
+    std::optional<std::string> Input(QWidget* owner, const std::string& caption, const std::string& prompt,
+                                     const std::string& initial) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(owner, QString::fromStdString(caption),
+                                                   QString::fromStdString(prompt), QLineEdit::Normal,
+                                                   QString::fromStdString(initial), &ok);
+        if (!ok) return std::nullopt;
+        return text.toStdString();
+    }
+};
+
+QtDialogs g_qtDialogs;
+CDialogs* g_dialogs = nullptr;
+
+}  // namespace
+
+CDialogs& Dialogs() { return g_dialogs ? *g_dialogs : g_qtDialogs; }
+void SetDialogs(CDialogs* dialogs) { g_dialogs = dialogs; }
+
+platform::MsgAnswer ScriptedDialogs::Message(std::string_view text, std::string_view caption,
+                                             platform::MsgButtons buttons) {
+    messages.push_back({std::string(text), std::string(caption), buttons});
+    if (answers.empty()) return platform::DefaultAnswer(buttons);
+    const platform::MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<std::string> ScriptedDialogs::NextFile(int* index) {
+    if (files.empty()) return std::nullopt;
+    FileAnswer a = std::move(files.front());
+    files.pop_front();
+    if (index && a.path) *index = a.index;
+    return a.path;
+}
+
+std::optional<std::string> ScriptedDialogs::OpenFile(QWidget*, const std::string& folder, const FileFilter& filter,
+                                                     int* index) {
+    fileCalls.push_back({false, folder, {}, filter});
+    return NextFile(index);
+}
+
+std::optional<std::string> ScriptedDialogs::SaveFile(QWidget*, const std::string& folder,
+                                                     const std::string& defaultName, const FileFilter& filter,
+                                                     int* index) {
+    fileCalls.push_back({true, folder, defaultName, filter});
+    return NextFile(index);
+}
+
+std::optional<uint32_t> ScriptedDialogs::Colour(QWidget*, uint32_t) {
+    if (colours.empty()) return std::nullopt;
+    auto c = colours.front();
+    colours.pop_front();
+    return c;
+}
+
+std::optional<std::string> ScriptedDialogs::Input(QWidget*, const std::string&, const std::string&,
+                                                   const std::string&) {
+    if (inputs.empty()) return std::nullopt;
+    auto t = std::move(inputs.front());
+    inputs.pop_front();
+    return t;
+}
+
+std::optional<std::string> CFileDialog::OpenDialog(QWidget* owner, const std::string& folder, uint32_t,
+                                                   const FileFilter& filter, int* index) {
+    int entry = 1;
+    auto path = Dialogs().OpenFile(owner, folder, filter, &entry);
+    if (index) *index = entry;
+    return path;
+}
+
+std::optional<std::string> CFileDialog::SaveDialog(QWidget* owner, const std::string& folder,
+                                                   const std::string& defaultName, uint32_t,
+                                                   const FileFilter& filter, int* index) {
+    int entry = 1;
+    auto path = Dialogs().SaveFile(owner, folder, defaultName.substr(0, 511), filter, &entry);
+    if (index) *index = entry;
+    return path;
+}

@@ -1,0 +1,673 @@
+// Main window: construction, start-up, timers, the key hook, closing and exit.
+#include "app/MainWindow.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QPixmap>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/Dialogs.h"
+#include "app/FiltriOption.h"
+#include "app/FrameLeft.h"
+#include "app/FrameRight.h"
+#include "app/FrameRightDesign.h"
+#include "app/FrameTop.h"
+#include "app/InternetNews.h"
+#include "app/MainTwain.h"
+#include "app/Nuovo.h"
+#include "app/Options.h"
+#include "app/Planning.h"
+#include "app/QtHooks.h"
+#include "app/Splash.h"
+#include "app/Stampa.h"
+#include "app/TreeViewThumb.h"
+#include "app/Update.h"
+#include "controls/ControlCommon.h"
+#include "controls/Mytrackbarmac.h"
+#include "platform/Hooks.h"
+#include "platform/ProgramFolder.h"
+#include "services/Language.h"
+#include "services/PlugIn.h"
+#include "services/RecentFiles.h"
+
+namespace fs = std::filesystem;
+
+TfrmMain* frmMain = nullptr;
+TfrmSplash* frmSplash = nullptr;
+TfrmFiltriOption* frmFiltriOption = nullptr;
+TfrmWizard* frmWizard = nullptr;
+TfrmNuovo* frmNuovo = nullptr;
+TfrmInternetNews* frmInternetNews = nullptr;
+TfrmInfo* frmInfo = nullptr;
+TfrmStampa* frmStampa = nullptr;
+TfrmUpdate* frmUpdate = nullptr;
+TfrmOptions* frmOptions = nullptr;
+TfrmDebugConsole* frmDebugConsole = nullptr;
+TfrmPlanningPass* frmPlanningPass = nullptr;
+TfrmAllarm* frmAllarm = nullptr;
+CTreeViewThumb* g_TreeViewThumb = nullptr;
+
+const std::array<double, TfrmMain::kZoomSteps> TfrmMain::kZoomStepValues = {
+    0.005, 0.01, 0.02, 0.025, 0.03, 0.05, 0.1, 0.2, 0.25, 0.33, 0.4, 0.5, 0.6, 0.66, 0.75, 0.8, 0.9, 1.0, 1.2,
+    1.4, 1.5, 1.6, 1.8, 2.0, 2.25, 2.5, 2.75, 3.0, 3.5, 4.0, 4.5, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
+
+namespace {
+
+constexpr int kTitleCredits = 1;
+const char* const kCredits = " - photographs into artwork";
+
+QColor Vcl(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+void SetBackground(QWidget* w, uint32_t colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Vcl(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+bool IsArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+// An edit box, a combo box or a spin box takes the arrow keys for itself.
+bool FocusTakesArrows(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+}  // namespace
+
+// ---- canvas ---------------------------------------------------------------------------
+
+TMainCanvas::TMainCanvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TMainCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (bitmap.width > 0 && bitmap.height > 0) {
+        const QImage img(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.stride, QImage::Format_RGB32);
+        p.fillRect(rect(), QColor(128, 128, 128));
+        p.drawImage(0, 0, img);
+    } else {
+        p.fillRect(rect(), QColor(128, 128, 128));
+    }
+}
+
+std::array<uint8_t, 4> ColorToRGBA(int32_t colour) {
+    uint32_t c = static_cast<uint32_t>(colour);
+    if (colour < 0) {
+        const QColor s = QApplication::palette().color(QPalette::Window);
+        c = static_cast<uint32_t>(s.red()) | static_cast<uint32_t>(s.green()) << 8 |
+            static_cast<uint32_t>(s.blue()) << 16;
+    }
+    return {static_cast<uint8_t>((c >> 16) & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+            static_cast<uint8_t>(c & 0xFF), 255};
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+TfrmMain::TfrmMain(QWidget* owner) : QMainWindow(owner) {
+    frmMain = this;
+    BuildComponents();
+    const FontSpec font;
+    engine_ = std::make_unique<CMireloZUV>(&font);
+    g_Engine = engine_.get();
+    startSeconds_ = platform::NowSeconds();
+    RecordOwnFiles();
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+    FormDestroy();
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::BuildComponents() {
+    resize(1024, 720);
+    auto* central = new QWidget(this);
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    frameTopMain = new TframeTop(central);
+    frameLeftMain = new TframeLeft(central);
+    frameRightMain = new TframeRight(central);
+    frameRightMainDesign = new TframeRightDesign(central);
+    frameRightMainDesign->hide();
+    frameLeftMain->setFixedWidth(180);
+    frameRightMain->setFixedWidth(200);
+    auto* scrollbox = new QWidget(central);
+    auto* sg = new QGridLayout(scrollbox);
+    sg->setContentsMargins(0, 0, 0, 0);
+    sg->setSpacing(0);
+    imgMain = new TMainCanvas(scrollbox);
+    scrollbarMainH = new QScrollBar(Qt::Horizontal, scrollbox);
+    scrollbarMainV = new QScrollBar(Qt::Vertical, scrollbox);
+    scrollbarMainH->setEnabled(false);
+    scrollbarMainV->setEnabled(false);
+    sg->addWidget(imgMain, 0, 0);
+    sg->addWidget(scrollbarMainV, 0, 1);
+    sg->addWidget(scrollbarMainH, 1, 0);
+    tbZoom = new TMyTrackBarMac(central);
+    tbZoom->SetDProperty(TMyTrackBarMac::idMin, 0);
+    tbZoom->SetDProperty(TMyTrackBarMac::idMax, kZoomSteps - 1);
+    tbZoom->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
+    tbZoom->setFixedHeight(28);
+    grid->addWidget(frameTopMain, 0, 0, 1, 3);
+    grid->addWidget(frameLeftMain, 1, 0, 2, 1);
+    grid->addWidget(scrollbox, 1, 1);
+    grid->addWidget(tbZoom, 2, 1);
+    grid->addWidget(frameRightMain, 1, 2, 2, 1);
+    grid->addWidget(frameRightMainDesign, 1, 2, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    setCentralWidget(central);
+
+    connect(scrollbarMainH, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
+    connect(scrollbarMainV, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
+    connect(tbZoom, &TMyTrackBarMac::changed, this, [this] { tbZoomChange(); });
+
+    timerMainTimer.setInterval(1000);
+    timerMainTimer.setSingleShot(true);
+    connect(&timerMainTimer, &QTimer::timeout, this, [this] { timerMainTimerTimer(); });
+    timerMainEvent.setInterval(200);
+    connect(&timerMainEvent, &QTimer::timeout, this, [this] { timerMainEventTimer(); });
+    timerMainEvent.start();
+    BuildMenus();
+}
+
+void TfrmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->addAction(tr("&New..."), QKeySequence::New, this, [this] { mnuNewClick(); });
+    file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] { mnuApriClick(); });
+    mnuFilesRecenti = file->addMenu(tr("Recent files"));
+    file->addAction(tr("&Save project..."), QKeySequence::Save, this, [this] { mnuSalvaClick(); });
+    file->addAction(tr("Save image &as..."), this, [this] { mnuSalvaWithClick(); });
+    file->addAction(tr("Export the layers..."), this, [this] { mnuExportLayerClick(); });
+    file->addAction(tr("Export to PDF..."), this, [this] { mnuSalvaPDFClick(); });
+    file->addAction(tr("&Close"), this, [this] { mnuChiudiClick(); });
+    file->addSeparator();
+    file->addAction(tr("&Print..."), this, [this] { mnuPrintClick(); });
+    file->addAction(tr("Printer set-up..."), this, [this] { mnuPrinterConfigClick(); });
+    file->addSeparator();
+    file->addAction(tr("E&xit"), this, [this] { mnuEsciClick(); });
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->addAction(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { mnuUndoClick(); });
+    edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_X), this, [this] { mnuRedoClick(); });
+    edit->addAction(tr("Free the undo memory"), this, [this] { mnuFreeMemClick(); });
+    QMenu* layer = bar->addMenu(tr("&Layer"));
+    layer->addAction(tr("Insert an image as a layer..."), this, [this] { mnuImportLayerClick(); });
+    QMenu* change = layer->addMenu(tr("Replace the picture"));
+    change->addAction(tr("Cut"), this, [this] { mnuChangeLayerClick(0); });
+    change->addAction(tr("Adapt"), this, [this] { mnuChangeLayerClick(1); });
+    change->addAction(tr("Centre"), this, [this] { mnuChangeLayerClick(2); });
+    mnuLayer_TransformSuspend = layer->addAction(tr("Suspend the transformation"));
+    mnuLayer_TransformSuspend->setCheckable(true);
+    mnuLayer_TransformSuspend->setVisible(false);
+    mnuLayer_TransformReset = layer->addAction(tr("Reset the transformation"));
+    mnuLayer_TransformReset->setVisible(false);
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(tr("Fit to window"), this, [this] { mnuZoomFitClick(); });
+    view->addAction(tr("100%"), this, [this] { mnuZoom100Click(); });
+    view->addAction(tr("Zoom in"), QKeySequence::ZoomIn, this, [this] { mnuZoomInClick(); });
+    view->addAction(tr("Zoom out"), QKeySequence::ZoomOut, this, [this] { mnuZoomOutClick(); });
+    for (int tag : {10, 25, 33, 50, 66, 75, 100, 150, 200, 300})
+        view->addAction(QString("%1%").arg(tag), this, [this, tag] { mnuZoomPercentoClick(tag); });
+    view->addAction(tr("Pan"), this, [this] { mnuPanClick(); });
+    QMenu* options = bar->addMenu(tr("&Options"));
+    QMenu* units = options->addMenu(tr("Unit of measure"));
+    const char* unitNames[4] = {"inches", "cm", "mm", "pixel"};
+    for (int i = 0; i < 4; ++i) {
+        mnuOptionUnitaMisura[static_cast<size_t>(i)] = units->addAction(unitNames[i]);
+        mnuOptionUnitaMisura[static_cast<size_t>(i)]->setCheckable(true);
+    }
+    QMenu* language = options->addMenu(tr("Language"));
+    language->addAction("English", this, [this] { mnuLinguaIngleseClick(); });
+    language->addAction("Italiano", this, [this] { mnuLinguaItalianoClick(); });
+    mnuDPlugIn = bar->addMenu(tr("Plug-Ins"));
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); });
+}
+
+void TfrmMain::FormCreate() {
+    treeViewThumb_ = std::make_unique<CTreeViewThumb>();
+    g_TreeViewThumb = treeViewThumb_.get();
+    g_TreeViewThumb->SetExtensions({".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
+    g_TreeViewThumb->SetBackground(207, 207, 207);
+    SetBackground(this, 0xA0A0A0);
+    for (QWidget* w : std::initializer_list<QWidget*>{frameRightMain, frameRightMainDesign, frameTopMain, frameLeftMain})
+        SetBackground(w, 0xA0A0A0);
+    zoom = 1.0;
+    std::string caption = std::string(TitleString()) + (kTitleCredits ? kCredits : "");
+    baseCaption = caption;
+    captionWidth = -1;
+    SetCaption(caption);
+    // Screen cursors 5 to 9; there is no picture for 7, which stays the arrow.
+    const char* cursorNames[5] = {"SUCCHINO", "MANOAPERTA", nullptr, "RUOTA", "MOVE"};
+    for (int i = 0; i < 5; ++i) {
+        QPixmap pm;
+        if (cursorNames[i])
+            pm.load(QString::fromStdString(
+                platform::ProgramPath(std::string("gfx/cursors/") + cursorNames[i] + ".png").string()));
+        screenCursors[static_cast<size_t>(i)] = pm.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pm, 0, 31);
+    }
+    scanner = std::make_unique<TMainTwain>(this);
+    zoomSteps = kZoomStepValues;
+}
+
+void TfrmMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void TfrmMain::LoadArtwork() {
+    auto load = [](const char* rel) { return QImage(QString::fromStdString(platform::ProgramPath(rel).string())); };
+    const char* top[6] = {"gfx/barra_s.bmp", "gfx/barra_a.bmp", "gfx/design_s.bmp",
+                          "gfx/design_a.bmp", "gfx/planning_s.bmp", "gfx/planning_a.bmp"};
+    for (int i = 0; i < 6; ++i) frameTopMain->pictures[i] = load(top[i]);
+    frameTopMain->currentPair = 0;
+    frameRightMain->toolPictures[0] = load("gfx/tool_s.bmp");
+    frameRightMain->toolPictures[1] = load("gfx/tool_a.bmp");
+}
+
+void TfrmMain::FormShow() {
+    SetTool(0);
+    LoadOptions();
+    if (LoadConfig() == 1) showWhatsNew = 1;
+    if (engine_->GetLanguage()->GetLanguage() == 0) mnuLinguaIngleseClick();
+    else mnuLinguaItalianoClick();
+    ApplyLanguage();
+    frameRightMain->SetBrushFromImage(0);
+    // A missing picture only leaves its place empty.
+    LoadArtwork();
+    mnuZoomFitClick();
+    toolbutClick(0);
+    if (frmSplash) frmSplash->show();
+    timerMainTimer.start();
+    RebuildRecentMenu();
+    std::vector<std::string> names;
+    engine_->GetPlugIn()->Scan(platform::ProgramPath("Plug-Ins/").string(), names);
+    frameRightMainDesign->BuildPlugInMenu(names, mnuDPlugIn);
+    QPalette p = frameTopMain->pbMain->palette();
+    p.setColor(QPalette::Highlight, Vcl(0xEEDDDD));
+    frameTopMain->pbMain->setPalette(p);
+    frameRightMain->SetBrushColor(-1);
+    SetTool(0);
+}
+
+void TfrmMain::timerMainTimerTimer() {
+    timerMainTimer.stop();
+    const uint32_t start = platform::TickCount();
+    uint32_t nextDot = 0;
+    if (frmSplash) {
+        frmSplash->lblCheckUpdate->show();
+        frmSplash->lblCheckUpdate->raise();
+        frmSplash->lblCheckUpdate->repaint();
+    }
+    if (frmUpdate) frmUpdate->RequestUpdateInfo();
+    // The splash stays 3 s; a bounded number of naps keeps a stopped clock from hanging us.
+    for (int nap = 0; nap < 80; ++nap) {
+        const uint32_t elapsed = platform::TickCount() - start;
+        if (elapsed >= 3000) break;
+        if (elapsed >= nextDot && frmSplash) {
+            frmSplash->lblCheckUpdate->setText(frmSplash->lblCheckUpdate->text() + ".");
+            frmSplash->lblCheckUpdate->repaint();
+            nextDot = elapsed / 500 * 500 + 500;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    frameRightMainDesign->InitPaperSettings();
+    if (showWhatsNew == 1 && frmSplash) {
+        frmSplash->imgSplash->lower();
+        frmSplash->imgUpdate->raise();
+        frmSplash->imgUpdate->show();
+        frmSplash->repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    }
+    if (frmSplash) {
+        frmSplash->hide();
+        delete frmSplash;
+        frmSplash = nullptr;
+    }
+    activateWindow();
+    if (InternetNewsAvailable() == 1 && frmInternetNews) frmInternetNews->ShowModal();
+    if (PlanningIsFirstRun() == 1) {
+        if (frmOptions) frmOptions->ShowModal();
+        activateWindow();
+    } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
+        frmAllarm->ShowModal();
+    }
+    mnuWizardClick();
+}
+
+void TfrmMain::timerMainEventTimer() {
+    HonourPendingClose();
+    if (toolId == 110 || toolId == 130 || toolId == 140 || toolId == 150 || toolId == 160) {
+        const QPoint p = imgMain->mapFromGlobal(QCursor::pos());
+        if (p.x() < 0 || p.y() < 0 || p.x() > imgMain->Width() || p.y() > imgMain->Height()) {
+            uint8_t off = 0;
+            int x = 0, y = 0;
+            Send(0x60000, "commandViewBrush", &off, &off, &off, &x, &y);
+            PaintView();
+        }
+    }
+    if (toolId == 910) SetTool(912);
+    if (toolId == 911) SetTool(912);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) ApplicationEventsMainMessage(watched, event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::ApplicationEventsMainMessage(QObject* target, QEvent* event) {
+    if (scanner) scanner->FilterMessage(event);
+    if (event->type() != QEvent::KeyPress) return;
+    // A key that a running command pumps, or one a slider or colour picker has, is not ours.
+    if (platformqt::Pumping() || commandDepth_ > 0 || packuibars::ControlHasKeyFocus()) return;
+    auto* w = qobject_cast<QWidget*>(target);
+    // Qt offers a key to the focus widget and again to each parent; act once.
+    QWidget* focus = QApplication::focusWidget();
+    if (!w || (focus ? w != focus : !w->isWindow())) return;
+    if (frmPlanningPass && w->window() == frmPlanningPass) return;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool onCanvas = !QApplication::activeModalWidget() && w->window() == this;
+    if (key == Qt::Key_Escape && toolId == 712 && onCanvas) {
+        Send(0x1511, "commandLayerTransformReset");
+        PaintView();
+        return;
+    }
+    if (!IsArrow(key) || frameLeftMain->IsCompositeFocused() || FocusTakesArrows(w) || !onCanvas) return;
+    const int step = static_cast<int>(std::ceil(1.0 / zoom + 0.5));
+    int dx = 0, dy = 0;
+    if (key == Qt::Key_Left) dx = -step;
+    if (key == Qt::Key_Up) dy = -step;
+    if (key == Qt::Key_Right) dx = step;
+    if (key == Qt::Key_Down) dy = step;
+    if (toolId == 500) {
+        Send(0x1005, "commandLayerPan", &dx, &dy);
+    } else if (toolId == 712) {
+        if (auto* centre = static_cast<s_Point<int>*>(Send(0x100A, "commandGetLayerTransformCenter"))) {
+            s_Point<int> moved{centre->x + dx, centre->y + dy};
+            int handle = 8, keepRatio = 1;
+            int ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) ? 1 : 0;
+            Send(0x150B, "commandLayerTransform", &moved, &transformAngle, &handle, &keepRatio, &ctrl);
+        }
+    }
+    PaintView();
+}
+
+void TfrmMain::mnuWizardClick() {
+    if (frmWizard) frmWizard->ShowModal();
+}
+
+void TfrmMain::mnuEsciClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The engine must not go away in the middle of a command: keep the close for later.
+    if (commandDepth_ > 0 || platformqt::Pumping() || EngineBusy()) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    closePending_ = false;
+    if (!closing_) {
+        if (EngineModified()) {
+            const platform::MsgAnswer a = Dialogs().Message(engine_->GetLanguage()->GetError(0x70000001),
+                                                            TitleString(), platform::MsgButtons::YesNoCancel);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (a == platform::MsgAnswer::Cancel) {
+                event->ignore();
+                return;
+            }
+            if (a == platform::MsgAnswer::Yes) mnuSalvaClick();
+        }
+        if (Dialogs().Message(engine_->GetLanguage()->GetError(0x70000000), TitleString(),
+                              platform::MsgButtons::YesNo) == platform::MsgAnswer::No) {
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    event->accept();
+}
+
+void TfrmMain::HonourPendingClose() {
+    if (closePending_ && commandDepth_ == 0 && !platformqt::Pumping() && !EngineBusy())
+        QTimer::singleShot(0, this, [this] { close(); });
+    
+}
+
+void TfrmMain::FormDestroy() {
+    if (destroyed_ || !engine_) return;
+    destroyed_ = true;
+    SaveOptions();
+    SaveConfig();
+    g_TreeViewThumb = nullptr;
+    treeViewThumb_.reset();
+    scanner.reset();
+    engine_.reset();  // closes the project; the recent-files list writes cfg/art.ini
+    g_Engine = nullptr;
+    ClearTempFolder();
+    ClearDesignFolder();
+    if (instanceLock_ >= 0) {
+        ::close(instanceLock_);
+        instanceLock_ = -1;
+        std::error_code ec;
+        fs::remove(platform::ProgramPath("tmp/.instance-" + std::to_string(::getpid())), ec);
+    }
+}
+
+// Marks this run in tmp/ and notes what tmp/ and design/ held before it.
+void TfrmMain::RecordOwnFiles() {
+    for (const char* folder : {"tmp", "design"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(platform::ProgramPath(folder), ec))
+            foundAtStart_.insert(e.path().string());
+    }
+    const fs::path lock = platform::ProgramPath("tmp/.instance-" + std::to_string(::getpid()));
+    instanceLock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (instanceLock_ >= 0 && ::flock(instanceLock_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(instanceLock_);
+        instanceLock_ = -1;
+    }
+}
+
+namespace {
+// True when another running program holds its instance mark in tmp/.
+bool OtherInstanceRuns() {
+    std::error_code ec;
+    const std::string own = ".instance-" + std::to_string(::getpid());
+    for (const auto& e : fs::directory_iterator(platform::ProgramPath("tmp"), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".instance-", 0) != 0 || name == own) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        if (held) return true;
+    }
+    return false;
+}
+}  // namespace
+
+int TfrmMain::ClearFolder(const char* folder) {
+    const bool shared = OtherInstanceRuns();
+    std::error_code ec;
+    fs::directory_iterator it(platform::ProgramPath(folder), ec);
+    if (ec) return 0;
+    for (const auto& e : it) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.' || name[0] == '-') continue;
+        if (shared && foundAtStart_.count(e.path().string())) continue;
+        // A folder entry stops the clean-up, as deleting a file there would fail.
+        if (e.is_directory(ec)) return EISDIR;
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        if (!fs::remove(e.path(), ec)) return ec ? ec.value() : ENOENT;
+    }
+    return 0;
+}
+
+int TfrmMain::ClearTempFolder() { return ClearFolder("tmp"); }
+int TfrmMain::ClearDesignFolder() { return ClearFolder("design"); }
+
+// ---- engine entry -----------------------------------------------------------------------
+
+void* TfrmMain::Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) {
+    if (!engine_) return nullptr;
+    ++commandDepth_;
+    void* r = engine_->Command(code, name, a1, a2, a3, a4, a5, a6);
+    --commandDepth_;
+    if (commandDepth_ == 0 && closePending_) HonourPendingClose();
+    return r;
+}
+
+int TfrmMain::EngineModified() const { return engine_ ? engine_->IsModified() : 0; }
+int TfrmMain::EngineHasDocument() const { return engine_ ? engine_->HasDocument() : 0; }
+int TfrmMain::WorkWidth() const { return engine_ ? engine_->GetPrjWorkWidth() : 0; }
+int TfrmMain::WorkHeight() const { return engine_ ? engine_->GetPrjWorkHeight() : 0; }
+
+bool TfrmMain::EngineBusy() { return engine_ && CMireloZUV::Cells().busy == 1; }
+
+QProgressBar* TfrmMain::ProgressBar() const { return frameTopMain->pbMain; }
+
+// ---- helpers ----------------------------------------------------------------------------
+
+const char* TfrmMain::VersionString() {
+    static char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d.%02d.%03d", 1, 44, 138);
+    return buffer;
+}
+
+const char* TfrmMain::TitleString() {
+    static char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "Mirelo Art %s", VersionString());
+    return buffer;
+}
+
+void TfrmMain::ShowStatusMessage(int status, const char* caption) {
+    const CLanguage* lang = engine_ ? engine_->GetLanguage() : nullptr;
+    Dialogs().Message(lang ? lang->GetError(status) : "", caption ? caption : "", platform::MsgButtons::Ok);
+}
+
+int TfrmMain::ShowLanguageMessage(int id, const char* caption) {
+    const CLanguage* lang = engine_ ? engine_->GetLanguage() : nullptr;
+    return static_cast<int>(
+        Dialogs().Message(lang ? lang->GetString(id) : "", caption ? caption : "", platform::MsgButtons::Ok));
+}
+
+void TfrmMain::RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) {
+    TframeLeft& panel = *frameLeftMain;
+    const int rows = std::min(panel.VisibleRowCount(), TframeLeft::kRows);
+    if (rows < 1 || !engine_) return;
+    for (auto& r : panel.rows) r.shown = false;
+    panel.shapeDocumentShown = false;
+    const int count = engine_->GetLayerCount();
+    int p = 0;
+    if (rows < count) {
+        panel.scrollbarLeft->setRange(rows - count, 0);
+        p = panel.scrollbarLeft->value();
+        if (panel.scrollbarLeft->isHidden()) {
+            panel.scrollbarLeft->show();
+            panel.Relayout();
+        }
+    } else if (!panel.scrollbarLeft->isHidden()) {
+        panel.scrollbarLeft->setRange(0, 0);
+        panel.scrollbarLeft->setValue(0);
+        panel.scrollbarLeft->hide();
+        panel.Relayout();
+    }
+    s_MireloLayer* current = engine_->GetCurrentLayer();
+    if (current) {
+        const bool transformed = (current->kind & 0x100) != 0 || current->suspended == 1;
+        mnuLayer_TransformSuspend->setVisible(transformed);
+        mnuLayer_TransformReset->setVisible(transformed);
+        mnuLayer_TransformSuspend->setChecked(current->suspended == 1);
+        panel.DrawUtilityIcons(toolId == 500, current->locked);
+    }
+    s_MireloLayer* layer = engine_->EnumLayers(1);
+    for (int i = 0; i < -p && layer; ++i) layer = engine_->EnumLayers(0);
+    if (reuse == 1) {
+        kind = layerFilter.kind;
+        includeTransformed = layerFilter.include;
+        showAll = layerFilter.all;
+    } else {
+        layerFilter = {kind, includeTransformed, showAll};
+    }
+    for (int row = rows - 1; layer && row >= 0; layer = engine_->EnumLayers(0)) {
+        const bool listed = showAll == 1 || layer->kind == kind || (includeTransformed == 1 && (layer->kind & 0x100));
+        if (!listed) continue;
+        TframeLeft::Row& r = panel.rows[static_cast<size_t>(row)];
+        r.layer = layer;
+        r.name = layer->name;
+        r.shown = true;
+        panel.DrawLayerOptions(row, layer->visible, layer->linkedTo);
+        panel.DrawLayerKindIcon(row, layer->kind, layer->cloneSourceMark);
+        if (layer == current) {
+            panel.shapeDocumentTag = row;
+            panel.shapeDocumentShown = true;
+            panel.opacity = layer->opacity;
+            panel.SelectCompositeMode(layer->blendMode);
+        }
+        --row;
+    }
+}
+
+void TfrmMain::RefreshActiveLayerThumb() {
+    const int row = frameLeftMain->shapeDocumentTag;
+    if (row < 0 || row >= TframeLeft::kRows) return;
+    const TframeLeft::Row& r = frameLeftMain->rows[static_cast<size_t>(row)];
+    if (r.layer) frameLeftMain->DrawLayerKindIcon(row, r.layer->kind, r.layer->cloneSourceMark);
+}
+
+void TfrmMain::SetBrushImage(const QImage&) {
+    frameRightMain->SetBrushFromImage(1);
+    toolbutClick(1);
+}
+
+void TfrmMain::SetSelectionRatio(double widthFactor, double heightFactor) {
+    selectionRatio[0] = widthFactor;
+    selectionRatio[1] = heightFactor;
+}
+
+void TfrmMain::ShowDrawingView() { toolbutClick(1); }
+
+void TfrmMain::toolbutClick(int mode) {
+    viewMode = mode;
+    frameRightMainDesign->setVisible(mode == 5);
+    frameRightMain->setVisible(mode != 5);
+}
+
+void TfrmMain::mnuLinguaIngleseClick() {
+    engine_->GetLanguage()->Load(0, 0);
+    ApplyLanguage();
+}
+
+void TfrmMain::mnuLinguaItalianoClick() {
+    engine_->GetLanguage()->Load(1, 0);
+    ApplyLanguage();
+}
+
+void TfrmMain::ApplyLanguage() {}

@@ -1,0 +1,242 @@
+#pragma once
+// The main window of MireloArt: start and stop, the view with its zoom and
+// scrolling, the document file commands and the configuration files.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QCursor>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "engine/MireloZUV.h"
+#include "imaging/core/CoreTypes.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class QProgressBar;
+class TMyTrackBarMac;
+class TframeLeft;
+class TframeRight;
+class TframeTop;
+class TframeRightDesign;
+class TMainTwain;
+class CTreeViewThumb;
+class TfrmSplash;
+class TfrmFiltriOption;
+class TfrmWizard;
+class TfrmNuovo;
+class TfrmInternetNews;
+class TfrmInfo;
+class TfrmStampa;
+class TfrmUpdate;
+class TfrmOptions;
+class TfrmDebugConsole;
+class TfrmPlanningPass;
+class TfrmAllarm;
+class TfrmMain;
+
+extern TfrmMain* frmMain;
+extern TfrmSplash* frmSplash;
+extern TfrmFiltriOption* frmFiltriOption;
+extern TfrmWizard* frmWizard;
+extern TfrmNuovo* frmNuovo;
+extern TfrmInternetNews* frmInternetNews;
+extern TfrmInfo* frmInfo;
+extern TfrmStampa* frmStampa;
+extern TfrmUpdate* frmUpdate;
+extern TfrmOptions* frmOptions;
+extern TfrmDebugConsole* frmDebugConsole;
+extern TfrmPlanningPass* frmPlanningPass;
+extern TfrmAllarm* frmAllarm;
+extern CTreeViewThumb* g_TreeViewThumb;
+
+// A VCL-style colour (red in the low byte; negative: a system colour index)
+// as the four bytes blue, green, red, alpha 255.
+std::array<uint8_t, 4> ColorToRGBA(int32_t colour);
+
+// The canvas: shows the bitmap the engine composes.
+class TMainCanvas : public QWidget {
+public:
+    explicit TMainCanvas(QWidget* parent = nullptr);
+    Bitmap32 bitmap;
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kZoomSteps = 37;
+    static const std::array<double, kZoomSteps> kZoomStepValues;
+
+    explicit TfrmMain(QWidget* owner = nullptr);
+    ~TfrmMain() override;
+
+    // ---- life cycle ------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void timerMainTimerTimer();
+    void timerMainEventTimer();
+    // The application-wide key hook; never consumes the event.
+    void ApplicationEventsMainMessage(QObject* target, QEvent* event);
+    void mnuWizardClick();
+    void mnuEsciClick();
+    int ClearTempFolder();
+    int ClearDesignFolder();
+
+    // ---- helpers -----------------------------------------------------------------
+    static const char* VersionString();
+    static const char* TitleString();
+    void ShowStatusMessage(int status, const char* caption);
+    int ShowLanguageMessage(int id, const char* caption);
+    void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse);
+    void RefreshActiveLayerThumb();
+    void SetBrushImage(const QImage& graphic);
+    void SetSelectionRatio(double widthFactor, double heightFactor);
+
+    // ---- view ----------------------------------------------------------------------
+    void PaintView(int preview = 0);
+    void PaintGuides();
+    void PaintDesignPages();
+    void UpdateStatusLine(int flag = 0);
+    void mnuZoomFitClick();
+    void mnuZoom100Click();
+    void mnuZoomInClick();
+    void mnuZoomOutClick();
+    void mnuZoomPercentoClick(int tag);
+    void mnuPanClick();
+    void tbZoomChange();
+    void scrollbarMainScroll();
+    void FormResize();
+    // Canvas point to document pixel.
+    s_Point<int> CanvasToDocument(int x, int y) const;
+
+    // ---- file commands -----------------------------------------------------------
+    int LoadProjectFile(const char* path, int flag);
+    void mnuNewClick(QObject* sender = nullptr);
+    void mnuApriClick(QObject* sender = nullptr);
+    void mnuSalvaClick();
+    void mnuSalvaWithClick();
+    void mnuExportLayerClick();
+    void mnuSalvaPDFClick();
+    void mnuChiudiClick();
+    void mnuImportLayerClick();
+    void mnuChangeLayerClick(int tag);
+    void mnuPrintClick();
+    void mnuPrinterConfigClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
+    void mnuFreeMemClick();
+    void MymnuRecentFilesClick(int index);
+    void RebuildRecentMenu();
+
+    // ---- configuration files --------------------------------------------------------
+    int LoadConfig();
+    void SaveConfig();
+    int LoadOptions();
+    void SaveOptions();
+
+    QProgressBar* ProgressBar() const;
+
+    // ---- what later parts of the window fill in -----------------------------------------
+    void SetTool(int16_t tool) { toolId = tool; }
+    void ShowDrawingView();
+    void toolbutClick(int viewMode);
+    void mnuLinguaIngleseClick();
+    void mnuLinguaItalianoClick();
+    void ApplyLanguage();
+    int PlanningIsFirstRun() { return 0; }
+    int PlanningCheckAlarms() { return 0; }
+
+    // ---- state -------------------------------------------------------------------------
+    std::string documentPath;
+    std::string designPath;
+    int showWhatsNew = 0;
+    double zoom = 1.0;
+    std::array<double, kZoomSteps> zoomSteps{};
+    int viewWidth = 0, viewHeight = 0;
+    s_Rect6 visibleRect;
+    int lastScrollH = 0, lastScrollV = 0;
+    std::string baseCaption;
+    int captionWidth = -1;
+    int16_t toolId = 0;
+    s_Rect6 cutRect;
+    s_Point<int> cloneSource;
+    s_Point<int> cloneFixedStart{-1, -1};
+    double selectionRatio[2] = {0, 0};
+    struct LayerFilter {
+        int16_t kind = 0;
+        int include = 0;
+        int all = 1;
+    } layerFilter;
+    int viewMode = 0;  // the tag of toolbarMain: 0 browser, 1 drawing, 2 tools, 3 share, 4 planner, 5 design pages
+    double transformAngle = 0;
+
+    TMainCanvas* imgMain = nullptr;
+    QScrollBar* scrollbarMainH = nullptr;
+    QScrollBar* scrollbarMainV = nullptr;
+    TMyTrackBarMac* tbZoom = nullptr;
+    TframeLeft* frameLeftMain = nullptr;
+    TframeRight* frameRightMain = nullptr;
+    TframeTop* frameTopMain = nullptr;
+    TframeRightDesign* frameRightMainDesign = nullptr;
+    QMenu* mnuFilesRecenti = nullptr;
+    QMenu* mnuDPlugIn = nullptr;
+    QAction* mnuLayer_TransformSuspend = nullptr;
+    QAction* mnuLayer_TransformReset = nullptr;
+    std::array<QAction*, 4> mnuOptionUnitaMisura{};
+    QTimer timerMainTimer;
+    QTimer timerMainEvent;
+    std::unique_ptr<TMainTwain> scanner;
+    std::array<QCursor, 5> screenCursors;  // cursors 5 to 9 of the canvas tools
+
+protected:
+    // The engine's command entry: one place, so a close asked for while a
+    // command pumps is honoured once it returns. Tests answer in its place.
+    virtual void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
+                       void* a4 = nullptr, void* a5 = nullptr, void* a6 = nullptr);
+    virtual int EngineModified() const;
+    virtual int EngineHasDocument() const;
+    virtual int WorkWidth() const;
+    virtual int WorkHeight() const;
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildComponents();
+    void BuildMenus();
+    // Save question of the document commands: false when the answer was Cancel.
+    bool AskSaveChanges();
+    bool EngineBusy();
+    // The busy check of the document commands: true when the command must return.
+    bool EngineBusyCheck();
+    void SaveImageAs(int code, const char* name);
+    void InsertOrReplace(int tag);
+    void UndoRedo(int code, const char* name);
+    void HonourPendingClose();
+    void SetCaption(const std::string& caption);
+    void LoadArtwork();
+    int ClearFolder(const char* folder);
+    void RecordOwnFiles();
+
+    std::unique_ptr<CMireloZUV> engine_;
+    std::unique_ptr<CTreeViewThumb> treeViewThumb_;
+    bool closing_ = false;        // the questions were answered, the window goes
+    bool closePending_ = false;   // a close arrived while a command ran
+    int commandDepth_ = 0;
+    bool destroyed_ = false;
+    int64_t startSeconds_ = 0;
+    std::set<std::string> foundAtStart_;  // entries of tmp/ and design/ that were there before us
+    int instanceLock_ = -1;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Options dialog.
+#include "app/FormBase.h"
+
+class TfrmOptions : public TForm {
+public:
+    using TForm::TForm;
+    void ReadOptions() {}
+};

@@ -1,0 +1,81 @@
+#include "tests/app/AppTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+
+namespace apptest {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = new QApplication(argc_, argv_);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[9] = "test_app";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) {
+    SentCommand c{code, name ? name : "", {}, {}};
+    if (code == 0x2 || code == 0x4 || code == 0x5 || code == 0x6 || code == 0x7 || code == 0x8 || code == 0x1001 ||
+        code == 0x1002)
+        c.text = a1 ? static_cast<const char*>(a1) : "";
+    if (code == 0x1002 || code == 0x1005) {
+        if (code == 0x1005) c.ints = {*static_cast<int*>(a1), *static_cast<int*>(a2)};
+        else c.ints = {*static_cast<int*>(a2), *static_cast<int*>(a3)};
+    }
+    sent.push_back(c);
+    if (code == 0x1000000) {
+        busyCell_ = busy ? 1 : 0;
+        return &busyCell_;
+    }
+    if (auto it = answers.find(code); it != answers.end()) {
+        if (it->second == -1) return nullptr;
+        cell_ = it->second;
+        return &cell_;
+    }
+    return TfrmMain::Send(code, name, a1, a2, a3, a4, a5, a6);
+}
+
+AppTest::AppTest() {
+    const std::filesystem::path source = std::filesystem::path(MIRELO_SOURCE_DIR) / "data";
+    for (const char* cat : {"cat/main.cat", "cat/error.cat"})
+        std::filesystem::copy_file(source / cat, folder / cat, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::unique_ptr<TestMain> AppTest::MakeMain() {
+    auto m = std::make_unique<TestMain>();
+    m->FormCreate();
+    m->resize(1000, 700);
+    return m;
+}
+
+std::string AppTest::ReadFile(const std::string& rel) const {
+    std::ifstream in(folder / rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void AppTest::WriteFile(const std::string& rel, const std::string& bytes) const {
+    std::ofstream out(folder / rel, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace apptest

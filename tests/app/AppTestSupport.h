@@ -1,0 +1,70 @@
+#pragma once
+// The main window on the offscreen platform in a fresh program folder, with
+// scripted dialogs and engine answers scripted per command code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace apptest {
+
+struct SentCommand {
+    int code;
+    std::string name;
+    std::string text;  // the first argument when the command takes a path
+    std::vector<int> ints;  // the int arguments 2 and 3, where sent
+};
+
+class TestMain : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    std::vector<SentCommand> sent;
+    std::map<int, int> answers;  // code -> status cell; absent codes go to the engine
+    bool busy = false;
+    int modified = 0;
+    int hasDocument = 0;
+    int width = 0, height = 0;
+
+    bool WasSent(int code) const {
+        for (const auto& c : sent)
+            if (c.code == code) return true;
+        return false;
+    }
+    const SentCommand* Find(int code) const {
+        for (const auto& c : sent)
+            if (c.code == code) return &c;
+        return nullptr;
+    }
+
+protected:
+    void* Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) override;
+    int EngineModified() const override { return modified; }
+    int EngineHasDocument() const override { return hasDocument; }
+    int WorkWidth() const override { return width; }
+    int WorkHeight() const override { return height; }
+
+private:
+    int cell_ = 0;
+    int busyCell_ = 0;
+};
+
+// A program folder with the catalogues.
+class AppTest : public ::testing::Test {
+protected:
+    AppTest();
+    std::unique_ptr<TestMain> MakeMain();
+    std::string ReadFile(const std::string& rel) const;
+    void WriteFile(const std::string& rel, const std::string& bytes) const;
+
+    testsupport::TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+};
+
+}  // namespace apptest
