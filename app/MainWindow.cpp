@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -203,55 +204,66 @@ void TfrmMain::BuildComponents() {
 void TfrmMain::BuildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(tr("&New..."), QKeySequence::New, this, [this] { mnuNewClick(); });
-    file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] { mnuApriClick(); });
+    Caption(file->menuAction(), 1);
+    Caption(file->addAction(tr("&New..."), QKeySequence::New, this, [this] { mnuNewClick(); }), 51);
+    Caption(file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] { mnuApriClick(); }), 52);
     mnuFilesRecenti = file->addMenu(tr("Recent files"));
-    file->addAction(tr("&Save project..."), QKeySequence::Save, this, [this] { mnuSalvaClick(); });
-    file->addAction(tr("Save image &as..."), this, [this] { mnuSalvaWithClick(); });
-    file->addAction(tr("Export the layers..."), this, [this] { mnuExportLayerClick(); });
-    file->addAction(tr("Export to PDF..."), this, [this] { mnuSalvaPDFClick(); });
-    file->addAction(tr("&Close"), this, [this] { mnuChiudiClick(); });
+    Caption(mnuFilesRecenti->menuAction(), 60);
+    Caption(file->addAction(tr("&Save project..."), QKeySequence::Save, this, [this] { mnuSalvaClick(); }), 53);
+    Caption(file->addAction(tr("Save image &as..."), this, [this] { mnuSalvaWithClick(); }), 54);
+    Caption(file->addAction(tr("Export the layers..."), this, [this] { mnuExportLayerClick(); }), 71);
+    Caption(file->addAction(tr("Export to PDF..."), this, [this] { mnuSalvaPDFClick(); }), 55);
+    Caption(file->addAction(tr("&Close"), this, [this] { mnuChiudiClick(); }), 56);
     file->addSeparator();
-    file->addAction(tr("&Print..."), this, [this] { mnuPrintClick(); });
-    file->addAction(tr("Printer set-up..."), this, [this] { mnuPrinterConfigClick(); });
+    Caption(file->addAction(tr("&Print..."), this, [this] { mnuPrintClick(); }), 81);
+    Caption(file->addAction(tr("Printer set-up..."), this, [this] { mnuPrinterConfigClick(); }), 80);
     file->addSeparator();
-    file->addAction(tr("E&xit"), this, [this] { mnuEsciClick(); });
+    Caption(file->addAction(tr("E&xit"), this, [this] { mnuEsciClick(); }), 90);
     QMenu* edit = bar->addMenu(tr("&Edit"));
-    edit->addAction(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { mnuUndoClick(); });
-    edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_X), this, [this] { mnuRedoClick(); });
-    edit->addAction(tr("Free the undo memory"), this, [this] { mnuFreeMemClick(); });
+    Caption(edit->menuAction(), 2);
+    Caption(edit->addAction(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { mnuUndoClick(); }), 100);
+    Caption(edit->addAction(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_X), this, [this] { mnuRedoClick(); }), 101);
+    Caption(edit->addAction(tr("Free the undo memory"), this, [this] { mnuFreeMemClick(); }), 130);
     QMenu* layer = bar->addMenu(tr("&Layer"));
-    layer->addAction(tr("Insert an image as a layer..."), this, [this] { mnuImportLayerClick(); });
+    Caption(layer->menuAction(), 4);
+    Caption(layer->addAction(tr("Insert an image as a layer..."), this, [this] { mnuImportLayerClick(); }), 62);
     QMenu* change = layer->addMenu(tr("Replace the picture"));
-    change->addAction(tr("Cut"), this, [this] { mnuChangeLayerClick(0); });
-    change->addAction(tr("Adapt"), this, [this] { mnuChangeLayerClick(1); });
-    change->addAction(tr("Centre"), this, [this] { mnuChangeLayerClick(2); });
+    Caption(change->menuAction(), 95);
+    Caption(change->addAction(tr("Cut"), this, [this] { mnuChangeLayerClick(0); }), 96);
+    Caption(change->addAction(tr("Adapt"), this, [this] { mnuChangeLayerClick(1); }), 97);
+    Caption(change->addAction(tr("Centre"), this, [this] { mnuChangeLayerClick(2); }), 98);
     mnuLayer_TransformSuspend = layer->addAction(tr("Suspend the transformation"));
     mnuLayer_TransformSuspend->setCheckable(true);
+    Caption(mnuLayer_TransformSuspend, 212);
     mnuLayer_TransformSuspend->setVisible(false);
     mnuLayer_TransformReset = layer->addAction(tr("Reset the transformation"));
     mnuLayer_TransformReset->setVisible(false);
+    Caption(mnuLayer_TransformReset, 211);
     QMenu* view = bar->addMenu(tr("&View"));
-    view->addAction(tr("Fit to window"), this, [this] { mnuZoomFitClick(); });
-    view->addAction(tr("100%"), this, [this] { mnuZoom100Click(); });
-    view->addAction(tr("Zoom in"), QKeySequence::ZoomIn, this, [this] { mnuZoomInClick(); });
-    view->addAction(tr("Zoom out"), QKeySequence::ZoomOut, this, [this] { mnuZoomOutClick(); });
+    Caption(view->menuAction(), 3);
+    Caption(view->addAction(tr("Fit to window"), this, [this] { mnuZoomFitClick(); }), 150);
+    Caption(view->addAction(tr("100%"), this, [this] { mnuZoom100Click(); }), 151);
+    Caption(view->addAction(tr("Zoom in"), QKeySequence::ZoomIn, this, [this] { mnuZoomInClick(); }), 152);
+    Caption(view->addAction(tr("Zoom out"), QKeySequence::ZoomOut, this, [this] { mnuZoomOutClick(); }), 153);
     for (int tag : {10, 25, 33, 50, 66, 75, 100, 150, 200, 300})
         view->addAction(QString("%1%").arg(tag), this, [this, tag] { mnuZoomPercentoClick(tag); });
-    view->addAction(tr("Pan"), this, [this] { mnuPanClick(); });
+    Caption(view->addAction(tr("Pan"), this, [this] { mnuPanClick(); }), 155);
     QMenu* options = bar->addMenu(tr("&Options"));
+    Caption(options->menuAction(), 9);
     QMenu* units = options->addMenu(tr("Unit of measure"));
+    Caption(units->menuAction(), 493);
     const char* unitNames[4] = {"inches", "cm", "mm", "pixel"};
     for (int i = 0; i < 4; ++i) {
         mnuOptionUnitaMisura[static_cast<size_t>(i)] = units->addAction(unitNames[i]);
         mnuOptionUnitaMisura[static_cast<size_t>(i)]->setCheckable(true);
     }
     QMenu* language = options->addMenu(tr("Language"));
-    language->addAction("English", this, [this] { mnuLinguaIngleseClick(); });
-    language->addAction("Italiano", this, [this] { mnuLinguaItalianoClick(); });
+    Caption(language->menuAction(), 8);
+    Caption(language->addAction("English", this, [this] { mnuLinguaIngleseClick(); }), 40);
+    Caption(language->addAction("Italiano", this, [this] { mnuLinguaItalianoClick(); }), 41);
     mnuDPlugIn = bar->addMenu(tr("Plug-Ins"));
     QMenu* help = bar->addMenu(tr("&Help"));
-    help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); });
+    Caption(help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); }), 50);
 }
 
 void TfrmMain::FormCreate() {
@@ -670,4 +682,16 @@ void TfrmMain::mnuLinguaItalianoClick() {
     ApplyLanguage();
 }
 
-void TfrmMain::ApplyLanguage() {}
+QAction* TfrmMain::Caption(QAction* action, int id) {
+    captionIds_.emplace_back(action, id);
+    return action;
+}
+
+void TfrmMain::ApplyLanguage() {
+    const CLanguage* lang = engine_ ? engine_->GetLanguage() : nullptr;
+    if (!lang) return;
+    for (const auto& [action, id] : captionIds_) {
+        const char* text = lang->GetString(id);
+        if (std::strcmp(text, CLanguage::kStringNotFound) != 0) action->setText(QString::fromUtf8(text));
+    }
+}

@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QCursor>
 #include <QImage>
@@ -230,6 +232,9 @@ private:
     int ClearFolder(const char* folder);
     void RecordOwnFiles();
 
+    // Records the catalogue id of a menu caption.
+    QAction* Caption(QAction* action, int id);
+    std::vector<std::pair<QAction*, int>> captionIds_;
     std::unique_ptr<CMireloZUV> engine_;
     std::unique_ptr<CTreeViewThumb> treeViewThumb_;
     bool closing_ = false;        // the questions were answered, the window goes

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "app/FrameLeft.h"
@@ -53,6 +55,16 @@ TEST_F(MainWindow, TitleAndCaption) {
     EXPECT_GT(caption.size(), std::string("Mirelo Art 1.44.138").size());  // the credits follow
     EXPECT_EQ(m->baseCaption, caption);
     EXPECT_EQ(m->captionWidth, -1);
+}
+
+TEST_F(MainWindow, MenusTakeTheCataloguesTexts) {
+    auto caption = [this](int index) { return m->menuBar()->actions().at(index)->text().toStdString(); };
+    m->mnuLinguaItalianoClick();
+    EXPECT_EQ(caption(1), "&Modifica");
+    EXPECT_EQ(g_Engine->GetLanguage()->GetLanguage(), 1);
+    m->mnuLinguaIngleseClick();
+    EXPECT_EQ(caption(1), "&Edit");
+    EXPECT_EQ(m->mnuFilesRecenti->title().toStdString(), "Recent files");
 }
 
 TEST_F(MainWindow, ClosingAModifiedDocument) {
