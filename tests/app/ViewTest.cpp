@@ -4,6 +4,8 @@
 #include <QScrollBar>
 
 #include "controls/Mytrackbarmac.h"
+#include "imaging/core/SurfaceData.h"
+#include "surface/Surface.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
@@ -105,6 +107,42 @@ TEST_F(View, ASmallDocumentIsCentredAndItsCornerIsPixelZero) {
     const SentCommand* view = m->Find(12);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->name, "commandViewPrj");
+}
+
+TEST_F(View, PaintViewShowsTheCompositeCentredOnGrey) {
+    auto m = MakeMain();
+    m->show();
+    QApplication::processEvents();
+    m->FormResize();
+    CMireloZUV& e = *g_Engine;
+    auto* layer = new s_MireloLayer;
+    layer->name = "Background";
+    layer->surface = std::make_unique<CSurface>(4);
+    CSurfaceData* data = new CSurfaceData(400, 300, 4);
+    for (int y = 0; y < 300; ++y) {
+        uint8_t* p = data->RowPtr(y);
+        for (int x = 0; x < 400; ++x, p += 4) p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+    }
+    layer->surface->AssignData(&data);
+    delete data;
+    e.m_Layers->Append(layer);
+    e.m_CurrentLayer = layer;
+    e.m_Project.width = e.m_Project.workWidth = m->width = 400;
+    e.m_Project.height = e.m_Project.workHeight = m->height = 300;
+    m->mnuZoomFitClick();
+    ASSERT_GT(m->zoom, 0.0);
+    const Bitmap32& b = m->imgMain->bitmap;
+    ASSERT_EQ(b.width, m->imgMain->Width());
+    ASSERT_EQ(b.height, m->imgMain->Height());
+    const uint8_t* centre = b.Pixel(b.width / 2, b.height / 2);
+    EXPECT_EQ(centre[2], 255);
+    EXPECT_EQ(centre[0], 0);
+    // The document fills the view in its narrower direction, grey shows beside it.
+    const s_Point<int> corner = m->CanvasToDocument(-m->visibleRect.left, -m->visibleRect.top);
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 0);
+    const uint8_t* edge = b.Pixel(0, 0);
+    if (m->visibleRect.left < 0 || m->visibleRect.top < 0) EXPECT_EQ(edge[0], 128);
 }
 
 TEST_F(View, ALargeDocumentScrollsFromTheCentre) {
