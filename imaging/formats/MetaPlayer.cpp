@@ -8,6 +8,7 @@
 
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
+#include "imaging/formats/MetaText.h"
 
 namespace meta {
 
@@ -187,9 +188,10 @@ struct Brush {
     uint32_t colour = 0xFFFFFF;
 };
 struct Object {
-    enum Kind { kNone, kPen, kBrush, kOther } kind = kNone;
+    enum Kind { kNone, kPen, kBrush, kFont, kOther } kind = kNone;
     Pen pen;
     Brush brush;
+    FontRecord font;
 };
 
 struct State {
@@ -201,6 +203,9 @@ struct State {
     double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;  // world transform
     PointD current{0, 0};
+    FontRecord font;
+    uint32_t textColour = 0;
+    int textAlign = 0;
 };
 
 Object Stock(uint32_t index) {
@@ -266,6 +271,14 @@ public:
     void Select(const Object& o) {
         if (o.kind == Object::kPen) st_.pen = o.pen;
         if (o.kind == Object::kBrush) st_.brush = o.brush;
+        if (o.kind == Object::kFont) st_.font = o.font;
+    }
+
+    // Text with its reference point in logical units.
+    void Text(const std::u32string& text, double x, double y) {
+        const PointD at = Map(x, y), top = Map(x, y + st_.font.height);
+        text_.Draw(canvas_.Surface(), text, st_.font, std::hypot(top.x - at.x, top.y - at.y), at.x, at.y,
+                   st_.textAlign, st_.textColour);
     }
 
     double PenWidth() const {
@@ -372,6 +385,7 @@ private:
     }
 
     Canvas canvas_;
+    TextPainter text_;
     State st_;
     std::vector<State> saved_;
     double devOrgX_ = 0, devOrgY_ = 0, devScaleX_ = 1, devScaleY_ = 1;
@@ -435,7 +449,35 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
             newObject(o);
             break;
         }
-        case 0x02FB: case 0x00F7: case 0x06FF: case 0x01F9: case 0x0142: {
+        case 0x02FB: {  // font: height, width, escapement, orientation, weight, italic..., face
+            Object o;
+            o.kind = Object::kFont;
+            o.font.height = arg(0);
+            o.font.weight = arg(4);
+            o.font.italic = n > 10 && p[10] != 0;
+            for (size_t i = 18; i < n && i < 18 + 32 && p[i]; ++i) o.font.face += static_cast<char>(p[i]);
+            newObject(o);
+            break;
+        }
+        case 0x0209: if (n >= 4) st.textColour = fmt::Le32(p) & 0xFFFFFF; break;
+        case 0x012E: st.textAlign = static_cast<uint16_t>(arg(0)); break;
+        case 0x0521: {  // count, text (padded to even), y, x
+            const size_t count = static_cast<uint16_t>(arg(0));
+            const size_t padded = (count + 1) & ~size_t{1};
+            if (2 + padded + 4 > n) break;
+            std::u32string text(p + 2, p + 2 + count);
+            pl.Text(text, S16(p + 2 + padded + 2), S16(p + 2 + padded));
+            break;
+        }
+        case 0x0A32: {  // y, x, count, options, [rectangle], text
+            const size_t count = static_cast<uint16_t>(arg(2));
+            const size_t at = (arg(3) & 6) ? 16 : 8;
+            if (at + count > n) break;
+            std::u32string text(p + at, p + at + count);
+            pl.Text(text, arg(1), arg(0));
+            break;
+        }
+        case 0x00F7: case 0x06FF: case 0x01F9: case 0x0142: {
             Object o;
             o.kind = fn == 0x0142 || fn == 0x01F9 ? Object::kBrush : Object::kOther;
             o.brush = {0, 0x808080};  // pattern brushes fill grey
@@ -689,6 +731,32 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface) {
         case 44: pl.RoundRect(i32(0), i32(4), i32(8), i32(12), i32(16), i32(20)); break;
         case 45: case 46: case 47:
             pl.Arc(type - 45, i32(0), i32(4), i32(8), i32(12), i32(16), i32(20), i32(24), i32(28));
+            break;
+        case 24: st.textColour = static_cast<uint32_t>(i32(0)) & 0xFFFFFF; break;
+        case 22: st.textAlign = i32(0); break;
+        case 82:  // font: ih, LOGFONTW (height, width, escapement, orientation, weight, italic ..., face)
+            if (n >= 4 + 28 && static_cast<uint32_t>(i32(0)) < objects.size()) {
+                Object& o = objects[static_cast<uint32_t>(i32(0))];
+                o.kind = Object::kFont;
+                o.font.height = i32(4);
+                o.font.weight = i32(20);
+                o.font.italic = p[24] != 0;
+                o.font.face.clear();
+                for (size_t i = 32; i + 1 < n && i < 32 + 64; i += 2) {
+                    const uint16_t ch = fmt::Le16(p + i);
+                    if (!ch) break;
+                    o.font.face += ch < 128 ? static_cast<char>(ch) : '?';
+                }
+            }
+            break;
+        case 84:  // text: bounds, mode, scales, reference, count, offset, options, rectangle, dx offset
+            if (n >= 68) {
+                const uint32_t count = static_cast<uint32_t>(i32(36)), off = static_cast<uint32_t>(i32(40));
+                if (off > rsize || count > (rsize - off) / 2) break;
+                std::u32string text;
+                for (uint32_t i = 0; i < count; ++i) text += static_cast<char32_t>(fmt::Le16(rec + off + 2 * i));
+                pl.Text(text, i32(28), i32(32));
+            }
             break;
         case 59: pl.BeginPath(); break;
         case 60: pl.EndPath(); break;

@@ -22,6 +22,7 @@ using Contour = std::vector<PointD>;
 class Canvas {
 public:
     explicit Canvas(CSurfaceData* surface) : s_(surface) {}
+    CSurfaceData* Surface() const { return s_; }
     void FillContours(const std::vector<Contour>& contours, bool winding, uint32_t colour);
     void Stroke(const Contour& points, bool closed, double width, uint32_t colour);
     // Draws a bottom-up or top-down DIB (1, 4, 8, 24, 32 bits, uncompressed) into a device rectangle;

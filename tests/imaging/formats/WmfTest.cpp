@@ -335,3 +335,52 @@ TEST(WmfPlay, FarCoordinatesFoundByFuzzing) {
     const FileFormatResult rc = Load(bytes, slot);
     EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed);
 }
+
+TEST(WmfPlay, TextRecordsDrawGlyphs) {
+    // Font of 40 units, text colour red, "HI" at the top-left: red pixels appear there only.
+    auto font = [](int16_t height) {
+        std::vector<uint8_t> f;
+        for (int16_t v : {height, int16_t{0}, int16_t{0}, int16_t{0}, int16_t{700}}) fmt::PutLe16(f, static_cast<uint16_t>(v));
+        f.insert(f.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+        const std::string face = "DejaVu Sans";
+        f.insert(f.end(), face.begin(), face.end());
+        f.resize(18 + 32, 0);
+        return f;
+    };
+    Wmf w(0, 0, 100, 100, 96);
+    w.Rec(0x020B, {0, 0}).Rec(0x020C, {100, 100}).Raw(0x02FB, font(-40)).Rec(0x012D, {0});
+    w.Rec(0x0209, {0x00FF, 0}).Rec(0x012E, {0});
+    w.Rec(0x0521, {2, static_cast<int16_t>('H' | ('I' << 8)), 5, 5});
+    Slot slot;
+    ASSERT_EQ(Load(w.Bytes(), slot), fmt::kOk);
+    int red = 0, redBelow = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Rgba p = At(slot.get(), x, y);
+            if (p.r > 200 && p.g < 80 && p.b < 80) (y < 50 ? red : redBelow)++;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(redBelow, 0);
+
+    Emf e(0, 0, 100, 100);
+    std::vector<int32_t> logfont = {1, -30, 0, 0, 0, 400, 0, 0};
+    const std::u16string face = u"DejaVu Sans";
+    std::vector<int32_t> faceWords(16, 0);
+    for (size_t i = 0; i < face.size(); ++i)
+        faceWords[i / 2] |= static_cast<int32_t>(static_cast<uint32_t>(face[i]) << (16 * (i % 2)));
+    logfont.insert(logfont.end(), faceWords.begin(), faceWords.end());
+    logfont.resize(8 + 16, 0);
+    e.Rec(82, logfont).Rec(37, {1}).Rec(24, {0x00FF0000}).Rec(22, {0});
+    // bounds, mode, scales, reference (60, 60), 2 chars at offset 76, options, rectangle, dx
+    e.Rec(84, {0, 0, 0, 0, 1, 0, 0, 60, 60, 2, 76, 0, 0, 0, 0, 0, 0, static_cast<int32_t>('O' | ('K' << 16))});
+    Slot es;
+    ASSERT_EQ(Load(e.Bytes(), es), fmt::kOk);
+    int blue = 0, blueTop = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Rgba p = At(es.get(), x, y);
+            if (p.b > 200 && p.r < 80 && p.g < 80) (y >= 55 ? blue : blueTop)++;
+        }
+    EXPECT_GT(blue, 30);
+    EXPECT_EQ(blueTop, 0);
+}
