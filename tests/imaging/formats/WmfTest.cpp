@@ -384,3 +384,6 @@ TEST(WmfPlay, TextRecordsDrawGlyphs) {
     EXPECT_GT(blue, 30);
     EXPECT_EQ(blueTop, 0);
 }
+
+// fontconfig keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
