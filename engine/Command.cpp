@@ -8,6 +8,9 @@
 namespace {
 constexpr int kCommandIsBusy = 0x1000000;
 constexpr int kCommandConsole = 0x140000;
+constexpr int kCommandLayerInsert = 0x1001;
+constexpr int kCommandUndo = 0x40000;
+constexpr int kCommandHistoryLast = 0x40004;
 
 bool PassesWithoutDocument(int code) {
     switch (code) {
@@ -54,7 +57,12 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     if (m_Modified == 0) m_Modified = hasDocument;
     void* const args[9] = {a1, a2, a3, a4, a5, a6, a7, a8, a9};
     m_UndoRedo->Record(code, m_CurrentLayer, name, args);
+    const CMireloUndoRedo::PixelMarks marks = m_UndoRedo->MarkPixels(m_Layers.get());
     void* result = ExecuteCommand(code, name, args);
+    if (code == kCommandLayerInsert && cells.status != 1)
+        m_UndoRedo->DropRecorded();  // no layer was added
+    else if (code < kCommandUndo || code > kCommandHistoryLast)
+        m_UndoRedo->RecordPixels(code, name, marks, m_Layers.get());
     cells.busy = 0;
     return result;
 }

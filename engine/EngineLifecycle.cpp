@@ -1,24 +1,163 @@
-// Project lifecycle.
-// Until these commands are built they answer the neutral result of their form
-// and change nothing.
+// Project lifecycle: new project, new project from an image file, load and
+// close, the project thumbnail, the thumbnail preview and probe of a project
+// file, the measurement unit.
+#include <algorithm>
+#include <memory>
+
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "imaging/core/SurfaceResize.h"
+#include "imaging/formats/FileFormat.h"
+#include "surface/Surface.h"
 
-int CMireloZUV::NuovoPrj(int /*width*/, int /*height*/, int /*dpi*/, int /*bleed*/, int /*pages*/, uint8_t /*unit*/, int /*makeBackground*/) { return 0; }
-int CMireloZUV::NuovoPrjFromFile(const char* /*path*/, int /*dpi*/) { return 0; }
-int CMireloZUV::LoadPrj(const char* /*path*/) { return 0; }
-void CMireloZUV::MakePrjThumb(std::unique_ptr<CSurfaceData>& /*thumb*/, int /*boxWidth*/, int /*boxHeight*/) {}
-void CMireloZUV::GetPrjThumbPreview(const char* /*path*/, Bitmap32* /*target*/, int /*width*/, int /*height*/, uint32_t /*background*/) {}
-int CMireloZUV::GetPrjInfo(void* /*s1*/, void* /*s2*/, void* /*s3*/, void* /*s4*/, void* /*s5*/, void* /*s6*/, void* /*s7*/, void* /*s8*/) { return 0; }
-void CMireloZUV::UnitChange(uint8_t /*unit*/) {}
-
-// Closing frees every layer with its records and empties the history.
-void CMireloZUV::ClosePrj() {
-    if (m_Layers) {
-        DeleteItems(*m_Layers);
-    }
-    m_CurrentLayer = nullptr;
-    m_EnumStarted = false;
-    if (m_UndoRedo) m_UndoRedo->Reset();
-    m_Modified = 0;
+namespace {
+constexpr int kWorkingLimit = 8192;
 }
+
+int CMireloZUV::NuovoPrj(int width, int height, int dpi, int bleed, int pages, uint8_t unit, int makeBackground) {
+    if (width < 1 || height < 1) return 0;  // nothing to make; the open project stays
+    s_MireloArtProject& p = m_Project;
+    ClosePrj();
+    p.width = width;
+    p.height = height;
+    p.dpi = dpi;
+    p.bleed = bleed;
+    p.pages = pages;
+    p.unit = static_cast<int8_t>(unit);
+    p.workWidth = width;
+    p.workHeight = height;
+    p.workDpi = dpi;
+    m_Layers = std::make_unique<cList<s_MireloLayer*>>();
+    m_CurrentLayer = nullptr;
+    m_LayerCounter = 0;
+    m_BalloonCounter = 0;
+
+    if (p.workWidth > kWorkingLimit || p.workHeight > kWorkingLimit) {
+        const float a = static_cast<float>(p.workWidth) / static_cast<float>(p.workHeight);
+        if (p.workWidth > p.workHeight) {
+            p.workWidth = kWorkingLimit;
+            p.workHeight = std::max(static_cast<int>(kWorkingLimit / static_cast<long double>(a)), 1);
+        } else {
+            p.workHeight = kWorkingLimit;
+            p.workWidth = std::max(static_cast<int>(kWorkingLimit * static_cast<long double>(a)), 1);
+        }
+        // Inches of the created width; below one inch the resolution scales with the width.
+        const int inches = dpi > 0 ? width / dpi : 0;
+        p.workDpi = inches > 0 ? p.workWidth / inches
+                               : static_cast<int>(static_cast<long long>(dpi) * p.workWidth / width);
+    }
+
+    m_ViewRect1 = {};
+    m_ViewRect2 = {};
+    m_BrushShown = m_BrushRed = m_BrushGreen = m_BrushCloneView = 0;
+    m_BrushPoint = {};
+    m_CloneOffset = {};
+    m_Modified = 0;
+    p.paperScale = 0.5;
+    p.paperOpacity = 100;
+
+    if (makeBackground) {
+        CSurfaceData* raster = nullptr;
+        try {
+            raster = new CSurfaceData(p.workWidth, p.workHeight, 4);
+        } catch (int) {
+            return fmt::kNoMemory;
+        }
+        raster->Fill(255, 255, 255, 255);
+        s_MireloLayer* layer = NewLayer();
+        m_Layers->Append(layer);
+        m_CurrentLayer = layer;
+        layer->surface->GetHistory()->Push(raster);
+        layer->name = "Background";
+        SnapshotLayer(layer);
+        MakeLayerPreview(layer);
+        SetLayerCompositeEngine(layer, 0);
+        layer->previewRect.left = -1;
+        SetDefaultPreviewRect(layer, p.workWidth, p.workHeight);
+    }
+    m_Design.selectedPage = -1;
+    return 1;
+}
+
+int CMireloZUV::NuovoPrjFromFile(const char* path, int dpi) {
+    if (!path) return fmt::kOpenFailed;
+    int status;
+    int W = 0, H = 0;
+    {
+        CFileFormat format;
+        CSurfaceData* loaded = nullptr;
+        status = format.Load(&loaded, path, nullptr, nullptr, 0);
+        std::unique_ptr<CSurfaceData> owned(loaded);
+        if (status == 1 && !owned) status = fmt::kReadFailed;
+        if (status == 1) {
+            W = owned->GetWidth();
+            H = owned->GetHeight();
+        }
+    }
+    m_Design.selectedPage = -1;
+    if (status != 1) return status;  // the open project stays as it was
+    const float f = PhotoShrinkFactor(W, H);
+    if (f < 1.0f) {
+        W = static_cast<int>(static_cast<long double>(W) * f);
+        H = static_cast<int>(static_cast<long double>(H) * f);
+    }
+    status = NuovoPrj(std::max(W, 1), std::max(H, 1), dpi, 0, 1, 2, 0);
+    if (status != 1) return status;
+    status = LayerInsert(path);
+    m_Design.selectedPage = -1;
+    return status;
+}
+
+int CMireloZUV::LoadPrj(const char* /*path*/) { return 0; }
+
+void CMireloZUV::FreeAllLayers() {
+    if (m_Layers) DeleteItems(*m_Layers);
+}
+
+void CMireloZUV::ClosePrj() {
+    FreeAllLayers();
+    m_Layers = std::make_unique<cList<s_MireloLayer*>>();
+    m_CurrentLayer = nullptr;
+    m_LayerCounter = 0;
+    m_EnumStarted = false;
+    if (m_Project.guides.list) DeleteItems(*m_Project.guides.list);
+    m_Project.guides.selected = nullptr;
+    m_Display.reset();
+    if (m_Project.paper) {
+        m_Project.paper.reset();
+        m_Project.paperScale = 0.5;
+        m_Project.paperOpacity = 100;
+    }
+    m_Project.cloneSource = nullptr;
+    m_Modified = 0;
+    if (m_UndoRedo) m_UndoRedo->Reset();
+}
+
+void CMireloZUV::MakePrjThumb(std::unique_ptr<CSurfaceData>& thumb, int boxWidth, int boxHeight) {
+    thumb.reset();
+    const int W = m_Project.workWidth, H = m_Project.workHeight;
+    if (W < 1 || H < 1 || boxWidth < 1 || boxHeight < 1) return;
+    int tw, th;
+    if (W < H) {
+        tw = static_cast<int>(static_cast<long long>(boxHeight) * W / H);
+        th = boxHeight;
+    } else {
+        tw = boxWidth;
+        th = static_cast<int>(static_cast<long long>(boxWidth) * H / W);
+    }
+    tw = std::max(tw, 1);
+    th = std::max(th, 1);
+    thumb = std::make_unique<CSurfaceData>(tw, th, 4);
+    RenderProject(0, thumb, tw, th, s_Rect6{0, 0, W, H, W, H}, nullptr, 0, 1);
+}
+
+void CMireloZUV::GetPrjThumbPreview(const char* /*path*/, Bitmap32* /*target*/, int /*width*/, int /*height*/,
+                                    uint32_t /*background*/) {}
+
+int CMireloZUV::GetPrjInfo(void* /*s1*/, void* /*s2*/, void* /*s3*/, void* /*s4*/, void* /*s5*/, void* /*s6*/,
+                           void* /*s7*/, void* /*s8*/) {
+    return 0;
+}
+
+void CMireloZUV::UnitChange(uint8_t unit) { m_Project.unit = static_cast<int8_t>(unit); }

@@ -168,6 +168,18 @@ private:
   private:
 
     // ---- layers -----------------------------------------------------------------------
+  public:
+    // The nearest live layer below the given one becomes current, else the
+    // nearest above, else none.
+    void SetCurrentLayerFromUndo(s_MireloLayer* layer);
+    // The nearest live 4-byte layer below the given one (null: the current one).
+    s_MireloLayer* FindDrawableLayer(s_MireloLayer* layer);
+    // Destroys every layer of the list and empties it.
+    void FreeAllLayers();
+    // The factor a photograph of w x h pixels is shrunk by when it becomes a layer.
+    static float PhotoShrinkFactor(int width, int height);
+  private:
+    s_MireloLayer* NewLayer() const;
     void LayerUpdate(int a, int b);
     int LayerInsert(const char* path);
     int LayerChangeData(void* data, int a, int b);

@@ -62,6 +62,7 @@ CSurfaceData** CSurfaceUndoRedo::NewEntry() {
     entry->older = current_;
     current_->newer = entry;
     current_ = entry;
+    ++opened_;
     PageOut();
     return &current_->surface;
 }

@@ -55,6 +55,9 @@ public:
 
     // Entries from the oldest.
     int Count() const;
+    // How many entries were ever opened after the first (each one undo step);
+    // filling an empty current entry or a reset does not count.
+    uint64_t EntriesOpened() const { return opened_; }
     const tagSurfaceList* Oldest() const { return oldest_; }
     const tagSurfaceList* CurrentEntry() const { return current_; }
 
@@ -67,4 +70,5 @@ private:
     tagSurfaceList* oldest_ = nullptr;
     tagSurfaceList* current_ = nullptr;
     uint32_t limit_;
+    uint64_t opened_ = 0;
 };

@@ -1,0 +1,358 @@
+#include "engine/MireloUndoRedo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/BlendKernels.h"
+#include "engine/Model.h"
+#include "surface/Surface.h"
+
+namespace {
+
+using Block = tagUndoRedoListDraw::Block;
+
+// A copy of n bytes, its size rounded up to a multiple of 4.
+Block Copy(const void* p, size_t n) {
+    Block b((n + 3) / 4 * 4, 0);
+    std::memcpy(b.data(), p, n);
+    return b;
+}
+template <typename T>
+Block Value(const T& v) {
+    return Copy(&v, sizeof v);
+}
+
+int SaturatingAdd(int a, int b) {
+    const long long s = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(s, std::numeric_limits<int>::min() + 1,
+                                                   std::numeric_limits<int>::max()));
+}
+
+bool Locked(const s_MireloLayer* layer) { return layer && layer->locked == 1; }
+
+s_LayerPlacement PlacementOf(const s_MireloLayer& l) { return {l.position, l.scaleX, l.scaleY}; }
+
+void Place(s_MireloLayer& l, const s_LayerPlacement& p) {
+    l.position = p.position;
+    l.scaleX = p.scaleX;
+    l.scaleY = p.scaleY;
+}
+
+CSurfaceUndoRedo* PixelHistory(const s_MireloLayer* l) {
+    return l && l->surface ? l->surface->GetHistory() : nullptr;
+}
+
+}  // namespace
+
+CMireloUndoRedo::CMireloUndoRedo(int capacity, s_MireloArtProject* project)
+    : entries_(std::make_unique<cList<tagUndoRedoListDraw*>>()), capacity_(capacity), project_(project) {
+    Append(kStartMarker, nullptr, "");
+    current_ = nullptr;
+    recorded_ = nullptr;
+    noMerge_ = 0;
+}
+
+CMireloUndoRedo::~CMireloUndoRedo() { DestroyAll(); }
+
+void CMireloUndoRedo::DestroyAll() {
+    if (!entries_) return;
+    for (tagUndoRedoListDraw* e : *entries_) delete e;
+    entries_->Clear();
+    current_ = recorded_ = nullptr;
+}
+
+void CMireloUndoRedo::DestroyAfter(tagUndoRedoListDraw* entry) {
+    auto* cell = entries_->CellOf(entry);
+    if (!cell) return;
+    while (cell->next) {
+        if (cell->next->item == recorded_) recorded_ = nullptr;
+        delete cell->next->item;
+        entries_->Delete(cell->next);
+    }
+}
+
+void CMireloUndoRedo::Reset() {
+    DestroyAll();
+    entries_ = std::make_unique<cList<tagUndoRedoListDraw*>>();
+    Append(kStartMarker, nullptr, "");
+    current_ = nullptr;
+    recorded_ = nullptr;
+    noMerge_ = 0;
+    ++generation_;
+}
+
+int CMireloUndoRedo::EntryCount() const { return entries_->Count() - 1; }
+
+tagUndoRedoListDraw* CMireloUndoRedo::Append(int code, s_MireloLayer* layer, const char* name) {
+    if (current_) DestroyAfter(current_);
+    auto* e = new tagUndoRedoListDraw;
+    e->code = code;
+    e->layer = layer;
+    if (name) {
+        const size_t n = strnlen(name, sizeof e->description - 1);
+        std::memcpy(e->description, name, n);
+    }
+    entries_->Append(e);
+    current_ = e;
+    recorded_ = e;
+    noMerge_ = 0;
+    return e;
+}
+
+void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, void* const* args) {
+    recorded_ = nullptr;
+    ++offered_;
+    auto arg = [args](int i) -> const void* { return args ? args[i] : nullptr; };
+    switch (code) {
+    case 0x1000: case 0x1001: case 0x1003: case 0x1004:
+        Append(code, layer, name);
+        break;
+    case 0x1005: {
+        // A pan the dispatcher refuses (locked layer) is not recorded.
+        if (!arg(0) || !arg(1) || Locked(layer)) return;
+        int dx, dy;
+        std::memcpy(&dx, arg(0), 4);
+        std::memcpy(&dy, arg(1), 4);
+        if (current_ && !noMerge_ && current_->layer == layer && current_->code == 0x1005) {
+            dx = SaturatingAdd(current_->Do<int>(0), dx);
+            dy = SaturatingAdd(current_->Do<int>(1), dy);
+            current_->doBlocks[0] = Value(dx);
+            current_->doBlocks[1] = Value(dy);
+            current_->undoBlocks[0] = Value(-dx);
+            current_->undoBlocks[1] = Value(-dy);
+            return;
+        }
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        e->doBlocks[0] = Value(dx);
+        e->doBlocks[1] = Value(dy);
+        e->undoBlocks[0] = Value(dx == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -dx);
+        e->undoBlocks[1] = Value(dy == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -dy);
+        break;
+    }
+    case 0x1006:
+        if (!arg(0) || Locked(layer)) return;
+        {
+            tagUndoRedoListDraw* e = Append(code, layer, name);
+            e->doBlocks[0] = Copy(arg(0), 8);
+            if (layer) e->undoBlocks[0] = Value(layer->position);
+        }
+        break;
+    case 0x100b:
+        if (!arg(0) || Locked(layer)) return;
+        {
+            tagUndoRedoListDraw* e = Append(code, layer, name);
+            e->doBlocks[0] = Copy(arg(0), 4);
+            if (layer) e->undoBlocks[0] = Value(layer->opacity);
+        }
+        break;
+    case 0x100d:
+        if (!arg(0)) return;
+        {
+            tagUndoRedoListDraw* e = Append(code, layer, name);
+            e->doBlocks[0] = Copy(arg(0), 1);
+            if (layer) e->undoBlocks[0] = Value(layer->blendMode);
+        }
+        break;
+    case 0x1300: {
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        if (layer) {
+            e->undoBlocks[0] = Value(layer->kind);
+            e->undoBlocks[1] = Value(layer->position);
+        }
+        break;
+    }
+    case 0x1508: {
+        if (Locked(layer)) return;
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        if (layer) e->undoBlocks[0] = Value(layer->kind);
+        break;
+    }
+    case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605: {
+        if (!arg(0)) return;
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        e->doBlocks[0] = Value(code);
+        e->doBlocks[1] = Copy(arg(0), 4);
+        if (layer && layer->golden) {
+            e->undoBlocks[0] = Value(layer->golden->figure);
+            e->undoBlocks[1] = Copy(layer->golden->colour, 4);
+        }
+        break;
+    }
+    case 0x1606: {
+        if (!arg(0)) return;
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        e->doBlocks[0] = Copy(arg(0), sizeof(s_Rect6));
+        if (layer && layer->golden) e->undoBlocks[0] = Value(layer->golden->rect);
+        break;
+    }
+    case 0x20000: {
+        if (!arg(0) || !arg(1) || !arg(2) || !arg(3)) return;
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        for (int i = 0; i < 4; ++i) e->doBlocks[static_cast<size_t>(i)] = Copy(arg(i), 4);
+        if (layer) e->undoBlocks[0] = Value(layer->previewRect);
+        break;
+    }
+    case 0x50005: {
+        if (!arg(0) || !arg(1) || !arg(2)) return;
+        tagUndoRedoListDraw* e = Append(code, layer, name);
+        e->doBlocks[0] = Copy(arg(0), 1);
+        e->doBlocks[1] = Copy(arg(1), 4);
+        e->doBlocks[2] = Copy(arg(2), 4);
+        if (project_) {
+            e->undoBlocks[0] = Value(project_->workWidth);
+            e->undoBlocks[1] = Value(project_->workHeight);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CMireloUndoRedo::PixelMarks CMireloUndoRedo::MarkPixels(cList<s_MireloLayer*>* layers) const {
+    PixelMarks marks;
+    marks.generation = generation_;
+    if (!layers) return marks;
+    for (s_MireloLayer* l : *layers)
+        if (CSurfaceUndoRedo* h = PixelHistory(l)) marks.layers.push_back({l, h->EntriesOpened(), PlacementOf(*l)});
+    return marks;
+}
+
+void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks& marks,
+                                   cList<s_MireloLayer*>* layers) {
+    if (!layers || marks.generation != generation_) return;  // the project was closed meanwhile
+    std::vector<tagUndoRedoListDraw::PixelSteps> steps;
+    for (s_MireloLayer* l : *layers) {
+        CSurfaceUndoRedo* h = PixelHistory(l);
+        if (!h) continue;
+        auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
+                               [l](const PixelMark& m) { return m.layer == l; });
+        if (it == marks.layers.end() || h->EntriesOpened() <= it->opened) continue;
+        tagUndoRedoListDraw::PixelSteps s;
+        s.layer = l;
+        s.steps = static_cast<int>(std::min<uint64_t>(h->EntriesOpened() - it->opened, 1000));
+        s.before = it->placement;
+        s.after = PlacementOf(*l);
+        steps.push_back(s);
+    }
+    if (steps.empty()) return;
+    tagUndoRedoListDraw* e = recorded_ && recorded_ == current_ ? recorded_ : Append(code, nullptr, name);
+    for (auto& s : steps) e->pixels.push_back(s);
+}
+
+void CMireloUndoRedo::DropRecorded() {
+    if (!recorded_) return;
+    auto* cell = entries_->CellOf(recorded_);
+    if (!cell) return;
+    current_ = cell->prev ? cell->prev->item : nullptr;
+    delete recorded_;
+    entries_->Delete(cell);
+    recorded_ = nullptr;
+}
+
+void CMireloUndoRedo::SetEntryLayer(int code, s_MireloLayer* layer, void* /*unused*/) {
+    if (!current_ || current_->code != code) return;
+    current_->layer = layer;
+    if (code == 0x1300 && layer) current_->undoBlocks[1] = Value(layer->position);
+}
+
+void CMireloUndoRedo::StepPixels(const tagUndoRedoListDraw& e, bool back) {
+    for (const auto& s : e.pixels) {
+        CSurfaceUndoRedo* h = PixelHistory(s.layer);
+        if (!h) continue;
+        for (int i = 0; i < s.steps; ++i) back ? h->Undo() : h->Redo();
+        Place(*s.layer, back ? s.before : s.after);
+    }
+}
+
+void CMireloUndoRedo::Restore(tagUndoRedoListDraw& e) {
+    s_MireloLayer* l = e.layer;
+    if (!l) return;
+    switch (e.code) {
+    case 0x1000: case 0x1001: case 0x1003: l->deletedInHistory = 1; break;
+    case 0x1004: l->deletedInHistory = 0; break;
+    case 0x1006: if (!e.undoBlocks[0].empty()) l->position = e.Undo<s_Point<int>>(0); break;
+    case 0x100b: if (!e.undoBlocks[0].empty()) l->opacity = e.Undo<int>(0); break;
+    case 0x100d:
+        if (e.undoBlocks[0].empty()) break;
+        l->blendMode = e.Undo<uint8_t>(0);
+        l->blendKernel = KernelForMode(l->blendMode);
+        break;
+    case 0x1300:
+        if (e.undoBlocks[0].empty()) break;
+        l->kind = e.Undo<int16_t>(0);
+        if (l->kind & kLayerTransformOn) {
+            l->position = l->savedFrame.position;
+            l->scaleX = l->savedFrame.scaleX;
+            l->scaleY = l->savedFrame.scaleY;
+            l->rotateCentre = l->savedFrame.rotateCentre;
+            l->angle = l->savedFrame.angle;
+        }
+        break;
+    case 0x1508: if (!e.undoBlocks[0].empty()) l->kind = e.Undo<int16_t>(0); break;
+    case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605:
+        if (l->golden && !e.undoBlocks[0].empty() && !e.undoBlocks[1].empty()) {
+            l->golden->figure = e.Undo<int>(0);
+            std::memcpy(l->golden->colour, e.undoBlocks[1].data(), 4);
+        }
+        break;
+    case 0x1606:
+        if (l->golden && !e.undoBlocks[0].empty()) l->golden->rect = e.Undo<s_Rect6>(0);
+        break;
+    case 0x20000:
+        if (!e.undoBlocks[0].empty()) l->previewRect = e.Undo<s_Rect6>(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMireloUndoRedo::Reapply(tagUndoRedoListDraw& e) {
+    s_MireloLayer* l = e.layer;
+    if (!l) return;
+    switch (e.code) {
+    case 0x1000: case 0x1001: case 0x1003: l->deletedInHistory = 0; break;
+    case 0x1006: if (!e.doBlocks[0].empty()) l->position = e.Do<s_Point<int>>(0); break;
+    case 0x100b: if (!e.doBlocks[0].empty()) l->opacity = e.Do<int>(0); break;
+    case 0x100d:
+        if (e.doBlocks[0].empty()) break;
+        l->blendMode = e.Do<uint8_t>(0);
+        l->blendKernel = KernelForMode(l->blendMode);
+        break;
+    case 0x1300:
+        l->kind = 0;
+        if (!e.undoBlocks[1].empty()) l->position = e.Undo<s_Point<int>>(1);
+        break;
+    case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605:
+        if (l->golden && !e.doBlocks[0].empty() && !e.doBlocks[1].empty()) {
+            l->golden->figure = e.Do<int>(0);
+            std::memcpy(l->golden->colour, e.doBlocks[1].data(), 4);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+tagUndoRedoListDraw* CMireloUndoRedo::Undo() {
+    if (!current_ || current_->code == kStartMarker) return nullptr;
+    tagUndoRedoListDraw* e = current_;
+    Restore(*e);
+    StepPixels(*e, true);
+    auto* cell = entries_->CellOf(e);
+    current_ = cell && cell->prev ? cell->prev->item : nullptr;
+    recorded_ = nullptr;
+    return e;
+}
+
+tagUndoRedoListDraw* CMireloUndoRedo::Redo() {
+    auto* cell = current_ ? entries_->CellOf(current_) : entries_->first;
+    if (!cell || !cell->next) return nullptr;
+    tagUndoRedoListDraw* e = cell->next->item;
+    current_ = e;
+    StepPixels(*e, false);
+    Reapply(*e);
+    recorded_ = nullptr;
+    return e;
+}
