@@ -178,11 +178,16 @@ private:
     void FreeAllLayers();
     // The factor a photograph of w x h pixels is shrunk by when it becomes a layer.
     static float PhotoShrinkFactor(int width, int height);
+    // A new layer above the current one (appended without one): an empty
+    // transparent raster of the working size, or the image file (large photos
+    // shrunk). 1, or the reader's status with nothing added.
+    int LayerInsert(const char* path);
+    // Replaces the current layer's pixels by the image file: centred at the
+    // project's working resolution (keepSize 1), cut to cover (fill 1) or fitted.
+    int LayerChangeData(void* data, int fill, int keepSize);
   private:
     s_MireloLayer* NewLayer() const;
     void LayerUpdate(int a, int b);
-    int LayerInsert(const char* path);
-    int LayerChangeData(void* data, int a, int b);
     void LayerClone(s_MireloLayer* layer);
     void LayerDelete(s_MireloLayer* layer, int mode);
     void LayerPan(int dx, int dy);
