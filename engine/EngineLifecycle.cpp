@@ -2,8 +2,10 @@
 // close, the project thumbnail, the thumbnail preview and probe of a project
 // file, the measurement unit.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "classi/loadsave/LoadSaveProject.h"
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
@@ -109,7 +111,17 @@ int CMireloZUV::NuovoPrjFromFile(const char* path, int dpi) {
     return status;
 }
 
-int CMireloZUV::LoadPrj(const char* /*path*/) { return 0; }
+int CMireloZUV::LoadPrj(const char* path) {
+    ClosePrj();
+    if (!path) return 0;
+    CMireloArtLoadSaveProject file(&m_Project, m_Layers.get());
+    const int status = file.Load(path);
+    m_CurrentLayer = m_Layers->First();
+    RebuildPreviews();
+    ReapplyCompositeEngines();
+    m_Design.selectedPage = -1;
+    return status;
+}
 
 void CMireloZUV::FreeAllLayers() {
     if (m_Layers) DeleteItems(*m_Layers);
@@ -152,12 +164,44 @@ void CMireloZUV::MakePrjThumb(std::unique_ptr<CSurfaceData>& thumb, int boxWidth
     RenderProject(0, thumb, tw, th, s_Rect6{0, 0, W, H, W, H}, nullptr, 0, 1);
 }
 
-void CMireloZUV::GetPrjThumbPreview(const char* /*path*/, Bitmap32* /*target*/, int /*width*/, int /*height*/,
-                                    uint32_t /*background*/) {}
+void CMireloZUV::GetPrjThumbPreview(const char* path, Bitmap32* target, int width, int height, uint32_t background) {
+    if (!path || !target) return;
+    // The probe reads into records of its own: the open project stays untouched.
+    s_MireloArtProject scratch;
+    cList<s_MireloLayer*> none;
+    CMireloArtLoadSaveProject file(&scratch, &none);
+    CSurfaceData* loaded = nullptr;
+    file.LoadThumb(path, &loaded);
+    std::unique_ptr<CSurfaceData> thumb(loaded);
+    if (!thumb || thumb->GetWidth() < 1 || thumb->GetHeight() < 1) return;
+    const double x = static_cast<double>(std::max(width, height)) / std::max(thumb->GetWidth(), thumb->GetHeight());
+    const int w = std::max(static_cast<int>(thumb->GetWidth() * x + 0.5), 1);
+    const int h = std::max(static_cast<int>(thumb->GetHeight() * x + 0.5), 1);
+    CSurfaceData* slot = thumb.get();
+    std::unique_ptr<CSurfaceData> small(m_Resize->Resize(CSurfaceResize::kNearest, &slot, w, h));
+    if (!small) return;
+    uint8_t colour[4];
+    std::memcpy(colour, &background, 4);
+    CSurfaceData* smallSlot = small.get();
+    SurfaceToBitmap(&smallSlot, 0, 0, w, h, 0, 0, target, colour);
+}
 
-int CMireloZUV::GetPrjInfo(void* /*s1*/, void* /*s2*/, void* /*s3*/, void* /*s4*/, void* /*s5*/, void* /*s6*/,
-                           void* /*s7*/, void* /*s8*/) {
-    return 0;
+int CMireloZUV::GetPrjInfo(void* s1, void* s2, void* s3, void* s4, void* s5, void* s6, void* s7, void* s8) {
+    const char* path = static_cast<const char*>(s1);
+    if (!path) return 0;
+    s_MireloArtProject scratch;
+    cList<s_MireloLayer*> none;
+    CMireloArtLoadSaveProject file(&scratch, &none);
+    CSurfaceData* thumb = nullptr;
+    int values[6] = {};
+    auto slot = [&values](void* p, int i) { return p ? static_cast<int*>(p) : &values[i]; };
+    const int status = file.LoadInfo(path, &thumb, slot(s3, 0), slot(s4, 1), slot(s5, 2), slot(s6, 3),
+                                     slot(s7, 4), slot(s8, 5));
+    if (s2)
+        *static_cast<CSurfaceData**>(s2) = thumb;  // the caller's from now on
+    else
+        delete thumb;
+    return status;
 }
 
 void CMireloZUV::UnitChange(uint8_t unit) { m_Project.unit = static_cast<int8_t>(unit); }

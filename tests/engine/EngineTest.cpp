@@ -275,7 +275,8 @@ TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
             default: FAIL() << "argument letter " << spec.args[i];
             }
         }
-        if (spec.code == 0xa || spec.code == 0x1004) continue;  // these end the document
+        // These end the document (loading closes the open project before it reads).
+        if (spec.code == 0xa || spec.code == 0x1004 || spec.code == 0x4) continue;
         void* r = engine.Command(spec.code, spec.name, args[0], args[1], args[2], args[3], args[4], args[5],
                                  args[6], args[7], args[8]);
         using R = CMireloZUV::Result;

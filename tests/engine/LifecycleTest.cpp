@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "classi/loadsave/LoadSaveProject.h"
+#include "engine/BlendKernels.h"
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
@@ -283,4 +285,51 @@ TEST_F(LifecycleTest, CloseAndThumbnails) {
     engine.GetProject().paperOpacity = 30;
     engine.ClosePrj();
     EXPECT_EQ(engine.GetProject().paperOpacity, 30);
+}
+
+TEST_F(LifecycleTest, LoadProbeAndThumbnailOfAProjectFile) {
+    NewProject(engine, 64, 32, 150);
+    Insert(engine);
+    uint8_t overlay = 9;
+    engine.Command(0x100d, "commandSetLayerCompositeEngine", &overlay);
+    engine.Command(0x12, "commandMakePrjThumb");
+    const std::string path = (home / "work.amrl").string();
+    {
+        CMireloArtLoadSaveProject file(&engine.GetProject(), engine.GetLayers());
+        ASSERT_EQ(file.Save(path, 1, 0), 1);
+    }
+    // Probe: size, resolution, pages and unit of the file; the thumbnail is the caller's.
+    CSurfaceData* thumb = nullptr;
+    int w = 0, h = 0, bleed = -1, dpi = 0, pages = 0, unit = -1;
+    char* arg = const_cast<char*>(path.c_str());
+    EXPECT_EQ(*static_cast<int*>(engine.Command(0x14, nullptr, arg, &thumb, &w, &h, &bleed, &dpi, &pages, &unit)), 1);
+    std::unique_ptr<CSurfaceData> owned(thumb);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(dpi, 150);
+    EXPECT_EQ(pages, 1);
+    // The stored thumbnail (512 x 256) drawn into a 128-box bitmap over a background.
+    Bitmap32 bmp(128, 128);
+    uint32_t background = 0xff0000ff;  // B, G, R, A bytes: red
+    engine.Command(0x13, "commandGetPrjThumbPreview", arg, &bmp, &w, &w, &background);
+    EXPECT_EQ(std::memcmp(bmp.Pixel(10, 10), "\xff\xff\xff", 3), 0);  // the white project
+    EXPECT_EQ(bmp.Pixel(10, 100)[0], 0xff);                          // below the 128 x 64 thumbnail
+    EXPECT_EQ(bmp.Pixel(10, 100)[1], 0);
+
+    engine.Command(0xa, "commandClosePrj");
+    const int status = *static_cast<int*>(engine.Command(0x4, "commandLoadPrj", arg));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Names(engine), (std::vector<std::string>{"Background", "Layer 1"}));
+    EXPECT_EQ(engine.GetCurrentLayer()->name, "Background");
+    const s_MireloLayer* top = engine.GetLayers()->Last();
+    EXPECT_EQ(top->blendMode, 9);
+    EXPECT_EQ(top->blendKernel, &BlendOverlay);
+    EXPECT_TRUE(top->preview);
+    // A file the reader rejects: status 0 and no document.
+    const std::string bad = (home / "fake.amrl").string();
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("\x89[MRLART 0100] but nothing else", f);
+    std::fclose(f);
+    EXPECT_EQ(*static_cast<int*>(engine.Command(0x4, "commandLoadPrj", const_cast<char*>(bad.c_str()))), 0);
+    EXPECT_EQ(engine.HasDocument(), 0);
 }
