@@ -192,7 +192,8 @@ TEST_F(HistoryTest, PixelEntriesOnlyForCommandsThatPushed) {
     CMireloUndoRedo& h = *engine.GetUndoRedo();
     int16_t filter = 1;
     engine.Command(0xe, "commandFilterPrj", &filter);  // pushes nothing yet
-    engine.Command(0x70003, "commandDrawBrush", &filter, &filter, &filter, &filter);
+    int x = 1;
+    engine.Command(0x70003, "commandDrawBrush", &x, &x, &x, &x);
     EXPECT_EQ(h.EntryCount(), 0);
     // A replacement pushes one state on the current layer and is recorded with it.
     const std::string red = WriteSolid(home, "red.bmp", 30, 20, 250);
