@@ -11,6 +11,7 @@
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
+#include "platform/TestDoubles.h"
 #include "surface/Surface.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -190,16 +191,39 @@ TEST_F(HistoryTest, InsertAndChangeDataStepBackAndForthExactly) {
 TEST_F(HistoryTest, PixelEntriesOnlyForCommandsThatPushed) {
     NewProject(engine, 30, 20);
     CMireloUndoRedo& h = *engine.GetUndoRedo();
-    int16_t filter = 1;
-    engine.Command(0xe, "commandFilterPrj", &filter);  // pushes nothing yet
+    platform::fakes::FakeProgressView view;
+    platform::fakes::ScriptedPump pump;
+    platform::fakes::ScopedProgressView viewGuard(&view);
+    platform::fakes::ScopedPump pumpGuard(&pump);
+    // A surface made now binds its filter progress to the view, so Esc cancels.
+    s_MireloLayer* bg = engine.GetCurrentLayer();
+    bg->surface = std::make_unique<CSurface>(4);
+    CSurfaceData* data = new CSurfaceData(30, 20, 4);
+    data->Fill(90, 120, 150, 255);
+    bg->surface->AssignData(&data);
+    delete data;
+    // A cancelled filter and a stroke without an open drawing push nothing: no entry.
+    pump.Post(platform::fakes::ScriptedPump::Kind::KeyDown, platform::fakes::ScriptedPump::kEscape);
+    int16_t filter = 19;
+    engine.Command(0xe, "commandFilterPrj", &filter);
     int x = 1;
     engine.Command(0x70003, "commandDrawBrush", &x, &x, &x, &x);
     EXPECT_EQ(h.EntryCount(), 0);
+    // The filter run to its end pushes one state and is recorded with it; undo gives the pixels back.
+    engine.Command(0xe, "commandFilterPrj", &filter);
+    ASSERT_EQ(h.EntryCount(), 1);
+    EXPECT_EQ(h.GetCurrent()->code, 0xe);
+    ASSERT_EQ(h.GetCurrent()->pixels.size(), 1u);
+    EXPECT_EQ(h.GetCurrent()->pixels[0].steps, 1);
+    Undo(engine);
+    EXPECT_EQ(bg->surface->GetData()->PixelPtr(3, 3)[2], 90);
+    Redo(engine);
+    h.BreakMerge();
     // A replacement pushes one state on the current layer and is recorded with it.
     const std::string red = WriteSolid(home, "red.bmp", 30, 20, 250);
     int zero = 0;
     engine.Command(0x1002, "commandLayerChangeData", const_cast<char*>(red.c_str()), &zero, &zero);
-    ASSERT_EQ(h.EntryCount(), 1);
+    ASSERT_EQ(h.EntryCount(), 2);
     ASSERT_EQ(h.GetCurrent()->pixels.size(), 1u);
     EXPECT_EQ(h.GetCurrent()->pixels[0].steps, 1);
     EXPECT_EQ(h.GetCurrent()->code, 0x1002);
