@@ -59,6 +59,13 @@ void FilterRect::Store(int* rect) const {
     rect[5] = bottom - top;
 }
 
+FilterRect UsableRect(const CSurfaceData* src, const CSurfaceData* dst, const int* rect, int depth) {
+    if (!src || !dst || !rect) return {};
+    if (src->width != dst->width || src->height != dst->height || src->depth != depth || dst->depth != depth)
+        return {};
+    return FilterRect::From(rect).ClippedTo(src->width, src->height);
+}
+
 // ---- filter base -----------------------------------------------------------
 
 CFilterTemplate::CFilterTemplate(CProgressBarFilter* progressBar) : progress(progressBar) {}

@@ -101,6 +101,10 @@ struct FilterRect {
     void Store(int* rect) const;
 };
 
+// The rectangle of an apply cut to both surfaces; empty when a surface is
+// missing, the two differ in size or depth, or their depth is not `depth`.
+FilterRect UsableRect(const CSurfaceData* src, const CSurfaceData* dst, const int* rect, int depth);
+
 // A 4-byte pixel B, G, R, A.
 struct s_Pixel {
     uint8_t b = 0, g = 0, r = 0, a = 0;

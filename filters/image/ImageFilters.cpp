@@ -36,9 +36,9 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     // RegisterReliefSharpenFilters(f);
 
-    // RegisterBlurFilters(f);
+    RegisterBlurFilters(f);
 
-    // RegisterSmoothingBlurFilters(f);
+    RegisterSmoothingBlurFilters(f);
 
     RegisterAgedPhotoFilters(f);
 

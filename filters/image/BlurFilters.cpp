@@ -1,0 +1,382 @@
+#include "filters/image/BlurFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Longest Gaussian kernel made: far beyond the slider (radius 50 gives 101 taps).
+constexpr int kMaxGaussianTaps = 2001;
+// Columns of the vertical pass handled together (one cache-friendly block).
+constexpr int kColumnBlock = 16;
+
+inline uint8_t Nearest(float v) {
+    const float r = v + 0.5f;
+    if (!(r > 0.0f)) return 0;
+    if (r >= 255.0f) return 255;
+    return static_cast<uint8_t>(r);
+}
+
+inline void PutRGB0(uint8_t* p, int r, int g, int b) {
+    p[0] = static_cast<uint8_t>(b);
+    p[1] = static_cast<uint8_t>(g);
+    p[2] = static_cast<uint8_t>(r);
+    p[3] = 0;
+}
+
+void CopyRowPart(const CSurfaceData* src, CSurfaceData* dst, int y, int left, int right) {
+    if (src == dst || right <= left) return;
+    const size_t bpp = src->depth;
+    std::memmove(dst->RowPtr(y) + left * bpp, src->RowPtr(y) + left * bpp, (right - left) * bpp);
+}
+
+// One line of the Gaussian blur. In is read at every use, so when in == out the
+// samples before i are seen with their new values.
+template <class In>
+void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int length, int k) {
+    const int h = n / 2;
+    float sums[4 * kColumnBlock];
+    if (n > length) {
+        for (int i = 0; i < length; ++i) {
+            float scale = 0.0f;
+            std::fill(sums, sums + k, 0.0f);
+            for (int j = 0; j < length; ++j) {
+                const int t = h + j - i;
+                if (t < 0 || t >= n) continue;
+                const float w = kernel[t];
+                scale += w;
+                for (int c = 0; c < k; ++c) sums[c] += static_cast<float>(in[j * k + c]) * w;
+            }
+            for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c] / scale);
+        }
+        return;
+    }
+    for (int i = 0; i < h; ++i) {
+        float scale = 0.0f;
+        std::fill(sums, sums + k, 0.0f);
+        for (int j = h - i; j < n; ++j) {
+            const float w = kernel[j];
+            scale += w;
+            const In* p = in + (i + j - h) * k;
+            for (int c = 0; c < k; ++c) sums[c] += w * static_cast<float>(p[c]);
+        }
+        for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c] / scale);
+    }
+    for (int i = h; i < length - h; ++i) {
+        std::fill(sums, sums + k, 0.0f);
+        const In* base = in + (i - h) * k;
+        // Each term equals the table entry (j, v) = v x kernel[j].
+        for (int j = 0; j < n; ++j) {
+            const float w = kernel[j];
+            const In* p = base + j * k;
+            for (int c = 0; c < k; ++c) sums[c] += static_cast<float>(p[c]) * w;
+        }
+        for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c]);
+    }
+    for (int i = std::max(length - h, h); i < length; ++i) {
+        const int m = length + h - i;
+        float scale = 0.0f;
+        std::fill(sums, sums + k, 0.0f);
+        for (int j = 0; j < m; ++j) {
+            const float w = kernel[j];
+            scale += w;
+            const In* p = in + (i + j - h) * k;
+            for (int c = 0; c < k; ++c) sums[c] += w * static_cast<float>(p[c]);
+        }
+        for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c] / scale);
+    }
+}
+
+}  // namespace
+
+// ---- 600: box average ---------------------------------------------------------
+
+CFilter_Median::CFilter_Median(CProgressBarFilter* p) : CFilterTemplate(p) {
+    SetVersion("01.05.00");
+    option.id = 600;
+    AddSlider("__DETTAGLIO__", 0, 2, 16, 4);
+}
+
+void CFilter_Median::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 4);
+    if (r.Empty() || !params) return;
+    // Below the slider the window would be empty: the pixel alone is used.
+    const int h = std::clamp(params->value[0] / 2, 0, std::max(r.Width(), r.Height()));
+    const int w = r.Width();
+    const int height = r.Height();
+
+    if (src == dst || h == 0) {
+        // Every read sees the surface as it is at that moment.
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (Cancelled(dst, y - r.top, height)) return;
+            const int y0 = h ? std::max(y - h, r.top) : y, y1 = h ? std::min(y + h, r.bottom) : y + 1;
+            uint8_t* out = dst->RowPtr(y);
+            for (int x = r.left; x < r.right; ++x) {
+                const int x0 = h ? std::max(x - h, r.left) : x, x1 = h ? std::min(x + h, r.right) : x + 1;
+                int64_t sb = 0, sg = 0, sr = 0;
+                for (int yy = y0; yy < y1; ++yy) {
+                    const uint8_t* p = src->RowPtr(yy) + 4 * x0;
+                    for (int xx = x0; xx < x1; ++xx, p += 4) sb += p[0], sg += p[1], sr += p[2];
+                }
+                const int64_t count = int64_t{y1 - y0} * (x1 - x0);
+                PutRGB0(out + 4 * x, static_cast<int>(sr / count), static_cast<int>(sg / count),
+                        static_cast<int>(sb / count));
+            }
+        }
+        return;
+    }
+
+    // Running column sums over the window's rows, then a running sum along the row.
+    std::vector<int64_t> col(static_cast<size_t>(w) * 3, 0);
+    auto addRow = [&](int yy, int sign) {
+        const uint8_t* p = src->RowPtr(yy) + 4 * r.left;
+        for (int i = 0; i < w; ++i, p += 4) {
+            col[3 * i] += sign * p[0];
+            col[3 * i + 1] += sign * p[1];
+            col[3 * i + 2] += sign * p[2];
+        }
+    };
+    int ys = r.top, ye = r.top;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (Cancelled(dst, y - r.top, height)) return;
+        const int y0 = std::max(y - h, r.top), y1 = std::min(y + h, r.bottom);
+        while (ye < y1) addRow(ye++, 1);
+        while (ys < y0) addRow(ys++, -1);
+        const int64_t rows = y1 - y0;
+        uint8_t* out = dst->RowPtr(y) + 4 * r.left;
+        int64_t sb = 0, sg = 0, sr = 0;
+        int xs = 0, xe = 0;  // window columns, relative to left
+        for (int x = 0; x < w; ++x, out += 4) {
+            const int x0 = std::max(x - h, 0), x1 = std::min(x + h, w);
+            for (; xe < x1; ++xe) sb += col[3 * xe], sg += col[3 * xe + 1], sr += col[3 * xe + 2];
+            for (; xs < x0; ++xs) sb -= col[3 * xs], sg -= col[3 * xs + 1], sr -= col[3 * xs + 2];
+            const int64_t count = rows * (x1 - x0);
+            PutRGB0(out, static_cast<int>(sr / count), static_cast<int>(sg / count), static_cast<int>(sb / count));
+        }
+    }
+}
+
+// ---- 601, 602: Gaussian ------------------------------------------------------------
+
+CFilter_Gaussian::CFilter_Gaussian(CProgressBarFilter* p) : CFilter_Gaussian(p, 601) {
+    AddSlider("__RAGGIO__", 0, 5, 500, 10);
+}
+
+CFilter_Gaussian::CFilter_Gaussian(CProgressBarFilter* p, int id) : CFilterTemplate(p) {
+    SetVersion("01.00.00");
+    option.id = static_cast<int16_t>(id);
+    option.livePreview = 1;
+}
+
+CFilter_GaussianSoft::CFilter_GaussianSoft(CProgressBarFilter* p) : CFilter_Gaussian(p, 602) {
+    AddSlider("__RAGGIO__", 0, 10, 100, 25);
+}
+
+void CFilter_GaussianSoft::Apply8(CSurfaceData*&, CSurfaceData*&, s_FiltriParam*, int*) {}
+
+std::vector<float> CFilter_Gaussian::MakeKernel(float radius) {
+    const float sd = std::fabs(radius * 0.5f) + 0.25f;
+    const float rad = 2.0f * sd;
+    const float fn = std::ceil(rad - 0.5f) * 2.0f + 1.0f;
+    int n = (fn >= static_cast<float>(kMaxGaussianTaps)) ? kMaxGaussianTaps : static_cast<int>(fn);
+    if (n <= 0) n = 1;
+    if (n % 2 == 0) --n;  // only when the cap cut it
+    const int h = n / 2;
+    const float twoVar = 2.0f * sd * sd;
+    std::vector<float> kernel(static_cast<size_t>(n), 0.0f);
+    for (int i = h + 1; i < n; ++i) {
+        const float base = static_cast<float>(i - h) - 0.5f;
+        float sum = 0.0f;
+        for (int j = 1; j <= 50; ++j) {
+            const float t = base + static_cast<float>(j) * 0.02f;
+            if (t <= rad) sum += std::exp(-(t * t) / twoVar);
+        }
+        kernel[static_cast<size_t>(i)] = (1.0f / 50.0f) * sum;
+    }
+    for (int i = 0; i < h; ++i) kernel[static_cast<size_t>(i)] = kernel[static_cast<size_t>(n - 1 - i)];
+    float centre = 0.0f;
+    for (int j = 0; j <= 50; ++j) {
+        const float t = 0.5f + static_cast<float>(j) * 0.02f;
+        centre += std::exp(-(t * t) / twoVar);
+    }
+    kernel[static_cast<size_t>(h)] = (1.0f / 51.0f) * centre;
+    float total = 0.0f;
+    for (float w : kernel) total += w;
+    for (float& w : kernel) w /= total;
+    return kernel;
+}
+
+std::vector<float> CFilter_Gaussian::MakeTable(const std::vector<float>& kernel) {
+    std::vector<float> table(kernel.size() * 256);
+    for (size_t j = 0; j < kernel.size(); ++j)
+        for (int v = 0; v < 256; ++v) table[j * 256 + static_cast<size_t>(v)] = static_cast<float>(v) * kernel[j];
+    return table;
+}
+
+void CFilter_Gaussian::BlurLine(const std::vector<float>& kernel, const uint8_t* in, uint8_t* out, int length,
+                                int channels) {
+    if (length <= 0 || channels <= 0 || channels > 4 * kColumnBlock || kernel.empty()) return;
+    BlurSamples(kernel.data(), static_cast<int>(kernel.size()), in, out, length, channels);
+}
+
+void CFilter_Gaussian::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    Run(src, dst, params, rect, 4);
+}
+
+void CFilter_Gaussian::Apply8(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    Run(src, dst, params, rect, 1);
+}
+
+void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriParam* params, const int* rect,
+                           int depth) {
+    const FilterRect r = UsableRect(src, dst, rect, depth);
+    if (r.Empty() || !params) return;
+    const float radius = static_cast<float>(params->value[0]) * 0.1f;
+    const std::vector<float> kernel = MakeKernel(radius);
+    const int n = static_cast<int>(kernel.size());
+    const int W = src->width, H = src->height;
+    const int total = r.Height() + r.Width();
+
+    // Horizontal pass over the rectangle's rows, whole rows.
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (Cancelled(dst, y - r.top, total)) return;
+        BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
+    }
+
+    // Vertical pass over the rectangle's columns, all rows, a block of columns at a time.
+    std::vector<float> column;
+    std::vector<uint8_t> blurred;
+    for (int x0 = r.left; x0 < r.right; x0 += kColumnBlock) {
+        const int x1 = std::min(x0 + kColumnBlock, r.right);
+        int done = x0;
+        bool cancelled = false;
+        for (; done < x1; ++done)
+            if (Cancelled(dst, r.Height() + done - r.left, total)) {
+                cancelled = true;
+                break;
+            }
+        const int k = (done - x0) * depth;
+        if (k > 0) {
+            column.resize(static_cast<size_t>(H) * k);
+            blurred.resize(static_cast<size_t>(H) * k);
+            for (int y = 0; y < H; ++y) {
+                const uint8_t* p = dst->RowPtr(y) + x0 * depth;
+                float* c = column.data() + static_cast<size_t>(y) * k;
+                for (int i = 0; i < k; ++i) c[i] = p[i];
+            }
+            BlurSamples(kernel.data(), n, column.data(), blurred.data(), H, k);
+            for (int y = 0; y < H; ++y)
+                std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
+        }
+        if (cancelled) return;
+    }
+}
+
+// ---- 603, 604: fixed blurs ----------------------------------------------------------
+
+namespace {
+
+// The 3 x 3 binomial blur on `depth`-byte pixels (colour bytes only for 4).
+void Binomial3(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth,
+               const std::function<bool(int)>& cancelled) {
+    const int colours = depth == 4 ? 3 : 1;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (cancelled(y - r.top)) return;
+        const uint8_t* up = src->RowPtr(y - 1);
+        const uint8_t* mid = src->RowPtr(y);
+        const uint8_t* low = src->RowPtr(y + 1);
+        uint8_t* out = dst->RowPtr(y);
+        if (src != dst) std::memcpy(out + r.left * depth, mid + r.left * depth, static_cast<size_t>(depth));
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const int o = x * depth;
+            uint8_t px[4];
+            for (int c = 0; c < colours; ++c) {
+                const int a = o - depth + c, b = o + c, d = o + depth + c;
+                const int s = up[a] + 2 * up[b] + up[d] + 2 * mid[a] + 4 * mid[b] + 2 * mid[d] + low[a] + 2 * low[b] + low[d];
+                px[c] = static_cast<uint8_t>(s >> 4);
+            }
+            if (depth == 4) px[3] = mid[o + 3];
+            std::memcpy(out + o, px, static_cast<size_t>(depth));
+        }
+        if (src != dst && r.right - 1 > r.left)
+            std::memcpy(out + (r.right - 1) * depth, mid + (r.right - 1) * depth, static_cast<size_t>(depth));
+    }
+    CopyRowPart(src, dst, r.top, r.left, r.right);
+    CopyRowPart(src, dst, r.bottom - 1, r.left, r.right);
+}
+
+constexpr int kHiWeights[5][5] = {
+    {0, 1, 2, 1, 0}, {1, 3, 4, 3, 1}, {2, 4, 8, 4, 2}, {1, 3, 4, 3, 1}, {0, 1, 2, 1, 0}};
+
+void Blur5(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth,
+           const std::function<bool(int)>& cancelled) {
+    const int colours = depth == 4 ? 3 : 1;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+        if (cancelled(y - r.top)) return;
+        const uint8_t* rows[5];
+        for (int i = 0; i < 5; ++i) rows[i] = src->RowPtr(y - 2 + i);
+        uint8_t* out = dst->RowPtr(y);
+        CopyRowPart(src, dst, y, r.left, std::min(r.left + 2, r.right));
+        for (int x = r.left + 2; x < r.right - 2; ++x) {
+            const int o = x * depth;
+            uint8_t px[4];
+            for (int c = 0; c < colours; ++c) {
+                int s = 0;
+                for (int dy = 0; dy < 5; ++dy)
+                    for (int dx = 0; dx < 5; ++dx) s += kHiWeights[dy][dx] * rows[dy][o + (dx - 2) * depth + c];
+                px[c] = static_cast<uint8_t>(s / 52);
+            }
+            if (depth == 4) px[3] = rows[2][o + 3];
+            std::memcpy(out + o, px, static_cast<size_t>(depth));
+        }
+        CopyRowPart(src, dst, y, std::max(r.right - 2, r.left + 2), r.right);
+    }
+    for (int y : {r.top, r.top + 1, r.bottom - 2, r.bottom - 1})
+        if (y >= r.top && y < r.bottom) CopyRowPart(src, dst, y, r.left, r.right);
+}
+
+}  // namespace
+
+CFilter_GaussianBlur::CFilter_GaussianBlur(CProgressBarFilter* p) : CFilterTemplate(p) {
+    SetVersion("01.05.00");
+    option.id = 603;
+}
+
+void CFilter_GaussianBlur::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 4);
+    if (r.Empty()) return;
+    Binomial3(src, dst, r, 4, [&](int done) { return Cancelled(dst, done, r.Height()); });
+}
+
+void CFilter_GaussianBlur::Apply8(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 1);
+    if (r.Empty()) return;
+    Binomial3(src, dst, r, 1, [&](int done) { return Cancelled(dst, done, r.Height()); });
+}
+
+CFilter_GaussianBlurHi::CFilter_GaussianBlurHi(CProgressBarFilter* p) : CFilterTemplate(p) {
+    SetVersion("01.05.00");
+    option.id = 604;
+}
+
+void CFilter_GaussianBlurHi::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 4);
+    if (r.Empty()) return;
+    Blur5(src, dst, r, 4, [&](int done) { return Cancelled(dst, done, r.Height()); });
+}
+
+void CFilter_GaussianBlurHi::Apply8(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 1);
+    if (r.Empty()) return;
+    Blur5(src, dst, r, 1, [&](int done) { return Cancelled(dst, done, r.Height()); });
+}
+
+void RegisterBlurFilters(FilterFactories& f) {
+    f.Add("CFilter_Median", &FilterFactories::Plain<CFilter_Median>);
+    f.Add("CFilter_Gaussian", &FilterFactories::Plain<CFilter_Gaussian>);
+    f.Add("CFilter_GaussianSoft", &FilterFactories::Plain<CFilter_GaussianSoft>);
+    f.Add("CFilter_GaussianBlur", &FilterFactories::Plain<CFilter_GaussianBlur>);
+    f.Add("CFilter_GaussianBlurHi", &FilterFactories::Plain<CFilter_GaussianBlurHi>);
+}
