@@ -34,7 +34,7 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     RegisterDistortionFilters(f);
 
-    // RegisterReliefSharpenFilters(f);
+    RegisterReliefSharpenFilters(f);
 
     RegisterBlurFilters(f);
 
@@ -54,5 +54,5 @@ void RegisterImageFilters([[maybe_unused]] FilterFactories& f) {
 
     RegisterBubbleFilters(f);
 
-    // RegisterEdgeFilters(f);
+    RegisterEdgeFilters(f);
 }

@@ -17,7 +17,10 @@ TEST(RegisteredFilters, EachIdFindsItsClassWithItsOwnIdAndVersion) {
     };
     const Row rows[] = {{600, "01.05.00"}, {601, "01.00.00"}, {602, "01.00.00"}, {603, "01.05.00"},
                         {604, "01.05.00"}, {605, "01.05.00"}, {606, "01.00.00"}, {607, "01.05.00"},
-                        {608, "01.05.00"}, {609, "01.00.00"}};
+                        {608, "01.05.00"}, {609, "01.00.00"}, {300, "01.05.00"}, {301, "01.05.00"},
+                        {302, "01.00.00"}, {400, "01.05.00"}, {401, "01.05.00"}, {502, "01.05.00"},
+                        {1000, "01.00.00"}, {1001, "01.00.00"}, {1002, "01.00.00"}, {1003, "01.00.00"},
+                        {1005, "01.00.00"}, {1008, "01.00.00"}, {1009, "01.00.00"}, {1050, "01.00.00"}};
     for (const Row& r : rows) {
         const CFilterTemplate* f = reg.FindFilter(r.id);
         ASSERT_NE(f, reg.FindFilter(0)) << r.id;
@@ -58,4 +61,16 @@ TEST(RegisteredFilters, OneByteGaussiansRunTheirOwnApply) {
         EXPECT_LT(*dst.PixelPtr8(6, 5), 250) << id;
         EXPECT_GT(*dst.PixelPtr8(6, 5), 0) << id;
     }
+}
+
+TEST(RegisteredFilters, LineDetectionLeavesTheNewSurfaceZeroAndEndsTheBar) {
+    CFiltri reg;
+    auto src = filtertest::Pattern(6, 6);
+    CSurfaceData dst(6, 6, 4);
+    CSurfaceData* s = src.get();
+    CSurfaceData* d = &dst;
+    reg.Apply(1050, s, d, nullptr, 1);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 24; ++x) ASSERT_EQ(dst.RowPtr(y)[x], 0);
+    for (int id : {1004, 1006, 1007}) EXPECT_EQ(reg.FindFilter(id), reg.FindFilter(0)) << id;
 }

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FilterRuns.h"
+#include "filters/image/ReliefFilters.h"
+
+using filtertest::Pattern;
+using filtertest::SamePixels;
+
+namespace {
+
+uint32_t Word(const CSurfaceData& s, int x, int y) {
+    uint32_t w;
+    std::memcpy(&w, s.PixelPtr(x, y), 4);
+    return w;
+}
+
+}  // namespace
+
+TEST(Emboss, FlatAreaBecomesTheOffsetAndTheLastRowIsFilled) {
+    CFilter_Emboss f(nullptr);
+    EXPECT_EQ(f.Option().values.value[0], 28);
+    auto flat = Grey(6, 5, [](int, int) { return 77; });
+    CSurfaceData out(6, 5, 4);
+    ApplyTo(f, flat.get(), &out, {0}, Whole(*flat));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(Word(out, x, y), 0x00646464u) << x << "," << y;
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Word(out, x, 4), 0x64646464u);  // alpha too
+
+    // |p - q + f| capped at 255, q the lower-right neighbour.
+    auto step = Grey(4, 3, [](int x, int y) { return (x + y) * 60; });
+    CSurfaceData stepOut(4, 3, 4);
+    ApplyTo(f, step.get(), &stepOut, {60}, {0, 0, 4, 3});
+    EXPECT_EQ(stepOut.PixelPtr(0, 0)[2], 160 - 120);
+    // A rectangle one row high only fills that row.
+    CSurfaceData one(6, 5, 4);
+    ApplyTo(f, flat.get(), &one, {0}, {1, 2, 5, 3});
+    EXPECT_EQ(Word(one, 1, 2), 0x64646464u);
+    EXPECT_EQ(Word(one, 1, 1), 0u);
+    EXPECT_EQ(Word(one, 0, 2), 0u);
+}
+
+TEST(Snow, PushesAwayFromTheUpperLeftNeighbour) {
+    CFilter_Snow f(nullptr);
+    auto src = Grey(4, 3, [](int x, int y) { return (x == 2 && y == 2) ? 140 : 100; });
+    CSurfaceData out(4, 3, 4);
+    ApplyTo(f, src.get(), &out, {8}, Whole(*src));
+    EXPECT_EQ(out.PixelPtr(2, 2)[0], 255);  // (140 - 100) * 8 + 140
+    EXPECT_EQ(out.PixelPtr(3, 2)[0], 100);  // flat against its neighbour: itself
+    EXPECT_EQ(out.PixelPtr(3, 2)[3], 0);
+    EXPECT_EQ(std::memcmp(out.PixelPtr(0, 1), src->PixelPtr(0, 1), 4), 0);  // first column copied
+    EXPECT_EQ(std::memcmp(out.PixelPtr(2, 0), src->PixelPtr(2, 0), 4), 0);  // top row copied
+    ApplyTo(f, src.get(), &out, {2000000000}, Whole(*src));
+}
+
+TEST(EmbossAngle, FlatGreyStaysNearMidGreyWithA128Frame) {
+    CFilter_EmbossAngle f(nullptr);
+    for (int angle : {0, 45, 180, 270, 360}) {
+        auto flat = Grey(6, 6, [](int, int) { return 90; });
+        CSurfaceData out(6, 6, 4);
+        ApplyTo(f, flat.get(), &out, {angle}, Whole(*flat));
+        EXPECT_NEAR(out.PixelPtr(3, 3)[0], 128, 3) << angle;
+        EXPECT_EQ(out.PixelPtr(3, 3)[3], 0);
+        EXPECT_EQ(Word(out, 0, 3), 0x00808080u);
+        EXPECT_EQ(Word(out, 5, 3), 0x00808080u);
+        EXPECT_EQ(Word(out, 3, 0), 0x80808080u);
+        EXPECT_EQ(Word(out, 3, 5), 0x80808080u);
+    }
+}
+
+TEST(Sharpeners, FlatStaysAndTheRingIsTheSource) {
+    CFilter_Sharpen half(nullptr);
+    CFilter_Sharp full(nullptr);
+    for (CFilterTemplate* f : {static_cast<CFilterTemplate*>(&half), static_cast<CFilterTemplate*>(&full)}) {
+        auto flat = Grey(5, 5, [](int, int) { return 66; });
+        CSurfaceData out(5, 5, 4);
+        ApplyTo(*f, flat.get(), &out, {}, Whole(*flat));
+        EXPECT_EQ(out.PixelPtr(2, 2)[1], 66);
+        EXPECT_EQ(out.PixelPtr(2, 2)[3], 0);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Word(out, i, 0), Word(*flat, i, 0));
+            EXPECT_EQ(Word(out, 0, i), Word(*flat, 0, i));
+            EXPECT_EQ(Word(out, 4, i), Word(*flat, 4, i));
+        }
+    }
+    // A bright dot: half strength adds (4m - sides) / 2, full strength 9m - all eight.
+    auto dot = Grey(3, 3, [](int x, int y) { return x == 1 && y == 1 ? 100 : 90; });
+    CSurfaceData a(3, 3, 4), b(3, 3, 4);
+    ApplyTo(half, dot.get(), &a, {}, Whole(*dot));
+    ApplyTo(full, dot.get(), &b, {}, Whole(*dot));
+    EXPECT_EQ(a.PixelPtr(1, 1)[0], 100 + (400 - 360) / 2);
+    EXPECT_EQ(b.PixelPtr(1, 1)[0], 180);
+    // One row high: only the copied rows.
+    auto thin = Pattern(6, 1);
+    CSurfaceData t(6, 1, 4);
+    ApplyTo(half, thin.get(), &t, {}, Whole(*thin));
+    EXPECT_TRUE(SamePixels(*thin, t));
+}
+
+TEST(Halftone, OrderedDitherOfWhiteAndBlack) {
+    CFilter_Halftone f(nullptr);
+    auto white = Grey(16, 16, [](int, int) { return 255; });
+    CSurfaceData out(16, 16, 4);
+    ApplyTo(f, white.get(), &out, {1}, Whole(*white));
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t w = Word(out, x, y);
+            EXPECT_TRUE(w == 0x00FFFFFFu || w == 0xFF000000u);
+            black += w == 0xFF000000u;
+        }
+    EXPECT_EQ(black, 4);  // the matrix's 63 once per 8 x 8 cell: Y = 254, 254 >> 2 = 63
+    EXPECT_EQ(Word(out, 0, 7), 0xFF000000u);
+    auto dark = Grey(8, 8, [](int, int) { return 0; });
+    CSurfaceData darkOut(8, 8, 4);
+    ApplyTo(f, dark.get(), &darkOut, {2}, Whole(*dark));
+    EXPECT_EQ(Word(darkOut, 5, 5), 0xFF000000u);
+    ApplyTo(f, dark.get(), &darkOut, {0}, Whole(*dark));  // a cell of 0 is taken as 1
+}
