@@ -202,6 +202,72 @@ void CFilter_Sharp::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*
             [&](int done) { return Cancelled(dst, done, r.Height()); });
 }
 
+// ---- 500, 501 ---------------------------------------------------------------------
+
+CFilter_Tiles::CFilter_Tiles(CProgressBarFilter* p, int id, bool mosaic) : CFilterTemplate(p), mosaic_(mosaic) {
+    SetVersion("01.05.00");
+    option.id = static_cast<int16_t>(id);
+    AddSlider("__DETTAGLIO__", 0, 3, 50, 5);
+}
+
+void CFilter_Tiles::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
+    const FilterRect r = UsableRect(src, dst, rect, 4);
+    if (r.Empty() || !params || !src->hsv || !dst->hsv) return;
+    constexpr int kRamp = 100;
+    const int n = std::clamp(params->value[0], 1, kRamp);  // the ramp holds 100 entries
+    // Planes made here are released at the end: they cost 12 bytes a pixel.
+    const bool srcHad = src->hsv->HasPlane(), dstHad = dst->hsv->HasPlane();
+    auto release = [&] {
+        if (!srcHad) src->hsv->Release();
+        if (!dstHad && dst->hsv) dst->hsv->Release();
+    };
+    if (!src->hsv->Create() || !dst->hsv->Create()) {
+        release();
+        return;
+    }
+    src->hsv->FromSurface(r.left, r.top, r.right, r.bottom);
+    const float a = (mosaic_ ? 0.15f : 0.25f) / static_cast<float>(n);
+    const float b = (mosaic_ ? 0.15f : 0.3f) / static_cast<float>(n);
+    const int height = r.Height();
+    s_HSV ramp[kRamp];
+    for (int y0 = r.top; y0 < r.bottom; y0 += n) {
+        if (Cancelled(dst, y0 - r.top, height)) {
+            release();
+            return;
+        }
+        const int y1 = std::min(y0 + n, r.bottom);
+        for (int x0 = r.left; x0 < r.right; x0 += n) {
+            const int x1 = std::min(x0 + n, r.right);
+            const float* e = src->hsv->PixelPtr(x0, y0);
+            for (int i = 0; i < n; ++i) {
+                const float fi = static_cast<float>(i);
+                ramp[i].h = e[0];
+                ramp[i].s = std::min(e[1] * (1.0f + fi * a), 1.0f);
+                ramp[i].v = std::min(e[2] * (1.0f + fi * b), 1.0f);
+            }
+            const int mx = x0 + (x1 - x0) / 2, my = y0 + (y1 - y0) / 2;
+            for (int y = y0; y < y1; ++y) {
+                float* out = dst->hsv->PixelPtr(x0, y);
+                for (int x = x0; x < x1; ++x, out += 3) {
+                    int entry;
+                    if (mosaic_) {
+                        const double d = std::sqrt(static_cast<double>((x - mx) * (x - mx) + (y - my) * (y - my)));
+                        entry = n - 1 - static_cast<int>(d);
+                    } else {
+                        entry = y == y0 ? x1 - x - 1 : y - y0;
+                    }
+                    const s_HSV& c = ramp[std::clamp(entry, 0, n - 1)];
+                    out[0] = c.h;
+                    out[1] = c.s;
+                    out[2] = c.v;
+                }
+            }
+        }
+    }
+    dst->hsv->ToSurface(r.left, r.top, r.right, r.bottom);
+    release();
+}
+
 // ---- 502 -------------------------------------------------------------------------
 
 CFilter_Halftone::CFilter_Halftone(CProgressBarFilter* p) : CFilterTemplate(p) {
@@ -242,5 +308,7 @@ void RegisterReliefSharpenFilters(FilterFactories& f) {
     f.Add("CFilter_EmbossAngle", &FilterFactories::Plain<CFilter_EmbossAngle>);
     f.Add("CFilter_Sharpen", &FilterFactories::Plain<CFilter_Sharpen>);
     f.Add("CFilter_Sharp", &FilterFactories::Plain<CFilter_Sharp>);
+    f.Add("CFilter_Tela", &FilterFactories::Plain<CFilter_Tela>);
+    f.Add("CFilter_Mosaico", &FilterFactories::Plain<CFilter_Mosaico>);
     f.Add("CFilter_Halftone", &FilterFactories::Plain<CFilter_Halftone>);
 }

@@ -36,6 +36,27 @@ public:
     void Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) override;
 };
 
+// Ids 500 (canvas) and 501 (mosaic): square tiles of value[0] pixels, each the
+// colour of its top-left pixel shaded by a ramp of saturation and value.
+class CFilter_Tiles : public CFilterTemplate {
+public:
+    void Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) override;
+
+protected:
+    CFilter_Tiles(CProgressBarFilter* progress, int id, bool mosaic);
+    bool mosaic_;
+};
+
+class CFilter_Tela : public CFilter_Tiles {
+public:
+    explicit CFilter_Tela(CProgressBarFilter* p) : CFilter_Tiles(p, 500, false) {}
+};
+
+class CFilter_Mosaico : public CFilter_Tiles {
+public:
+    explicit CFilter_Mosaico(CProgressBarFilter* p) : CFilter_Tiles(p, 501, true) {}
+};
+
 class CFilter_Halftone : public CFilterTemplate {
 public:
     explicit CFilter_Halftone(CProgressBarFilter* progress);
