@@ -4,6 +4,7 @@
 
 #include "FilterRuns.h"
 #include "filters/image/ReliefFilters.h"
+#include "imaging/core/PixelFormat.h"
 
 using filtertest::Pattern;
 using filtertest::SamePixels;
@@ -117,4 +118,57 @@ TEST(Halftone, OrderedDitherOfWhiteAndBlack) {
     ApplyTo(f, dark.get(), &darkOut, {2}, Whole(*dark));
     EXPECT_EQ(Word(darkOut, 5, 5), 0xFF000000u);
     ApplyTo(f, dark.get(), &darkOut, {0}, Whole(*dark));  // a cell of 0 is taken as 1
+}
+
+TEST(Tiles, MosaicRampPeaksAtTheTileCentreAndCanvasRunsDownTheRows) {
+    // A saturated mid colour so that the ramp's steps show in S and V.
+    CSurfaceData src(6, 6, 4);
+    src.Fill(120, 60, 30, 77);  // R, G, B, A
+    CSurfaceData out(6, 6, 4);
+    out.Fill(0, 0, 0, 9);
+    CFilter_Mosaico mosaic(nullptr);
+    ApplyTo(mosaic, &src, &out, {3}, Whole(src));
+    // Entry 2 (brightest) at the centre, entry 1 at the corners, alpha untouched.
+    const s_HSV base = CPixelFormatHSV::FromRGB(120, 60, 30);
+    auto expect = [&](int entry) {
+        const float f = 1.0f + static_cast<float>(entry) * (0.15f / 3);
+        s_HSV e{base.h, std::min(base.s * f, 1.0f), std::min(base.v * f, 1.0f)};
+        uint8_t bgr[3];
+        CPixelFormatHSV::ToRGB(e, bgr);
+        return std::vector<uint8_t>{bgr[0], bgr[1], bgr[2]};
+    };
+    auto at = [&](const CSurfaceData& s, int x, int y) {
+        const uint8_t* p = s.PixelPtr(x, y);
+        return std::vector<uint8_t>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(out, 1, 1), expect(2));
+    EXPECT_EQ(at(out, 0, 0), expect(1));
+    EXPECT_EQ(at(out, 5, 3), expect(1));
+    EXPECT_EQ(out.PixelPtr(1, 1)[3], 9);
+    EXPECT_NE(expect(2), expect(1));
+
+    CFilter_Tela canvas(nullptr);
+    CSurfaceData tela(6, 6, 4);
+    ApplyTo(canvas, &src, &tela, {3}, Whole(src));
+    auto telaEntry = [&](int entry) {
+        const float fs = 1.0f + static_cast<float>(entry) * (0.25f / 3), fv = 1.0f + static_cast<float>(entry) * (0.3f / 3);
+        s_HSV e{base.h, std::min(base.s * fs, 1.0f), std::min(base.v * fv, 1.0f)};
+        uint8_t bgr[3];
+        CPixelFormatHSV::ToRGB(e, bgr);
+        return std::vector<uint8_t>{bgr[0], bgr[1], bgr[2]};
+    };
+    EXPECT_EQ(at(tela, 0, 0), telaEntry(2));  // first row: brightest at the left
+    EXPECT_EQ(at(tela, 2, 0), telaEntry(0));
+    EXPECT_EQ(at(tela, 1, 1), telaEntry(1));  // then the row offset
+    EXPECT_EQ(at(tela, 4, 5), telaEntry(2));
+    EXPECT_FALSE(src.hsv->HasPlane());  // planes made for the run are released
+}
+
+TEST(Tiles, OddSizesStayInsideTheRamp) {
+    CFilter_Mosaico mosaic(nullptr);
+    auto src = Pattern(23, 17);
+    CSurfaceData out(23, 17, 4);
+    for (int n : {0, 1, 2, 7, 50, 101, 100000}) ApplyTo(mosaic, src.get(), &out, {n}, {2, 3, 21, 16});
+    CFilter_Tela canvas(nullptr);
+    ApplyTo(canvas, src.get(), src.get(), {4}, {0, 0, 23, 17});
 }
