@@ -33,15 +33,16 @@ void CopyRowPart(const CSurfaceData* src, CSurfaceData* dst, int y, int left, in
 }
 
 // One line of the Gaussian blur. In is read at every use, so when in == out the
-// samples before i are seen with their new values.
-template <class In>
-void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int length, int k) {
+// samples before i are seen with their new values. K > 0 fixes the channel count.
+template <class In, int K>
+void BlurSamplesK(const float* kernel, int n, const In* in, uint8_t* out, int length, int kRun) {
+    const int k = K > 0 ? K : kRun;
     const int h = n / 2;
     float sums[4 * kColumnBlock];
     if (n > length) {
         for (int i = 0; i < length; ++i) {
             float scale = 0.0f;
-            std::fill(sums, sums + k, 0.0f);
+            for (int c = 0; c < k; ++c) sums[c] = 0.0f;
             for (int j = 0; j < length; ++j) {
                 const int t = h + j - i;
                 if (t < 0 || t >= n) continue;
@@ -55,7 +56,7 @@ void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int len
     }
     for (int i = 0; i < h; ++i) {
         float scale = 0.0f;
-        std::fill(sums, sums + k, 0.0f);
+        for (int c = 0; c < k; ++c) sums[c] = 0.0f;
         for (int j = h - i; j < n; ++j) {
             const float w = kernel[j];
             scale += w;
@@ -65,9 +66,9 @@ void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int len
         for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c] / scale);
     }
     for (int i = h; i < length - h; ++i) {
-        std::fill(sums, sums + k, 0.0f);
+        for (int c = 0; c < k; ++c) sums[c] = 0.0f;
         const In* base = in + (i - h) * k;
-        // Each term equals the table entry (j, v) = v x kernel[j].
+        // Each term equals the table entry (j, v) = v x kernel[j], added in the order of j.
         for (int j = 0; j < n; ++j) {
             const float w = kernel[j];
             const In* p = base + j * k;
@@ -78,7 +79,7 @@ void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int len
     for (int i = std::max(length - h, h); i < length; ++i) {
         const int m = length + h - i;
         float scale = 0.0f;
-        std::fill(sums, sums + k, 0.0f);
+        for (int c = 0; c < k; ++c) sums[c] = 0.0f;
         for (int j = 0; j < m; ++j) {
             const float w = kernel[j];
             scale += w;
@@ -86,6 +87,17 @@ void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int len
             for (int c = 0; c < k; ++c) sums[c] += w * static_cast<float>(p[c]);
         }
         for (int c = 0; c < k; ++c) out[i * k + c] = Nearest(sums[c] / scale);
+    }
+}
+
+template <class In>
+void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int length, int k) {
+    switch (k) {
+        case 1: return BlurSamplesK<In, 1>(kernel, n, in, out, length, k);
+        case 4: return BlurSamplesK<In, 4>(kernel, n, in, out, length, k);
+        case kColumnBlock: return BlurSamplesK<In, kColumnBlock>(kernel, n, in, out, length, k);
+        case 4 * kColumnBlock: return BlurSamplesK<In, 4 * kColumnBlock>(kernel, n, in, out, length, k);
+        default: return BlurSamplesK<In, 0>(kernel, n, in, out, length, k);
     }
 }
 
@@ -240,9 +252,17 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
     const int total = r.Height() + r.Width();
 
     // Horizontal pass over the rectangle's rows, whole rows.
+    std::vector<float> line(src == dst ? 0 : static_cast<size_t>(W) * depth);
     for (int y = r.top; y < r.bottom; ++y) {
         if (Cancelled(dst, y - r.top, total)) return;
-        BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
+        if (src == dst) {
+            BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
+        } else {
+            // Converted once: the same values, each read by n taps.
+            const uint8_t* p = src->RowPtr(y);
+            for (size_t i = 0; i < line.size(); ++i) line[i] = p[i];
+            BlurSamples(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth);
+        }
     }
 
     // Vertical pass over the rectangle's columns, all rows, a block of columns at a time.

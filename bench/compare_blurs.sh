@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Gaussian blur at three slider values, the box average (id 600) and Sobel on
+# 6000 x 4000 beside ImageMagick on one thread and libvips (one thread and all),
+# with the ratios ours / theirs (below 1: ours is faster).
+# Usage: compare_blurs.sh <build folder>
+set -u
+build=${1:-build}
+bench="$build/bench/bench_blur_filters"
+[ -x "$bench" ] || { echo "compare_blurs: $bench missing, skipped"; exit 0; }
+convert=$(command -v convert) || { echo "compare_blurs: ImageMagick missing, skipped"; exit 0; }
+[ -x /usr/bin/convert ] && convert=/usr/bin/convert
+vips=$(command -v vips || true)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$convert" -size 6000x4000 gradient:red-blue -attenuate 0.2 +noise Uniform -depth 8 "$work/in.ppm" 2>/dev/null
+"$convert" "$work/in.ppm" "$work/in.mpc"
+[ -n "$vips" ] && "$vips" copy "$work/in.ppm" "$work/in.v"
+
+best() {
+    local b=0 s e ms
+    for _ in 1 2 3; do
+        s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
+        ms=$(((e - s) / 1000000))
+        if [ "$b" = 0 ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
+    done
+    echo "$b"
+}
+net() { local v=$(($1 - $2)); [ "$v" -lt 1 ] && v=1; echo "$v"; }
+ratio() { echo "$1 / $2" | bc -l; }
+
+ours_csv=$("$bench" --benchmark_format=csv 2>/dev/null)
+ours() { echo "$ours_csv" | awk -F, -v n="BM_Filter/$1/$2/" 'index($1, n) { printf "%d", $3 }'; }
+
+im_base=$(best "$convert" -limit thread 1 "$work/in.mpc" null:)
+if [ -n "$vips" ]; then
+    v1_base=$(VIPS_CONCURRENCY=1 best "$vips" copy "$work/in.v" "$work/o.v")
+fi
+printf '%-30s %8s %10s %6s %10s %6s %10s %6s\n' case ours "IM 1 thr" ratio "vips 1 thr" ratio "vips all" ratio
+# Slider value -> the kernel's standard deviation |value / 20| + 0.25.
+for v in 10 50 200; do
+    sd=$(echo "$v / 20 + 0.25" | bc -l | sed 's/0*$//')
+    o=$(ours 601 "$v")
+    im=$(net "$(best "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
+    line=$(printf '%-30s %6s ms %7s ms %6.2f' "gaussian value $v (sd $sd)" "$o" "$im" "$(ratio "$o" "$im")")
+    if [ -n "$vips" ]; then
+        v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
+        va=$(net "$(best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
+        line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(ratio "$o" "$v1")" "$va" "$(ratio "$o" "$va")")
+    fi
+    echo "$line"
+done
+o=$(ours 600 4)
+im=$(net "$(best "$convert" -limit thread 1 "$work/in.mpc" -statistic Mean 4x4 null:)" "$im_base")
+printf '%-30s %6s ms %7s ms %6.2f\n' "box average 4 x 4" "$o" "$im" "$(ratio "$o" "$im")"
+o=$(ours 1000 5)
+im=$(net "$(best "$convert" -limit thread 1 "$work/in.mpc" -colorspace gray -edge 1 null:)" "$im_base")
+line=$(printf '%-30s %6s ms %7s ms %6.2f' "sobel" "$o" "$im" "$(ratio "$o" "$im")")
+if [ -n "$vips" ]; then
+    v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" sobel "$work/in.v" "$work/o.v")" "$v1_base")
+    line+=$(printf ' %7s ms %6.2f' "$v1" "$(ratio "$o" "$v1")")
+fi
+echo "$line"
