@@ -9,8 +9,10 @@ namespace {
 
 // Longest Gaussian kernel made: far beyond the slider (radius 50 gives 101 taps).
 constexpr int kMaxGaussianTaps = 2001;
-// Columns of the vertical pass handled together (one cache-friendly block).
-constexpr int kColumnBlock = 16;
+// Columns of the vertical pass handled together (one cache-friendly strip).
+constexpr int kColumnBlock = 256;
+// Samples of the middle stretch summed together, tap by tap.
+constexpr int kChunk = 64;
 
 inline uint8_t Nearest(float v) {
     const float r = v + 0.5f;
@@ -90,13 +92,47 @@ void BlurSamplesK(const float* kernel, int n, const In* in, uint8_t* out, int le
     }
 }
 
+// The same line from floats that nothing writes: the middle stretch is summed tap
+// by tap over a chunk of samples (each sum still adds its taps in the order of j).
+void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
+                   std::vector<float>& acc) {
+    const int h = n / 2;
+    if (n > length || length - 2 * h < kChunk) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
+    // Edges: as the per-sample loop does.
+    float sums[4 * kColumnBlock];
+    auto edge = [&](int i, int j0, int j1) {
+        float scale = 0.0f;
+        for (int c = 0; c < k; ++c) sums[c] = 0.0f;
+        for (int j = j0; j < j1; ++j) {
+            const float w = kernel[j];
+            scale += w;
+            const float* p = in + static_cast<ptrdiff_t>(i + j - h) * k;
+            for (int c = 0; c < k; ++c) sums[c] += w * p[c];
+        }
+        for (int c = 0; c < k; ++c) out[static_cast<ptrdiff_t>(i) * k + c] = Nearest(sums[c] / scale);
+    };
+    for (int i = 0; i < h; ++i) edge(i, h - i, n);
+    acc.resize(static_cast<size_t>(kChunk) * k);
+    for (int i0 = h; i0 < length - h; i0 += kChunk) {
+        const int count = std::min(kChunk, length - h - i0) * k;
+        float* a = acc.data();
+        std::fill(a, a + count, 0.0f);
+        for (int j = 0; j < n; ++j) {
+            const float w = kernel[j];
+            const float* p = in + static_cast<ptrdiff_t>(i0 - h + j) * k;
+            for (int m = 0; m < count; ++m) a[m] += p[m] * w;
+        }
+        uint8_t* o = out + static_cast<ptrdiff_t>(i0) * k;
+        for (int m = 0; m < count; ++m) o[m] = Nearest(a[m]);
+    }
+    for (int i = std::max(length - h, h); i < length; ++i) edge(i, 0, length + h - i);
+}
+
 template <class In>
 void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int length, int k) {
     switch (k) {
         case 1: return BlurSamplesK<In, 1>(kernel, n, in, out, length, k);
         case 4: return BlurSamplesK<In, 4>(kernel, n, in, out, length, k);
-        case kColumnBlock: return BlurSamplesK<In, kColumnBlock>(kernel, n, in, out, length, k);
-        case 4 * kColumnBlock: return BlurSamplesK<In, 4 * kColumnBlock>(kernel, n, in, out, length, k);
         default: return BlurSamplesK<In, 0>(kernel, n, in, out, length, k);
     }
 }
@@ -253,6 +289,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
 
     // Horizontal pass over the rectangle's rows, whole rows.
     std::vector<float> line(src == dst ? 0 : static_cast<size_t>(W) * depth);
+    std::vector<float> acc;
     for (int y = r.top; y < r.bottom; ++y) {
         if (Cancelled(dst, y - r.top, total)) return;
         if (src == dst) {
@@ -261,7 +298,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
             // Converted once: the same values, each read by n taps.
             const uint8_t* p = src->RowPtr(y);
             for (size_t i = 0; i < line.size(); ++i) line[i] = p[i];
-            BlurSamples(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth);
+            BlurFloatLine(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth, acc);
         }
     }
 
@@ -286,7 +323,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
                 float* c = column.data() + static_cast<size_t>(y) * k;
                 for (int i = 0; i < k; ++i) c[i] = p[i];
             }
-            BlurSamples(kernel.data(), n, column.data(), blurred.data(), H, k);
+            BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k, acc);
             for (int y = 0; y < H; ++y)
                 std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
         }

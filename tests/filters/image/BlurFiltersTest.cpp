@@ -226,3 +226,26 @@ TEST(FixedBlurs, ThinRectanglesOnlyCopyRows) {
         }
     }
 }
+
+TEST(GaussianBlur, WholeSurfaceMatchesLineByLineBlurs) {
+    // The blur of a surface is the line blur of every row, then of every column.
+    for (int value : {10, 45, 120}) {
+        const int w = 150, h = 140;
+        auto src = Grey(w, h, [](int x, int y) { return (x * 71 + y * 113 + x * y * 5) % 256; });
+        CSurfaceData out(w, h, 4);
+        CFilter_Gaussian g(nullptr);
+        ApplyTo(g, src.get(), &out, {value}, Whole(*src));
+
+        const std::vector<float> k = CFilter_Gaussian::MakeKernel(static_cast<float>(value) * 0.1f);
+        std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) CFilter_Gaussian::BlurLine(k, src->RowPtr(y), &rows[static_cast<size_t>(y) * w * 4], w, 4);
+        std::vector<uint8_t> col(static_cast<size_t>(h) * 4), res(static_cast<size_t>(h) * 4);
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) std::memcpy(&col[static_cast<size_t>(y) * 4], &rows[(static_cast<size_t>(y) * w + x) * 4], 4);
+            CFilter_Gaussian::BlurLine(k, col.data(), res.data(), h, 4);
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(std::memcmp(out.PixelPtr(x, y), &res[static_cast<size_t>(y) * 4], 4), 0)
+                    << value << ": " << x << "," << y;
+        }
+    }
+}
