@@ -25,6 +25,11 @@ best() {
     done
     echo "$b"
 }
+once() {
+    local s e
+    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
+    echo $(((e - s) / 1000000))
+}
 net() { local v=$(($1 - $2)); [ "$v" -lt 1 ] && v=1; echo "$v"; }
 ratio() { echo "$1 / $2" | bc -l; }
 
@@ -40,7 +45,8 @@ printf '%-30s %8s %10s %6s %10s %6s %10s %6s\n' case ours "IM 1 thr" ratio "vips
 for v in 10 50 200; do
     sd=$(echo "$v / 20 + 0.25" | bc -l | sed 's/0*$//')
     o=$(ours 601 "$v")
-    im=$(net "$(best "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
+    # ImageMagick's -gaussian-blur is a 2-D kernel: one run is long enough.
+    im=$(net "$(once "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
     line=$(printf '%-30s %6s ms %7s ms %6.2f' "gaussian value $v (sd $sd)" "$o" "$im" "$(ratio "$o" "$im")")
     if [ -n "$vips" ]; then
         v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
