@@ -95,6 +95,8 @@ class Golden800 : public ::testing::TestWithParam<int> {};
 
 TEST_P(Golden800, DefaultValuesOnThePhotograph) {
     const int id = GetParam();
+    platform::fakes::FixedClock clock;  // the grey noise inside the dirt filter seeds from it
+    platform::fakes::ScopedClock scoped(&clock);
     CFiltri reg;
     SKIP_UNLESS_MADE(reg, id);
     auto photo = MakePhoto();
