@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/framework/FilterTemplate.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/framework/Kernel.h"
 #include "platform/TestDoubles.h"
 

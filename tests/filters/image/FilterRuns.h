@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/framework/FilterTemplate.h"
 
 namespace filtertest {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/framework/Kernel.h"
 #include "filters/registry/CFiltri.h"
 #include "filters/registry/FilterTable.h"

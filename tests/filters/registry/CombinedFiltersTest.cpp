@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/registry/CFiltri.h"
 #include "filters/registry/CombinedFilters.h"
 #include "platform/Random.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Surfaces.h"
+#include "tests/support/FilterSurfaces.h"
 #include "filters/image/BlurFilters.h"
 #include "filters/image/SmoothingBlurFilters.h"
 #include "filters/registry/CFiltri.h"
