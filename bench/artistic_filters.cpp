@@ -65,6 +65,40 @@ BENCHMARK(BM_ArtFilter)
     ->Arg(102)->Arg(109)->Arg(110)->Arg(111)->Arg(112)->Arg(115)->Arg(116)->Arg(121)->Arg(123)
     ->Arg(124)->Arg(125)->Arg(131)->Arg(132)->Arg(133)->Arg(134)->Arg(135)->Arg(136)->Arg(139)
     ->Arg(140)->Arg(141)->Arg(142)->Arg(143)
+    ->Arg(137)->Arg(144)->Arg(170)->Arg(800)->Arg(801)->Arg(802)->Arg(803)->Arg(804)->Arg(805)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The cartoon painting regions with their nearest named colour.
+void BM_CartoonNamedColours(benchmark::State& state) {
+    CFiltri reg;
+    CSurfaceData* src = Photo();
+    s_FiltriParam p = reg.GetFilterDef(137)->values;
+    p.value[0] = static_cast<int>(state.range(0));
+    p.value[1] = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSurfaceData* dst = new CSurfaceData(src);
+        state.ResumeTiming();
+        reg.Apply(137, src, dst, &p, 0);
+        benchmark::DoNotOptimize(dst->PixelPtr(0, 0));
+        state.PauseTiming();
+        delete dst;
+        state.ResumeTiming();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(src->GetPixelCount()) / 1e6 * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_CartoonNamedColours)->ArgName("tolerance")->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The combined filters: both inner filters and the blend through the mask.
+BENCHMARK(BM_ArtFilter)
+    ->Name("BM_CombinedFilter")
+    ->ArgName("id")
+    ->DenseRange(10000, 10012)
+    ->DenseRange(10100, 10104)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

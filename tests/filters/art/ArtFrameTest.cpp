@@ -175,7 +175,7 @@ TEST(ArtFrame, EscStopsTheFilterWithTheRowsDoneSoFar) {
     platform::fakes::ScopedProgressView scopedView(&view);
     CFiltri reg;  // its progress object binds the view
     auto src = MakePhoto(12, 10);
-    for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 138}) {
+    for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 137, 138}) {
         if (!Made(reg, id)) continue;
         SCOPED_TRACE(id);
         EscAt esc(4);
@@ -247,7 +247,7 @@ TEST(ArtFrame, ValuesOutsideTheSlidersAreHeldToTheirRanges) {
     auto src = MakePhoto(24, 18);
     for (int id : {101, 103, 104, 105, 106, 107, 108, 113, 114, 117, 118, 119, 120, 122, 126, 127, 128, 129, 130, 138,
                    102, 109, 110, 111, 112, 115, 116, 121, 123, 124, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141,
-                   142, 143}) {
+                   142, 143, 137}) {
         if (!Made(reg, id)) continue;
         SCOPED_TRACE(id);
         const s_FiltriOption& o = *reg.GetFilterDef(id);
