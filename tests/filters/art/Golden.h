@@ -1,6 +1,6 @@
 #pragma once
 // Golden images: a surface's B, G, R, A bytes, zlib-compressed, under
-// tests/filters/art/golden/. MIRELO_UPDATE_GOLDENS=1 rewrites them (and drops a
+// tests/filters/art/golden/ (or another folder of the tree). MIRELO_UPDATE_GOLDENS=1 rewrites them (and drops a
 // PAM beside each for viewing) instead of comparing.
 #include <zlib.h>
 
@@ -15,8 +15,10 @@
 
 namespace arttest {
 
-inline std::string GoldenPath(const std::string& name) {
-    return std::string(MIRELO_SOURCE_DIR) + "/tests/filters/art/golden/" + name + ".bgra.z";
+inline constexpr const char* kArtGoldens = "tests/filters/art/golden";
+
+inline std::string GoldenPath(const std::string& name, const std::string& folder = kArtGoldens) {
+    return std::string(MIRELO_SOURCE_DIR) + "/" + folder + "/" + name + ".bgra.z";
 }
 
 inline std::vector<uint8_t> Pixels(const CSurfaceData& s) {
@@ -41,9 +43,10 @@ inline void WritePam(const CSurfaceData& s, const std::string& path) {
 }
 
 // Empty when the surface matches its golden, else what differs.
-inline std::string CompareGolden(const CSurfaceData& s, const std::string& name) {
+inline std::string CompareGolden(const CSurfaceData& s, const std::string& name,
+                                 const std::string& folder = kArtGoldens) {
     const std::vector<uint8_t> now = Pixels(s);
-    const std::string path = GoldenPath(name);
+    const std::string path = GoldenPath(name, folder);
     const char* update = std::getenv("MIRELO_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         uLongf len = compressBound(now.size());
