@@ -1,4 +1,4 @@
-// The artistic filters at their default values
+// The artistic and combined filters at their default values
 // on a 12-megapixel photograph (4000 x 3000), one run each, through the registry.
 // MIRELO_BENCH_PHOTO=<path.ppm> also writes the photograph for the comparison script.
 #include <benchmark/benchmark.h>

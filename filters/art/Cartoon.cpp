@@ -11,39 +11,11 @@ struct Point {
     int x, y;
 };
 
-// First-in first-out queue of points on a ring that doubles when full: a walk
-// holds only its front, not the whole region.
-class PointQueue {
-public:
-    PointQueue() : ring_(1024) {}
-    bool Empty() const { return count_ == 0; }
-    void Push(Point p) {
-        if (count_ == ring_.size()) Grow();
-        ring_[(head_ + count_) & (ring_.size() - 1)] = p;
-        ++count_;
-    }
-    Point Pop() {
-        const Point p = ring_[head_];
-        head_ = (head_ + 1) & (ring_.size() - 1);
-        --count_;
-        return p;
-    }
-
-private:
-    void Grow() {
-        std::vector<Point> bigger(ring_.size() * 2);
-        for (size_t i = 0; i < count_; ++i) bigger[i] = ring_[(head_ + i) & (ring_.size() - 1)];
-        ring_.swap(bigger);
-        head_ = 0;
-    }
-    std::vector<Point> ring_;
-    size_t head_ = 0, count_ = 0;
-};
-
 // Each channel within tolerance of the seed's, clamped to 0..255 (alpha ignored).
 struct ColourRange {
     unsigned lo[3], span[3];
     ColourRange(const uint8_t* seed, int tolerance) {
+        tolerance = std::max(0, tolerance);
         for (int c = 0; c < 3; ++c) {
             const int l = std::max(0, seed[c] - tolerance), h = std::min(255, seed[c] + tolerance);
             lo[c] = static_cast<unsigned>(l);
@@ -100,29 +72,45 @@ struct CFilter_Cartoon::Walk {
     int width, height;
     std::vector<uint8_t*> rows;
     std::vector<uint8_t> map;  // 0 free, 1 in the region being averaged, 255 painted
-    PointQueue queue;
+    std::vector<Point> seeds;
 
     Walk(const CSurfaceData& s, int w, int h) : width(w), height(h), rows(static_cast<size_t>(h)) {
         for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = s.RowPtr(y);
         map.assign(static_cast<size_t>(w) * h, 0);
     }
     uint8_t* Pixel(int x, int y) const { return rows[static_cast<size_t>(y)] + 4 * static_cast<size_t>(x); }
-    uint8_t& Mark(int x, int y) { return map[static_cast<size_t>(y) * width + x]; }
+    uint8_t* MarkRow(int y) { return map.data() + static_cast<size_t>(y) * width; }
+    uint8_t& Mark(int x, int y) { return MarkRow(y)[x]; }
 
-    // Breadth-first from the queued seed: each neighbour inside the surface that
-    // `accept` takes (by its map byte and pixel) is handed to `take` and queued.
+    // Takes the 4-connected set of pixels that `accept` (map byte, pixel) takes,
+    // grown from the seed, handing each to `take`, which must make `accept` refuse it.
+    // The set does not depend on the order of the walk, so it goes by runs along the
+    // rows: a run is taken whole, and each run of acceptable pixels above and below
+    // it is queued by its first pixel.
     template <typename Accept, typename Take>
-    void Grow(Accept accept, Take take) {
-        while (!queue.Empty()) {
-            const Point p = queue.Pop();
-            const Point around[4] = {{p.x - 1, p.y}, {p.x, p.y - 1}, {p.x + 1, p.y}, {p.x, p.y + 1}};
-            for (const Point& n : around) {
-                if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height) continue;
-                uint8_t& mark = Mark(n.x, n.y);
-                uint8_t* px = Pixel(n.x, n.y);
-                if (!accept(mark, px)) continue;
-                take(mark, px);
-                queue.Push(n);
+    void Grow(int x, int y, Accept accept, Take take) {
+        seeds.clear();
+        seeds.push_back({x, y});
+        while (!seeds.empty()) {
+            const Point p = seeds.back();
+            seeds.pop_back();
+            uint8_t* mark = MarkRow(p.y);
+            uint8_t* row = rows[static_cast<size_t>(p.y)];
+            if (!accept(mark[p.x], row + 4 * p.x)) continue;
+            int l = p.x, r = p.x;
+            while (l > 0 && accept(mark[l - 1], row + 4 * (l - 1))) --l;
+            while (r + 1 < width && accept(mark[r + 1], row + 4 * (r + 1))) ++r;
+            for (int i = l; i <= r; ++i) take(mark[i], row + 4 * i);
+            for (const int ny : {p.y - 1, p.y + 1}) {
+                if (ny < 0 || ny >= height) continue;
+                uint8_t* nmark = MarkRow(ny);
+                uint8_t* nrow = rows[static_cast<size_t>(ny)];
+                bool inRun = false;
+                for (int i = l; i <= r; ++i) {
+                    const bool ok = accept(nmark[i], nrow + 4 * i);
+                    if (ok && !inRun) seeds.push_back({i, ny});
+                    inRun = ok;
+                }
             }
         }
     }
@@ -132,36 +120,31 @@ CFilter_Cartoon::CFilter_Cartoon(CProgressBarFilter* progress)
     : CArtFilter(progress, 137), m_palette(art::kColourNames), m_paletteCount(art::kColourNameCount) {}
 
 uint32_t CFilter_Cartoon::RegionAverage(Walk& walk, int x, int y, int tolerance) {
-    const uint8_t* seed = walk.Pixel(x, y);
-    const ColourRange range(seed, tolerance);
+    const ColourRange range(walk.Pixel(x, y), tolerance);
     // 64-bit sums: a region of more than 16 million pixels would wrap 32 bits.
-    uint64_t sum[3] = {seed[0], seed[1], seed[2]};
-    uint64_t count = 1;
-    walk.Mark(x, y) = 1;
-    walk.queue.Push({x, y});
-    walk.Grow([&](uint8_t mark, const uint8_t* p) { return mark == 0 && range.Holds(p); },
-              [&](uint8_t& mark, const uint8_t* p) {
-                  sum[0] += p[0];
-                  sum[1] += p[1];
-                  sum[2] += p[2];
-                  ++count;
-                  mark = 1;
-              });
+    uint64_t sum[3] = {};
+    uint64_t count = 0;
+    walk.Grow(
+        x, y, [&](uint8_t mark, const uint8_t* p) { return mark == 0 && range.Holds(p); },
+        [&](uint8_t& mark, const uint8_t* p) {
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+            ++count;
+            mark = 1;
+        });
     return static_cast<uint32_t>(sum[0] / count) | static_cast<uint32_t>(sum[1] / count) << 8 |
            static_cast<uint32_t>(sum[2] / count) << 16 | 0xFF000000u;
 }
 
 void CFilter_Cartoon::FillRegion(Walk& walk, int x, int y, uint32_t colour, int tolerance) {
-    uint8_t* seed = walk.Pixel(x, y);
-    const ColourRange range(seed, tolerance);
-    walk.Mark(x, y) = 255;
-    art::Store32(seed, colour);
-    walk.queue.Push({x, y});
-    walk.Grow([&](uint8_t mark, const uint8_t* p) { return mark != 255 && range.Holds(p); },
-              [&](uint8_t& mark, uint8_t* p) {
-                  art::Store32(p, colour);
-                  mark = 255;
-              });
+    const ColourRange range(walk.Pixel(x, y), tolerance);
+    walk.Grow(
+        x, y, [&](uint8_t mark, const uint8_t* p) { return mark != 255 && range.Holds(p); },
+        [&](uint8_t& mark, uint8_t* p) {
+            art::Store32(p, colour);
+            mark = 255;
+        });
 }
 
 uint32_t CFilter_Cartoon::NearestColor(uint32_t colour) const {
