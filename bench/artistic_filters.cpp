@@ -36,7 +36,8 @@ CSurfaceData* Photo() {
 void BM_ArtFilter(benchmark::State& state) {
     const int id = static_cast<int>(state.range(0));
     CFiltri reg;
-    if (reg.GetFilterDef(id)->id != id) {
+    // Ids without a filter of their own (or whose inner filters are missing) run the plain copy.
+    if (reg.FindFilter(id) == reg.FindFilter(9999)) {
         state.SkipWithError("filter not in the registry yet");
         return;
     }

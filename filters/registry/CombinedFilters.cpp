@@ -166,11 +166,10 @@ void CFilter_Combinati2::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriP
         uint8_t* s = t->PixelPtr(0, y);
         const uint8_t* m = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x, d += 4, s += 4) {
-            if (m) {
-                d[3] = m[x];
-                s[3] = static_cast<uint8_t>(255 - m[x]);
-            }
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255, (d[c] * d[3] + s[c] * s[3]) / 255));
+            const unsigned wd = m ? m[x] : d[3], ws = m ? 255u - m[x] : s[3];
+            d[3] = static_cast<uint8_t>(wd);
+            s[3] = static_cast<uint8_t>(ws);
+            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255u, (d[c] * wd + s[c] * ws) / 255u));
         }
     }
 }
