@@ -18,7 +18,7 @@ public:
     int PaletteCount() const { return m_paletteCount; }
 
 private:
-    struct Walk;  // the visited map, row pointers and point queue of one Apply
+    struct Walk;  // the visited map, row pointers and queued runs of one Apply
 
     // Mean colour (alpha 255) of the region grown from the seed; marks it 1.
     static uint32_t RegionAverage(Walk& walk, int x, int y, int tolerance);
