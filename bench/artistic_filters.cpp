@@ -33,16 +33,9 @@ CSurfaceData* Photo() {
     return photo.get();
 }
 
-void BM_ArtFilter(benchmark::State& state) {
-    const int id = static_cast<int>(state.range(0));
-    CFiltri reg;
-    // Ids without a filter of their own (or whose inner filters are missing) run the plain copy.
-    if (reg.FindFilter(id) == reg.FindFilter(9999)) {
-        state.SkipWithError("filter not in the registry yet");
-        return;
-    }
+// Runs id with the values p over the photograph into fresh destinations.
+void RunFilter(benchmark::State& state, CFiltri& reg, int id, s_FiltriParam p) {
     CSurfaceData* src = Photo();
-    s_FiltriParam p = reg.GetFilterDef(id)->values;
     for (auto _ : state) {
         state.PauseTiming();
         CSurfaceData* dst = new CSurfaceData(src);
@@ -56,6 +49,17 @@ void BM_ArtFilter(benchmark::State& state) {
     }
     state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(src->GetPixelCount()) / 1e6 * state.iterations(),
                                                   benchmark::Counter::kIsRate);
+}
+
+void BM_ArtFilter(benchmark::State& state) {
+    const int id = static_cast<int>(state.range(0));
+    CFiltri reg;
+    // Ids without a filter of their own (or whose inner filters are missing) run the plain copy.
+    if (reg.FindFilter(id) == reg.FindFilter(9999)) {
+        state.SkipWithError("filter not in the registry yet");
+        return;
+    }
+    RunFilter(state, reg, id, reg.GetFilterDef(id)->values);
 }
 
 BENCHMARK(BM_ArtFilter)
@@ -74,22 +78,10 @@ BENCHMARK(BM_ArtFilter)
 // The cartoon painting regions with their nearest named colour.
 void BM_CartoonNamedColours(benchmark::State& state) {
     CFiltri reg;
-    CSurfaceData* src = Photo();
     s_FiltriParam p = reg.GetFilterDef(137)->values;
     p.value[0] = static_cast<int>(state.range(0));
     p.value[1] = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CSurfaceData* dst = new CSurfaceData(src);
-        state.ResumeTiming();
-        reg.Apply(137, src, dst, &p, 0);
-        benchmark::DoNotOptimize(dst->PixelPtr(0, 0));
-        state.PauseTiming();
-        delete dst;
-        state.ResumeTiming();
-    }
-    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(src->GetPixelCount()) / 1e6 * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    RunFilter(state, reg, 137, p);
 }
 
 BENCHMARK(BM_CartoonNamedColours)->ArgName("tolerance")->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
