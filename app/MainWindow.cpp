@@ -264,6 +264,7 @@ void TfrmMain::BuildMenus() {
     mnuDPlugIn = bar->addMenu(tr("Plug-Ins"));
     QMenu* help = bar->addMenu(tr("&Help"));
     Caption(help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); }), 50);
+    BuildFilterMenu();
 }
 
 void TfrmMain::FormCreate() {
@@ -694,4 +695,7 @@ void TfrmMain::ApplyLanguage() {
         const char* text = lang->GetString(id);
         if (std::strcmp(text, CLanguage::kStringNotFound) != 0) action->setText(QString::fromUtf8(text));
     }
+    ApplyFilterSectionCaptions();
+    // Last: the filter lists take the captions just set.
+    BindFilterMenu();
 }

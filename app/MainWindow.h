@@ -149,13 +149,22 @@ public:
 
     QProgressBar* ProgressBar() const;
 
+    // The engine entry for the panels and the palette.
+    void* SendCommand(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
+                      void* a4 = nullptr, void* a5 = nullptr, void* a6 = nullptr) {
+        return Send(code, name, a1, a2, a3, a4, a5, a6);
+    }
+
     // ---- what later parts of the window fill in -----------------------------------------
     void SetTool(int16_t tool) { toolId = tool; }
+    int16_t GetTool() const { return toolId; }
     void ShowDrawingView();
     void toolbutClick(int viewMode);
     void mnuLinguaIngleseClick();
     void mnuLinguaItalianoClick();
     void ApplyLanguage();
+    // Registers the hidden filter menu's items with the tool options panel.
+    void BindFilterMenu();
     int PlanningIsFirstRun() { return 0; }
     int PlanningCheckAlarms() { return 0; }
 
@@ -193,6 +202,8 @@ public:
     TframeRightDesign* frameRightMainDesign = nullptr;
     QMenu* mnuFilesRecenti = nullptr;
     QMenu* mnuDPlugIn = nullptr;
+    QMenu* mnuFiltri = nullptr;  // hidden: the filter vocabulary of the panel's lists
+    std::vector<QAction*> filterMenuItems;  // one per filter entry, in binding order
     QAction* mnuLayer_TransformSuspend = nullptr;
     QAction* mnuLayer_TransformReset = nullptr;
     std::array<QAction*, 4> mnuOptionUnitaMisura{};
@@ -218,6 +229,8 @@ protected:
 private:
     void BuildComponents();
     void BuildMenus();
+    void BuildFilterMenu();
+    void ApplyFilterSectionCaptions();
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
     bool EngineBusy();

@@ -40,7 +40,10 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
         if (code == 0x1005) c.ints = {*static_cast<int*>(a1), *static_cast<int*>(a2)};
         else c.ints = {*static_cast<int*>(a2), *static_cast<int*>(a3)};
     }
+    // Filter commands: the filter id they were sent with.
+    if ((code == 0xe || code == 0xf || code == 0x10 || code == 0x20003) && a1) c.ints = {*static_cast<int16_t*>(a1)};
     sent.push_back(c);
+    if (whileRunning) whileRunning(code);
     if (code == 0x1000000) {
         busyCell_ = busy ? 1 : 0;
         return &busyCell_;

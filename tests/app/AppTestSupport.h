@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ struct SentCommand {
     int code;
     std::string name;
     std::string text;  // the first argument when the command takes a path
-    std::vector<int> ints;  // the int arguments 2 and 3, where sent
+    std::vector<int> ints;  // the int arguments 2 and 3, where sent; a filter command's id
 };
 
 class TestMain : public TfrmMain {
@@ -27,6 +28,8 @@ public:
     using TfrmMain::TfrmMain;
     std::vector<SentCommand> sent;
     std::map<int, int> answers;  // code -> status cell; absent codes go to the engine
+    // Runs inside every command, as messages pumped while the engine works.
+    std::function<void(int code)> whileRunning;
     bool busy = false;
     int modified = 0;
     int hasDocument = 0;
