@@ -68,6 +68,7 @@ public:
     std::array<QToolButton*, kPhotoButtons> toolbutPhoto{};
 
 private:
+    // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.

@@ -99,10 +99,12 @@ int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : -1; }
 }  // namespace
 
 void TframeRight::BuildFilterSections() {
-    // Filter section.
-    gbFiltri = new QGroupBox(this);
+    // Filter section (the section machinery places and sizes the two boxes).
+    if (!gbFiltri) {
+        gbFiltri = new QGroupBox(this);
+        gbFiltri->setGeometry(2, 0, 305, 570);
+    }
     gbFiltri->setObjectName("gbFiltri");
-    gbFiltri->setGeometry(2, 0, 305, 570);
     butAggiorna = new TClickLabel(gbFiltri);
     butAggiorna->setObjectName("butAggiorna");
     butAggiorna->setGeometry((305 - 170) / 2, 10, 170, 32);
@@ -147,9 +149,11 @@ void TframeRight::BuildFilterSections() {
     Fill(scrollboxPreview->viewport(), Vcl(0x808080));
 
     // Photo section.
-    gbPhoto = new QGroupBox(this);
+    if (!gbPhoto) {
+        gbPhoto = new QGroupBox(this);
+        gbPhoto->setGeometry(2, 0, 305, 132);
+    }
     gbPhoto->setObjectName("gbPhoto");
-    gbPhoto->setGeometry(2, 0, 305, 132);
     toolbarPhoto = new QWidget(gbPhoto);
     toolbarPhoto->setObjectName("toolbarPhoto");
     toolbarPhoto->setGeometry(4, 12, 297, 116);
@@ -268,8 +272,10 @@ void TframeRight::stCategorieFiltriClick(QObject* sender) {
     TClickLabel* previous = highlightedCategory_ ? highlightedCategory_ : stCategorieFiltri[0];
     SetCategoryLook(previous, false);
     previous->repaint();
-    auto* text = sender ? dynamic_cast<TClickLabel*>(sender) : stCategorieFiltri[0];
-    if (!text) text = stCategorieFiltri[0];
+    // Only a category text names a category; anything else counts as no sender.
+    TClickLabel* text = stCategorieFiltri[0];
+    for (TClickLabel* st : stCategorieFiltri)
+        if (st == sender) text = st;
     SetCategoryLook(text, true);
     text->raise();
     text->repaint();
