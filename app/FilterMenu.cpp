@@ -82,6 +82,7 @@ void TfrmMain::BuildFilterMenu() {
     mnuFiltri = new QMenu(this);
     mnuFiltri->setObjectName("mnuFiltri");
     mnuFiltri->menuAction()->setVisible(false);
+    Caption(mnuFiltri->menuAction(), 5);
     QMenu* categories[std::size(kCategories)] = {};
     for (size_t c = 1; c < std::size(kCategories); ++c) {
         categories[c] = mnuFiltri->addMenu(kCategories[c].fallback);

@@ -665,7 +665,11 @@ void TfrmMain::SetSelectionRatio(double widthFactor, double heightFactor) {
     selectionRatio[1] = heightFactor;
 }
 
-void TfrmMain::ShowDrawingView() { toolbutClick(1); }
+void TfrmMain::ShowDrawingView() {
+    toolbutClick(1);
+    // The filter thumbnails show the layer now current.
+    frameRightMain->butAggiornaClick(nullptr);
+}
 
 void TfrmMain::toolbutClick(int mode) {
     viewMode = mode;

@@ -368,6 +368,11 @@ TEST_F(FilterLists, RefreshRendersTheCurrentCategoryAndSelectsThePreviewTool) {
     EXPECT_EQ(m->GetTool(), 1);
     EXPECT_EQ(panel.lblAggiorna->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(panel.lblAggiorna->text().toStdString(), "Refresh");
+    // Showing the drawing view refreshes them too.
+    m->sent.clear();
+    m->ShowDrawingView();
+    EXPECT_EQ(SentIds(*m, 0x10), (std::vector<int>{601, 608, 609}));
+    EXPECT_EQ(m->GetTool(), 1);
 }
 
 }  // namespace
