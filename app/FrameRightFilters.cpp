@@ -100,9 +100,11 @@ int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : -1; }
 
 void TframeRight::BuildFilterSections() {
     // Filter section (the section machinery places and sizes the two boxes).
+    // Boxes made here start hidden, as every section does until a mode shows it.
     if (!gbFiltri) {
         gbFiltri = new QGroupBox(this);
         gbFiltri->setGeometry(2, 0, 305, 570);
+        gbFiltri->hide();
     }
     gbFiltri->setObjectName("gbFiltri");
     butAggiorna = new TClickLabel(gbFiltri);
@@ -152,6 +154,7 @@ void TframeRight::BuildFilterSections() {
     if (!gbPhoto) {
         gbPhoto = new QGroupBox(this);
         gbPhoto->setGeometry(2, 0, 305, 132);
+        gbPhoto->hide();
     }
     gbPhoto->setObjectName("gbPhoto");
     toolbarPhoto = new QWidget(gbPhoto);

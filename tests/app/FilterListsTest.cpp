@@ -245,6 +245,7 @@ TEST_F(FilterLists, ACategoryClickMovesTheHighlight) {
     m->show();
     QApplication::processEvents();
     TframeRight& panel = *m->frameRightMain;
+    panel.gbFiltri->show();
     AddPhoto(*m, 320, 240);
     auto highlighted = [&](int i) {
         const TClickLabel* t = panel.stCategorieFiltri[static_cast<size_t>(i)];
