@@ -236,6 +236,7 @@ void TframeRight::ShowFilterCategory(int category) {
     scrollboxPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frmMain->SetTool(kToolFilterBusy);
     QWidget* strip = scrollboxPreview->widget();
+    strip->resize(kThumbWidth, 0);
     // The count is read again each time: a pumped language switch may rebind the lists.
     for (int k = 0; k < FilterCount(category) && k < kThumbSlots; ++k) {
         TClickLabel* img = imgImg[static_cast<size_t>(k)];

@@ -15,6 +15,7 @@
 #include "app/FiltriOption.h"
 #include "app/FrameRight.h"
 #include "imaging/core/SurfaceData.h"
+#include "platform/TestDoubles.h"
 #include "services/Language.h"
 #include "surface/Surface.h"
 #include "tests/app/AppTestSupport.h"
@@ -238,6 +239,25 @@ TEST_F(FilterLists, RenderingEndsWhereTheEngineFails) {
         EXPECT_EQ(m->GetTool(), 1001);
         EXPECT_NE(panel.scrollboxPreview->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
+}
+
+TEST_F(FilterLists, EscDuringAThumbnailEndsTheRenderingAfterIt) {
+    auto m = Main(0);
+    TframeRight& panel = *m->frameRightMain;
+    // The layer's progress bars report to the view there is when they are made.
+    platform::fakes::FakeProgressView bar;
+    platform::fakes::ScopedProgressView barGuard(&bar);
+    platform::fakes::ScriptedPump pump;
+    platform::fakes::ScopedPump pumpGuard(&pump);
+    AddPhoto(*m, 640, 480);
+    SetPreview(100, 80, 260, 200);
+    pump.queue.push_back({platform::fakes::ScriptedPump::Kind::KeyDown, platform::fakes::ScriptedPump::kEscape});
+    panel.ShowFilterCategory(3);
+    EXPECT_EQ(SentIds(*m, 0x10), std::vector<int>{601});
+    EXPECT_EQ(ShownSlots(panel), 1);
+    EXPECT_EQ(m->GetTool(), 1001);
+    // The strip holds no more than the thumbnails shown.
+    EXPECT_EQ(panel.scrollboxPreview->widget()->height(), 120);
 }
 
 TEST_F(FilterLists, ACategoryClickMovesTheHighlight) {
