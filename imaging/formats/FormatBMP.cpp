@@ -41,18 +41,20 @@ inline void PutIndex(uint8_t* px, const Palette& pal, unsigned index) {
     std::memcpy(px, &pal[4 * index], 4);
 }
 
+}  // namespace
+
 // Run-length data, rows counted from the bottom; nothing is painted outside the surface.
-void DecodeRle(const uint8_t* data, size_t length, bool four, const Palette& pal, CSurfaceData* s,
-               CProgressBar& progress) {
+void fmt::DecodeBmpRle(const uint8_t* data, size_t length, bool four, const uint8_t* pal, CSurfaceData* s,
+                       CProgressBar* progress) {
     const int w = s->width, h = s->height;
     int x = 0, y = 0;
     size_t pos = 0;
     auto paint = [&](unsigned index) {
-        if (x >= 0 && x < w && y >= 0 && y < h) PutIndex(s->PixelPtr(x, y), pal, index);
+        if (x >= 0 && x < w && y >= 0 && y < h) std::memcpy(s->PixelPtr(x, y), pal + 4 * (index & 0xFF), 4);
         ++x;
     };
     while (pos + 1 < length) {
-        progress.SetProgress(static_cast<int>(pos), static_cast<int>(length));
+        if (progress) progress->SetProgress(static_cast<int>(pos), static_cast<int>(length));
         const unsigned n = data[pos], second = data[pos + 1];
         pos += 2;
         if (n > 0) {
@@ -84,6 +86,8 @@ void DecodeRle(const uint8_t* data, size_t length, bool four, const Palette& pal
         if (y >= h) break;
     }
 }
+
+namespace {
 
 struct Mask16 {
     uint32_t mask;
@@ -240,7 +244,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
                 rc = fmt::kReadFailed;
                 break;
             }
-            DecodeRle(rd.Here(), rd.Left(), in.compression == 2, pal, s, progress);
+            fmt::DecodeBmpRle(rd.Here(), rd.Left(), in.compression == 2, pal.data(), s, &progress);
         }
         break;
     case 16: {
