@@ -76,7 +76,7 @@ double TextPainter::Draw(Canvas& canvas, const TextRun& run, const FontRecord& f
     for (size_t i = 0; i < run.text.size(); ++i) {
         if (i < run.dx.size() && std::isfinite(run.dx[i]))
             adv[i] = Clamp(run.dx[i]);
-        else if (FT_Load_Char(face, run.text[i], FT_LOAD_DEFAULT) == 0)
+        else if (FT_Load_Char(face, run.text[i], FT_LOAD_TARGET_LIGHT) == 0)
             adv[i] = face->glyph->advance.x / 64.0 + run.extra;
     }
     double width = 0;
@@ -116,7 +116,7 @@ double TextPainter::Draw(Canvas& canvas, const TextRun& run, const FontRecord& f
         const double fx = std::floor(gx), fy = std::floor(gy);
         FT_Vector delta{static_cast<FT_Pos>((gx - fx) * 64), static_cast<FT_Pos>(-(gy - fy) * 64)};
         FT_Set_Transform(face, &m, &delta);
-        if (FT_Load_Char(face, run.text[i], FT_LOAD_RENDER) != 0) continue;
+        if (FT_Load_Char(face, run.text[i], FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
         const FT_GlyphSlot g = face->glyph;
         const FT_Bitmap& bm = g->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
