@@ -1,5 +1,7 @@
 #include "imaging/formats/FormatWMF.h"
 
+#include <new>
+
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
 #include "imaging/formats/MetaPlayer.h"
@@ -83,10 +85,13 @@ FileFormatResult CFormat_WMF::Load(CSurfaceData** slot, const std::string& path)
         *slot = s;
         s->Fill(kWindowColour & 0xFF, (kWindowColour >> 8) & 0xFF, (kWindowColour >> 16) & 0xFF, 255);
         progress_.SetProgress(50, 100);
-        if (placeable)
-            meta::PlayWmf(file.data() + 22, file.size() - 22, {box.left, box.top, box.right, box.bottom}, s);
-        else
-            meta::PlayEmf(file.data(), file.size(), s);
+        try {  // a play that runs out of memory keeps what it drew
+            if (placeable)
+                meta::PlayWmf(file.data() + 22, file.size() - 22, {box.left, box.top, box.right, box.bottom}, s);
+            else
+                meta::PlayEmf(file.data(), file.size(), s);
+        } catch (const std::bad_alloc&) {
+        }
         progress_.SetProgress(100, 100);
         progress_.End();
         return fmt::kOk;

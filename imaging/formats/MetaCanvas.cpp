@@ -40,17 +40,19 @@ double SignedArea(const Contour& c) {
 
 // Calls span(y, x0, x1) for the pixel runs whose centres are inside the contours.
 template <class F>
-void Scan(const std::vector<Contour>& contours, bool winding, int width, int height, F&& span) {
+uint64_t Scan(const std::vector<Contour>& contours, bool winding, int width, int height, F&& span) {
     double minY = 1e300, maxY = -1e300;
     for (const Contour& c : contours)
         for (const PointD& p : c) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
         }
-    if (minY > maxY) return;
+    if (minY > maxY) return 0;
     const int y0 = std::max(0, ToInt(std::floor(minY)));
     const int y1 = std::min(height - 1, ToInt(std::ceil(maxY)));
+    uint64_t edges = 0, work = 0;
+    for (const Contour& c : contours) edges += c.size();
     struct Cross {
         double x;
         int dir;
@@ -77,9 +79,13 @@ void Scan(const std::vector<Contour>& contours, bool winding, int width, int hei
             if (!inside) continue;
             const double l = std::max(xs[i].x, -1.0), r = std::min(xs[i + 1].x, width + 1.0);
             const int a = std::max(0, ToInt(std::ceil(l - 0.5))), b = std::min(width, ToInt(std::ceil(r - 0.5)));
-            if (a < b) span(y, a, b);
+            if (a < b) {
+                span(y, a, b);
+                work += static_cast<uint64_t>(b - a);
+            }
         }
     }
+    return work + edges * static_cast<uint64_t>(std::max(0, y1 - y0 + 1));
 }
 
 }  // namespace
@@ -202,7 +208,13 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
     out.bottomUp = !topDown;
     out.px.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
     if (rle) {
-        CSurfaceData plane(bw, bh, 4);
+        std::unique_ptr<CSurfaceData> made;
+        try {
+            made = std::make_unique<CSurfaceData>(bw, bh, 4);
+        } catch (...) {
+            return false;
+        }
+        CSurfaceData& plane = *made;
         plane.Fill(0, 0, 0, 0);
         fmt::DecodeBmpRle(bits, bitsSize, compression == 2, table.data(), &plane, nullptr);
         for (int y = 0; y < bh; ++y) {
@@ -267,6 +279,7 @@ bool Canvas::Allowed(int x, int y) const {
 
 Canvas::Mask Canvas::Cover(const std::vector<Contour>& contours, bool winding) const {
     Mask m(static_cast<size_t>(s_->width) * static_cast<size_t>(s_->height), 0);
+    const_cast<Canvas*>(this)->Charge(m.size());
     Scan(contours, winding, s_->width, s_->height, [&](int y, int x0, int x1) {
         std::fill(m.begin() + static_cast<long>(static_cast<size_t>(y) * s_->width + x0),
                   m.begin() + static_cast<long>(static_cast<size_t>(y) * s_->width + x1), 1);
@@ -304,7 +317,8 @@ void Canvas::Span(int y, int x0, int x1, const Paint& paint) {
 }
 
 void Canvas::FillContours(const std::vector<Contour>& contours, bool winding, const Paint& paint) {
-    Scan(contours, winding, s_->width, s_->height, [&](int y, int x0, int x1) { Span(y, x0, x1, paint); });
+    if (Exhausted()) return;
+    Charge(Scan(contours, winding, s_->width, s_->height, [&](int y, int x0, int x1) { Span(y, x0, x1, paint); }));
 }
 
 void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& paint) {
@@ -315,12 +329,12 @@ void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& 
     const size_t segments = closed ? n : n - 1;
     if (width <= 1.5) {
         // One-pixel lines: each segment leaves out its last pixel, so joins are painted once.
-        std::vector<std::pair<int, int>> done;
         for (size_t i = 0; i < std::max<size_t>(segments, 1); ++i) {
             const PointD a = pts[i], b = pts[(i + 1) % n];
             const double dx = b.x - a.x, dy = b.y - a.y;
             const double steps = std::min(std::ceil(std::max(std::fabs(dx), std::fabs(dy))), 65536.0);
             const int last = segments == 0 ? 0 : std::max(0, static_cast<int>(steps) - 1);
+            Charge(static_cast<uint64_t>(last) + 1);
             for (int k = 0; k <= last; ++k) {
                 const double t = steps > 0 ? k / steps : 0;
                 Put(ToInt(std::floor(a.x + dx * t)), ToInt(std::floor(a.y + dy * t)), paint);
@@ -362,6 +376,7 @@ void Canvas::Blit(const Bitmap* src, double x, double y, double w, double h, int
     const int x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
     const int y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
     const int y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
+    if (x0 < x1 && y0 < y1) Charge(static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0));
     for (int dy = y0; dy < y1; ++dy) {
         int py = 0;
         if (usesSource) {
@@ -388,6 +403,7 @@ void Canvas::Blit(const Bitmap* src, double x, double y, double w, double h, int
 }
 
 void Canvas::Blend(int x, int y, uint32_t colour, unsigned a) {
+    ++work_;
     if (a == 0 || !Allowed(x, y)) return;
     uint8_t* p = s_->RowPtr(y) + 4 * x;
     const unsigned cr = colour & 0xFF, cg = (colour >> 8) & 0xFF, cb = (colour >> 16) & 0xFF;

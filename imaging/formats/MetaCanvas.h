@@ -77,12 +77,19 @@ public:
     // Blends colour at coverage alpha (0..255) into one pixel, inside the clip.
     void Blend(int x, int y, uint32_t colour, unsigned alpha);
 
+    // Work done so far (pixels and edge crossings visited); a play stops once it is spent, so
+    // that a file of many large records cannot keep the reader busy for minutes.
+    void Charge(uint64_t units) { work_ += units; }
+    bool Exhausted() const { return work_ > budget_; }
+    void SetBudget(uint64_t units) { budget_ = units; }
+
 private:
     bool Allowed(int x, int y) const;
     void Put(int x, int y, const Paint& paint);
     void Span(int y, int x0, int x1, const Paint& paint);
     CSurfaceData* s_;
     std::shared_ptr<const Mask> clip_;
+    uint64_t work_ = 0, budget_ = ~uint64_t{0};
     bool box_ = false;
     int bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
 };

@@ -327,6 +327,7 @@ void Player::OffsetClip(double dx, double dy) {
     const int oy = static_cast<int>(std::lround(std::clamp(b.y - a.y, -1e6, 1e6)));
     const int w = canvas_.Width(), h = canvas_.Height();
     Canvas::Mask m(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    canvas_.Charge(m.size());
     const Canvas::Mask& old = *st_.clip;
     for (int y = 0; y < h; ++y) {
         const int sy = y - oy;

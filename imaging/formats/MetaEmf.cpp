@@ -65,11 +65,12 @@ std::shared_ptr<Palette> FilePalette(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface) {
+void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t budget) {
     if (size < 88) return;
     const int32_t l = S32(data + 8), t = S32(data + 12), r = S32(data + 16), b = S32(data + 20);
     const uint32_t handles = std::min<uint32_t>(fmt::Le16(data + 56), 65535);
     Player pl(surface);
+    pl.Draw().SetBudget(budget);
     pl.SetDevice(l, t, r != l ? static_cast<double>(surface->width) / (r - l) : 1,
                  b != t ? static_cast<double>(surface->height) / (b - t) : 1);
     State& st = pl.St();
@@ -84,7 +85,7 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface) {
         return ih < objects.size() ? &objects[ih] : nullptr;
     };
     size_t pos = 0;
-    while (pos + 8 <= size) {
+    while (pos + 8 <= size && !pl.Draw().Exhausted()) {
         const uint32_t type = fmt::Le32(data + pos), rsize = fmt::Le32(data + pos + 4);
         if (rsize < 8 || rsize % 4 != 0 || rsize > size - pos) break;
         const uint8_t* p = data + pos + 8;

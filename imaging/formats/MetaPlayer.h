@@ -13,10 +13,15 @@ class CSurfaceData;
 
 namespace meta {
 
+// Drawing work (pixels and edge crossings visited) after which a play stops with what it drew:
+// a few seconds at most, far above what real pictures need.
+constexpr uint64_t kWorkBudget = uint64_t{1} << 32;
+
 // Plays the records of a placeable WMF body (from its 18-byte header on) with the
 // window mapped onto the surface; the box is the placeable header's.
-void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CSurfaceData* surface);
+void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CSurfaceData* surface,
+             uint64_t budget = kWorkBudget);
 // Plays an EMF; its bounds (device units) are mapped onto the surface.
-void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface);
+void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t budget = kWorkBudget);
 
 }  // namespace meta

@@ -88,9 +88,11 @@ void PaletteEntries(const uint8_t* p, size_t n, size_t start, size_t count, Pale
 
 }  // namespace
 
-void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CSurfaceData* surface) {
+void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CSurfaceData* surface,
+             uint64_t budget) {
     if (size < 18) return;
     Player pl(surface);
+    pl.Draw().SetBudget(budget);
     State& st = pl.St();
     // The window (the placeable box unless the file sets its own) fills the surface.
     st.mapMode = 8;
@@ -104,7 +106,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
     const uint16_t objectCount = fmt::Le16(data + 10);
     std::vector<Object> objects(objectCount);
     size_t pos = static_cast<size_t>(headerWords) * 2;
-    while (pos + 6 <= size) {
+    while (pos + 6 <= size && !pl.Draw().Exhausted()) {
         const uint64_t words = fmt::Le32(data + pos);
         const uint16_t fn = fmt::Le16(data + pos + 4);
         if (words < 3 || words * 2 > size - pos) break;  // runs past the end: stop with what was drawn

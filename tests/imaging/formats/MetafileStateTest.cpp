@@ -2,6 +2,8 @@
 // hatched and pattern brushes, clipping, palettes, run-length bitmaps and text layout.
 #include <gtest/gtest.h>
 
+#include "imaging/core/SurfaceData.h"
+#include "imaging/formats/MetaPlayer.h"
 #include "tests/imaging/formats/MetafileBuilders.h"
 
 using namespace metatest;
@@ -399,4 +401,21 @@ TEST(WmfText, BackgroundsAdvancesEscapementAlignmentAndClipping) {
     Wmf outside = TextBase(-40);
     outside.Rec(0x0102, {1}).Rec(0x0416, {100, 100, 90, 90}).Rec(0x0521, {2, static_cast<int16_t>('H' | ('I' << 8)), 5, 5});
     EXPECT_EQ(TextBox(outside, true).count, 0);
+}
+
+TEST(MetafilePlay, StopsWhenTheDrawingWorkIsSpent) {
+    // Each full fill of the 100 x 100 picture costs about 10 000 units: with a budget of 35 000
+    // the fourth fill is the last one played, and what was drawn stays.
+    Emf e(0, 0, 100, 100);
+    e.Rec(37, {static_cast<int32_t>(0x80000008u)}).Rec(39, {1, 0, 0x0000FF, 0}).Rec(37, {1});
+    for (int i = 0; i < 4; ++i) e.Rec(43, {0, 0, 100, 100});
+    e.Rec(39, {2, 0, 0xFF0000, 0}).Rec(37, {2}).Rec(43, {0, 0, 100, 100});
+    const std::vector<uint8_t> bytes = e.Bytes();
+    CSurfaceData limited(100, 100, 4), free(100, 100, 4);
+    limited.Fill(255, 255, 255, 255);
+    free.Fill(255, 255, 255, 255);
+    meta::PlayEmf(bytes.data(), bytes.size(), &limited, 35000);
+    meta::PlayEmf(bytes.data(), bytes.size(), &free);
+    EXPECT_EQ(At(&limited, 50, 50), kRed);
+    EXPECT_EQ(At(&free, 50, 50), kBlue);
 }
