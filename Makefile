@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' deps.txt | grep -v '^$$')
 
-.PHONY: deps configure build test asan test-asan bench fuzz run clean
+.PHONY: deps configure build test asan test-asan bench fuzz run screenshots clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -56,6 +56,11 @@ fuzz: deps
 run: build
 	@if [ -x $(BUILD)/bin/MireloArt ]; then cd $(BUILD)/bin && ./MireloArt; \
 	else echo "MireloArt is not built yet"; exit 1; fi
+
+# The pictures of docs/: the end-to-end sessions on an Xvfb server, each keeping its grabs.
+screenshots: build
+	xvfb-run -a -s "-screen 0 1280x800x24" env MIRELO_E2E_DISPLAY=1 MIRELO_SCREENSHOTS=$(CURDIR)/docs \
+	  $(BUILD)/tests/test_app_e2e
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -234,8 +234,10 @@ void TfrmMain::scrollbarMainScroll() {
 }
 
 void TfrmMain::FormResize() {
+    UpdateStatusLine();
     viewWidth = imgMain->Width();
     viewHeight = imgMain->Height();
+    PaintView();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

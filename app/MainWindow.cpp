@@ -118,6 +118,11 @@ void TMainCanvas::paintEvent(QPaintEvent*) {
     }
 }
 
+void TMainCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (resized) resized();
+}
+
 std::array<uint8_t, 4> ColorToRGBA(int32_t colour) {
     uint32_t c = static_cast<uint32_t>(colour);
     if (colour < 0) {
@@ -188,6 +193,7 @@ void TfrmMain::BuildComponents() {
     grid->setRowStretch(1, 1);
     setCentralWidget(central);
 
+    imgMain->resized = [this] { FormResize(); };
     connect(scrollbarMainH, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(scrollbarMainV, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(tbZoom, &TMyTrackBarMac::changed, this, [this] { tbZoomChange(); });

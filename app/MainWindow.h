@@ -3,6 +3,7 @@
 // scrolling, the document file commands and the configuration files.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,8 +70,12 @@ public:
     int Width() const { return width(); }
     int Height() const { return height(); }
 
+    // Called after each change of size (the layout moves the canvas).
+    std::function<void()> resized;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 class TfrmMain : public QMainWindow {

@@ -1,19 +1,12 @@
 // MireloArt: the application, its windows in order of creation, the message loop.
 #include <exception>
+#include <optional>
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/FiltriOption.h"
-#include "app/InternetNews.h"
-#include "app/MainWindow.h"
-#include "app/Nuovo.h"
-#include "app/Options.h"
-#include "app/Planning.h"
 #include "app/QtHooks.h"
-#include "app/Splash.h"
-#include "app/Stampa.h"
-#include "app/Update.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,26 +14,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Mirelo Art");
     try {
         platformqt::QtPlatform hooks;
-        auto main = std::make_unique<TfrmMain>();
-        main->FormCreate();
-        hooks.BindProgressBar(main->ProgressBar());
-        frmSplash = new TfrmSplash(main.get());
-        frmFiltriOption = new TfrmFiltriOption(main.get());
-        frmWizard = new TfrmWizard(main.get());
-        frmNuovo = new TfrmNuovo(main.get());
-        frmInternetNews = new TfrmInternetNews(main.get());
-        frmInfo = new TfrmInfo(main.get());
-        frmStampa = new TfrmStampa(main.get());
-        frmUpdate = new TfrmUpdate(main.get());
-        frmOptions = new TfrmOptions(main.get());
-        frmDebugConsole = new TfrmDebugConsole(main.get());
-        frmPlanningPass = new TfrmPlanningPass(main.get());
-        frmAllarm = new TfrmAllarm(main.get());
-        main->showMaximized();
-        main->FormShow();
+        std::optional<MireloArtWindows> windows(std::in_place, hooks);
         const int rc = QApplication::exec();
-        hooks.BindProgressBar(nullptr);
-        main.reset();
+        windows.reset();
         return rc;
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, "Mirelo Art", QString::fromUtf8(e.what()));

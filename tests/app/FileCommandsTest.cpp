@@ -148,12 +148,14 @@ TEST_F(FileCommands, SaveImageAsTakesTheChosenEntrysExtension) {
         m->documentPath = c.document;
         dialogs.fileCalls.clear();
         dialogs.files.push_back({std::string(c.typed), c.entry});
+        m->sent.clear();
         m->mnuSalvaWithClick();
         ASSERT_EQ(dialogs.fileCalls.size(), 1u);
         EXPECT_EQ(dialogs.fileCalls[0].defaultName, c.proposed) << c.document;
         EXPECT_EQ(dialogs.fileCalls[0].folder, "/scans");
-        EXPECT_EQ(m->sent.back().code, 0x6);
-        EXPECT_EQ(m->sent.back().text, c.written);
+        const SentCommand* save = m->Find(0x6);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->text, c.written);
         EXPECT_EQ(m->documentPath, c.document);
     }
 }
@@ -164,9 +166,12 @@ TEST_F(FileCommands, PdfExportProposesThePdfName) {
     dialogs.files = {{std::string("/scans/scan.pdf"), 1}, {std::string("/scans/OUT.PDF"), 1}};
     m->mnuSalvaPDFClick();
     EXPECT_EQ(dialogs.fileCalls[0].defaultName, "scan.pdf");
-    EXPECT_EQ(m->sent.back().text, "/scans/scan.pdf");
+    ASSERT_NE(m->Find(0x8), nullptr);
+    EXPECT_EQ(m->Find(0x8)->text, "/scans/scan.pdf");
+    m->sent.clear();
     m->mnuSalvaPDFClick();
-    EXPECT_EQ(m->sent.back().text, "/scans/OUT.PDF.pdf");
+    ASSERT_NE(m->Find(0x8), nullptr);
+    EXPECT_EQ(m->Find(0x8)->text, "/scans/OUT.PDF.pdf");
 }
 
 TEST_F(FileCommands, ABusyEngineEndsTheCommandSilently) {

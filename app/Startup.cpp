@@ -1,0 +1,49 @@
+#include "app/Startup.h"
+
+#include "app/FiltriOption.h"
+#include "app/InternetNews.h"
+#include "app/Nuovo.h"
+#include "app/Options.h"
+#include "app/Planning.h"
+#include "app/Splash.h"
+#include "app/Stampa.h"
+#include "app/Update.h"
+
+MireloArtWindows::MireloArtWindows(platformqt::QtPlatform& hooks) : hooks_(hooks) {
+    main_ = std::make_unique<TfrmMain>();
+    main_->FormCreate();
+    hooks_.BindProgressBar(main_->ProgressBar());
+    TfrmMain* owner = main_.get();
+    frmSplash = new TfrmSplash(owner);
+    frmFiltriOption = new TfrmFiltriOption(owner);
+    frmWizard = new TfrmWizard(owner);
+    frmNuovo = new TfrmNuovo(owner);
+    frmInternetNews = new TfrmInternetNews(owner);
+    frmInfo = new TfrmInfo(owner);
+    frmStampa = new TfrmStampa(owner);
+    frmUpdate = new TfrmUpdate(owner);
+    frmOptions = new TfrmOptions(owner);
+    frmDebugConsole = new TfrmDebugConsole(owner);
+    frmPlanningPass = new TfrmPlanningPass(owner);
+    frmAllarm = new TfrmAllarm(owner);
+    main_->showMaximized();
+    main_->FormShow();
+}
+
+MireloArtWindows::~MireloArtWindows() {
+    hooks_.BindProgressBar(nullptr);
+    // The other windows are the main window's children and go with it.
+    main_.reset();
+    frmSplash = nullptr;
+    frmFiltriOption = nullptr;
+    frmWizard = nullptr;
+    frmNuovo = nullptr;
+    frmInternetNews = nullptr;
+    frmInfo = nullptr;
+    frmStampa = nullptr;
+    frmUpdate = nullptr;
+    frmOptions = nullptr;
+    frmDebugConsole = nullptr;
+    frmPlanningPass = nullptr;
+    frmAllarm = nullptr;
+}

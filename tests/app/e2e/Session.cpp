@@ -1,0 +1,130 @@
+#include "tests/app/e2e/Session.h"
+
+#include <cstdlib>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "imaging/formats/FileFormat.h"
+#include "tests/filters/art/ArtFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!OnDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        else qputenv("QT_QPA_PLATFORM", "xcb");
+        app_ = new QApplication(argc_, argv_);
+        QApplication::setApplicationName("Mirelo Art");
+        QApplication::setApplicationDisplayName("Mirelo Art");
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[10] = "MireloArt";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QString Plain(QString text) { return text.remove('&'); }
+
+}  // namespace
+
+bool OnDisplay() {
+    const char* flag = std::getenv("MIRELO_E2E_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    return flag && std::string(flag) == "1" && display && *display;
+}
+
+fs::path ScreenshotFolder() {
+    const char* dir = std::getenv("MIRELO_SCREENSHOTS");
+    return dir && *dir ? fs::path(dir) : fs::path();
+}
+
+void SaveScreenshot(const QImage& picture, const std::string& name) {
+    const fs::path dir = ScreenshotFolder();
+    if (dir.empty()) return;
+    fs::create_directories(dir);
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / name).string()), "PNG")) << name;
+}
+
+fs::path WritePhotograph(const fs::path& folder, int w, int h) {
+    auto photo = arttest::MakePhoto(w, h);
+    const fs::path path = folder / "meadow.jpg";
+    CFileFormat formats;
+    CSurfaceData* slot = photo.get();
+    EXPECT_EQ(formats.Save(&slot, path.string()), 1);
+    return path;
+}
+
+QImage ImportRootWindow(const fs::path& scratch) {
+    if (!OnDisplay() || std::system("command -v import >/dev/null 2>&1") != 0) return {};
+    const fs::path out = scratch / "root.png";
+    const std::string command = "import -window root '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+Session::Session() {
+    // The program folder as the build lays it out.
+    const fs::path program(MIRELO_PROGRAM_DIR);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(program, ec))
+        if (entry.is_directory())
+            fs::copy(entry.path(), folder / entry.path().filename().string(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    hooks_ = std::make_unique<platformqt::QtPlatform>();
+    windows_ = std::make_unique<MireloArtWindows>(*hooks_);
+    // The docs pictures have one size whatever the screen.
+    Main().showNormal();
+    Main().setGeometry(0, 0, 1280, 800);
+    Settle();
+}
+
+Session::~Session() {
+    windows_.reset();
+    hooks_.reset();
+}
+
+void Session::FinishStartUp() {
+    Main().timerMainTimer.stop();
+    Main().timerMainTimerTimer();
+    Settle();
+}
+
+void Session::Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Session::TriggerMenu(const QString& menu, const QString& text) {
+    for (QAction* top : Main().menuBar()->actions()) {
+        if (Plain(top->text()) != menu || !top->menu()) continue;
+        for (QAction* item : top->menu()->actions())
+            if (Plain(item->text()) == text) {
+                item->trigger();
+                Settle();
+                return;
+            }
+    }
+    ADD_FAILURE() << "no menu entry " << menu.toStdString() << " > " << text.toStdString();
+}
+
+void Session::OpenThroughMenu(const fs::path& path) {
+    dialogs.files.push_back({path.string(), 0});
+    TriggerMenu("File", "Open...");
+}
+
+}  // namespace e2e

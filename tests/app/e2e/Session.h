@@ -1,0 +1,61 @@
+#pragma once
+// A MireloArt session for the end-to-end tests: the laid-out program folder
+// copied to a temp folder, the windows started as the program starts them,
+// dialogs answered by script. On a real display (MIRELO_E2E_DISPLAY=1, set by
+// the Xvfb runs) the windows go to that display; otherwise offscreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+#include "app/Dialogs.h"
+#include "app/QtHooks.h"
+#include "app/Startup.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace e2e {
+
+// True when the tests run on an X display rather than offscreen.
+bool OnDisplay();
+
+// The folder the docs pictures go to (MIRELO_SCREENSHOTS), or empty.
+std::filesystem::path ScreenshotFolder();
+
+// Writes a picture of the widget to the screenshots folder, when one is set.
+void SaveScreenshot(const QImage& picture, const std::string& name);
+
+// The photograph fixture written as a JPEG of w x h.
+std::filesystem::path WritePhotograph(const std::filesystem::path& folder, int w, int h);
+
+// The whole X screen as ImageMagick's import sees it; null when not on a
+// display or without ImageMagick.
+QImage ImportRootWindow(const std::filesystem::path& scratch);
+
+class Session : public ::testing::Test {
+protected:
+    Session();
+    ~Session() override;
+
+    TfrmMain& Main() { return windows_->Main(); }
+    // Runs the start-up timer's work to its end (splash, wizard).
+    void FinishStartUp();
+    // Opens a file through File > Open with the dialog answering `path`.
+    void OpenThroughMenu(const std::filesystem::path& path);
+    // Triggers the menu entry of the main window whose text (without '&') is `text`.
+    void TriggerMenu(const QString& menu, const QString& text);
+    // Lets the windows paint.
+    static void Settle();
+
+    testsupport::TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<platformqt::QtPlatform> hooks_;
+    std::unique_ptr<MireloArtWindows> windows_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Starts MireloArt from a copy of the program folder on a fresh Xvfb server, the
+# way `make run` starts it, waits for its main window, checks the window as the
+# X server shows it and stops the program.
+#   run_under_xvfb.sh BUILD_DIR [PICTURE]   (PICTURE: where to keep the grab)
+set -euo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+picture=${2:-}
+for tool in xvfb-run xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$build/bin" "$work/bin"
+
+cat > "$work/session.sh" <<'INNER'
+set -euo pipefail
+cd "$1/bin"
+MIRELO_HOME="$1/bin" ./MireloArt >"$1/program.log" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || { echo "MireloArt ended early"; cat "$1/program.log"; exit 1; }
+  line=$(xwininfo -root -tree | grep '"Mirelo Art 1.44.138' | head -n 1 || true)
+  if [ -n "$line" ]; then
+    window=$(awk '{print $1}' <<<"$line")
+    xwininfo -id "$window" | grep -q 'IsViewable' && break
+  fi
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no main window"; kill "$pid"; exit 1; }
+info=$(xwininfo -id "$window")
+width=$(awk '/^  Width:/ {print $2}' <<<"$info")
+height=$(awk '/^  Height:/ {print $2}' <<<"$info")
+import -window "$window" "$1/window.png"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "$width $height"
+INNER
+
+size=$(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" | tail -n 1)
+read -r width height <<<"$size"
+# The window is the program's main window: a usable size, a picture with detail
+# (menu bar, canvas, panels) and the canvas grey of an empty document.
+[ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "window $width x $height"; exit 1; }
+shown=$(identify -format '%w %h' "$work/window.png")
+[ "$shown" = "$width $height" ] || { echo "grab $shown, window $width x $height"; exit 1; }
+spread=$(convert "$work/window.png" -colorspace gray -format '%[fx:standard_deviation*255]' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 4) }' || { echo "flat window (deviation $spread)"; exit 1; }
+grey=$(convert "$work/window.png" -fill black +opaque 'rgb(128,128,128)' -fill white -opaque 'rgb(128,128,128)' \
+  -format '%[fx:mean]' info:)
+awk -v g="$grey" 'BEGIN { exit !(g > 0.2) }' || { echo "no canvas grey (share $grey)"; exit 1; }
+[ -z "$picture" ] || cp "$work/window.png" "$picture"
+echo "main window $width x $height shown"
