@@ -353,7 +353,7 @@ void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& 
             parts.push_back({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
         }
     }
-    const int steps = std::clamp(static_cast<int>(h * 2), 8, 64);
+    const int steps = static_cast<int>(std::clamp(h * 2, 8.0, 64.0));
     for (const PointD& p : pts) {
         Contour disc;
         for (int k = 0; k < steps; ++k)

@@ -217,6 +217,15 @@ TEST(WmfPlay, FarCoordinatesFoundByFuzzing) {
     EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed);
 }
 
+TEST(WmfPlay, HugePenFoundByFuzzing) {
+    // A pen mapped to about 1e37 pixels: its joins' polygon size must not overflow.
+    const auto bytes = fmttest::ReadBytes(std::string(MIRELO_SOURCE_DIR) + "/tests/imaging/formats/fixtures/wmf_huge_pen.wmf");
+    ASSERT_FALSE(bytes.empty());
+    Slot slot;
+    const FileFormatResult rc = Load(bytes, slot);
+    EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed);
+}
+
 TEST(WmfPlay, TextRecordsDrawGlyphs) {
     // Font of 40 units, text colour red, "HI" at the top-left: red pixels appear there only.
     auto font = [](int16_t height) {
