@@ -321,14 +321,71 @@ void Canvas::FillContours(const std::vector<Contour>& contours, bool winding, co
     Charge(Scan(contours, winding, s_->width, s_->height, [&](int y, int x0, int x1) { Span(y, x0, x1, paint); }));
 }
 
-void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& paint) {
+void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& paint,
+                    const std::vector<double>& dashes, const Paint* gap) {
     if (pts.empty()) return;
     for (const PointD& p : pts)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
+    double cycle = 0;
+    for (double d : dashes) cycle += std::max(d, 0.0);
+    double total = 0;
+    for (size_t i = 0; i < segments; ++i) total += std::hypot(pts[(i + 1) % n].x - pts[i].x, pts[(i + 1) % n].y - pts[i].y);
+    // Dashes too fine for the line's length are drawn solid.
+    const bool dashed = dashes.size() >= 2 && cycle >= 1 && total / cycle < 100000;
+    // Whether the pattern is on at distance d along the line.
+    auto on = [&](double d) {
+        double phase = std::fmod(d, cycle);
+        for (size_t k = 0; k < dashes.size(); ++k) {
+            if (phase < dashes[k]) return k % 2 == 0;
+            phase -= dashes[k];
+        }
+        return false;
+    };
+    if (dashed && width > 1.5) {
+        // Wide dashes: each run of the pattern a band of its own.
+        for (int pass = gap ? 0 : 1; pass < 2; ++pass) {
+            double at = 0;
+            for (size_t i = 0; i < segments; ++i) {
+                const PointD a = pts[i], b = pts[(i + 1) % n];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                double d = 0;
+                while (d < len) {
+                    // Length left in the current dash or gap.
+                    double phase = std::fmod(at + d, cycle), left = 0;
+                    size_t k = 0;
+                    for (; k < dashes.size(); ++k) {
+                        if (phase < dashes[k]) {
+                            left = dashes[k] - phase;
+                            break;
+                        }
+                        phase -= dashes[k];
+                    }
+                    if (left <= 0) left = cycle;
+                    const double e = std::min(len, d + left);
+                    if ((k % 2 == 0) == (pass == 1)) {
+                        const PointD p{a.x + (b.x - a.x) * d / len, a.y + (b.y - a.y) * d / len};
+                        const PointD q{a.x + (b.x - a.x) * e / len, a.y + (b.y - a.y) * e / len};
+                        // Flat ends, so that the gaps stay open.
+                        const double ln = std::hypot(q.x - p.x, q.y - p.y), hw = width / 2;
+                        if (ln > 0) {
+                            const double nx = -(q.y - p.y) / ln * hw, ny = (q.x - p.x) / ln * hw;
+                            FillContours({{{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}}},
+                                         true, pass == 1 ? paint : *gap);
+                        }
+                    }
+                    d = e + 1e-9;
+                }
+                at += len;
+            }
+        }
+        return;
+    }
     if (width <= 1.5) {
-        // One-pixel lines: each segment leaves out its last pixel, so joins are painted once.
+        // One-pixel lines: each segment leaves out its last pixel, so joins are painted once;
+        // dashes count pixels along the whole line.
+        double step = 0;
         for (size_t i = 0; i < std::max<size_t>(segments, 1); ++i) {
             const PointD a = pts[i], b = pts[(i + 1) % n];
             const double dx = b.x - a.x, dy = b.y - a.y;
@@ -337,8 +394,11 @@ void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& 
             Charge(static_cast<uint64_t>(last) + 1);
             for (int k = 0; k <= last; ++k) {
                 const double t = steps > 0 ? k / steps : 0;
-                Put(ToInt(std::floor(a.x + dx * t)), ToInt(std::floor(a.y + dy * t)), paint);
+                const Paint* use = &paint;
+                if (dashed && !on(step + k)) use = gap;
+                if (use) Put(ToInt(std::floor(a.x + dx * t)), ToInt(std::floor(a.y + dy * t)), *use);
             }
+            step += last + 1;
         }
         return;
     }

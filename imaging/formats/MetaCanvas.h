@@ -69,7 +69,10 @@ public:
     Mask Cover(const std::vector<Contour>& contours, bool winding) const;
 
     void FillContours(const std::vector<Contour>& contours, bool winding, const Paint& paint);
-    void Stroke(const Contour& points, bool closed, double width, const Paint& paint);
+    // dashes: alternating on and off lengths in pixels (empty: solid); gaps take gap when
+    // it is given (opaque background), else stay untouched.
+    void Stroke(const Contour& points, bool closed, double width, const Paint& paint,
+                const std::vector<double>& dashes = {}, const Paint* gap = nullptr);
     // Blits src (or nothing, for operations without a source) over the device rectangle
     // with ternary raster operation rop; brush is the pattern of the operation.
     void Blit(const Bitmap* src, double x, double y, double w, double h, int sx, int sy, int sw, int sh, unsigned rop,

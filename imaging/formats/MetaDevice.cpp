@@ -206,10 +206,36 @@ void Player::Shape(const std::vector<Contour>& logical, bool closed, bool fill) 
         return;
     }
     if (fill && closed && st_.brush.style != 1) canvas_.FillContours(dev, st_.winding, BrushPaint());
-    if (st_.pen.style != 5) {
-        const Paint pen = PenPaint();
-        for (const Contour& c : dev) canvas_.Stroke(c, closed, PenWidth(), pen);
+    if (st_.pen.style != 5)
+        for (const Contour& c : dev) StrokeDevice(c, closed);
+}
+
+void Player::StrokeDevice(const Contour& device, bool closed) {
+    const Paint pen = PenPaint();
+    const double width = PenWidth();
+    // Dash patterns: in pixels for one-pixel pens, in pen widths for wide extended pens;
+    // wide plain pens draw solid.
+    std::vector<double> dashes;
+    switch (st_.pen.style) {
+    case 1: dashes = {18, 6}; break;
+    case 2: dashes = {3, 3}; break;
+    case 3: dashes = {9, 6, 3, 6}; break;
+    case 4: dashes = {9, 3, 3, 3, 3, 3}; break;
+    case 8: dashes = {1, 1}; break;
+    default: break;
     }
+    if (width > 1.5) {
+        if (!st_.pen.geometric || st_.pen.style == 8) dashes.clear();
+        static const std::vector<double> wide[5] = {{}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+        if (!dashes.empty()) {
+            dashes = wide[st_.pen.style];
+            for (double& d : dashes) d *= width;
+        }
+    }
+    Paint gap;
+    gap.colour = Resolve(st_.bkColour);
+    gap.rop2 = st_.rop2;
+    canvas_.Stroke(device, closed, width, pen, dashes, st_.bkMode == 2 ? &gap : nullptr);
 }
 
 namespace {
@@ -376,10 +402,8 @@ void Player::PathClose() {
 
 void Player::DrawPath(bool fill, bool stroke) {
     if (fill && st_.brush.style != 1) canvas_.FillContours(path_, st_.winding, BrushPaint());
-    if (stroke && st_.pen.style != 5) {
-        const Paint pen = PenPaint();
-        for (size_t i = 0; i < path_.size(); ++i) canvas_.Stroke(path_[i], fill || pathClosed_[i], PenWidth(), pen);
-    }
+    if (stroke && st_.pen.style != 5)
+        for (size_t i = 0; i < path_.size(); ++i) StrokeDevice(path_[i], fill || pathClosed_[i]);
     path_.clear();
     pathClosed_.clear();
 }

@@ -16,9 +16,10 @@ namespace meta {
 using Palette = std::vector<uint32_t>;  // 0x00BBGGRR entries
 
 struct Pen {
-    int style = 0;  // 5: none
+    int style = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 8 alternate
     double width = 0;
     uint32_t colour = 0;
+    bool geometric = false;  // an extended pen whose dashes scale with its width
 };
 struct Brush {
     int style = 0;  // 0 solid, 1 none, 2 hatched, 3 pattern, 5/6 device-independent pattern
@@ -120,6 +121,7 @@ public:
 private:
     double ModeUnit() const;
     double PenWidth() const;
+    void StrokeDevice(const Contour& device, bool closed);
     Canvas canvas_;
     TextPainter text_;
     State st_;

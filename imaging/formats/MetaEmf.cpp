@@ -181,7 +181,7 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
         case 95:  // extended pen: ih, offBmi, cbBmi, offBits, cbBits, style, width, brush style, colour
             if (Object* o = n >= 36 ? slot(0) : nullptr) {
                 o->kind = Object::kPen;
-                o->pen = {i32(20) & 0xF, static_cast<double>(i32(24)), u32(32)};
+                o->pen = {i32(20) & 0xF, static_cast<double>(i32(24)), u32(32), (u32(20) & 0x00010000u) != 0};
                 if (i32(28) == 1) o->pen.style = 5;
             }
             break;

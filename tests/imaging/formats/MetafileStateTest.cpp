@@ -158,6 +158,13 @@ TEST(WmfState, BrushesRasterOperationsAndClipping) {
          {{10, 25, kRed}, {40, 25, kWhite}, {70, 25, kRed}, {90, 25, kWhite}, {10, 75, kWhite}}},
         {"DIB pattern brush", [&] { Wmf w = Base(); w.Raw(0x0142, dibBrush).Rec(0x012D, {1}).Rec(0x041B, {100, 100, 0, 0}); return w; }(),
          {{0, 0, kRed}, {1, 0, kWhite}, {0, 1, kWhite}, {1, 1, kRed}, {2, 0, kRed}, {51, 51, kRed}}},
+        // Dashes of one-pixel pens: 18 on, 6 off; the gaps take the background colour in opaque mode.
+        {"dashed pen, transparent", [] { Wmf w = Base(); w.Rec(0x0102, {1}).Pen(1, 1, 0).Rec(0x012D, {1}).Rec(0x0214, {50, 0}).Rec(0x0213, {50, 100}); return w; }(),
+         {{0, 50, kBlack}, {17, 50, kBlack}, {18, 50, kWhite}, {23, 50, kWhite}, {24, 50, kBlack}}},
+        {"dotted pen, opaque", [] { Wmf w = Base(); w.Rec(0x0201, {0, 0x00FF}).Pen(2, 1, 0).Rec(0x012D, {1}).Rec(0x0214, {50, 0}).Rec(0x0213, {50, 100}); return w; }(),
+         {{2, 50, kBlack}, {3, 50, kBlue}, {6, 50, kBlack}, {6, 51, kWhite}}},
+        {"wide plain pens draw solid", [] { Wmf w = Base(); w.Pen(1, 6, 0).Rec(0x012D, {1}).Rec(0x0214, {50, 0}).Rec(0x0213, {50, 100}); return w; }(),
+         {{20, 50, kBlack}, {21, 50, kBlack}}},
         {"one-bit pattern brush in the text and background colours", [&] {
              Wmf w = Base();
              w.Rec(0x0209, {0x00FF, 0}).Rec(0x0201, {0, 0x00FF});
@@ -274,6 +281,13 @@ TEST(EmfState, ClippingBrushesPalettesAndBlits) {
          {{25, 25, kBlue}, {75, 75, kWhite}}},
         {"run-length DIB, source invert", [&] { Emf e = base(); stretch(e, 0x00660046); return e; }(),
          {{10, 10, {0, 255, 255, 255}}, {60, 10, kWhite}, {10, 60, {255, 255, 0, 255}}}},
+        // A geometric dashed pen 10 wide: dashes of 30, gaps of 10, flat ends.
+        {"geometric dashed pen", [&] {
+             Emf e = base();
+             e.Rec(18, {1}).Rec(95, {1, 0, 0, 0, 0, 0x10001, 10, 0, 0x0000FF, 0}).Rec(37, {1}).Rec(27, {0, 50}).Rec(54, {100, 50});
+             return e;
+         }(),
+         {{15, 50, kRed}, {15, 46, kRed}, {15, 42, kWhite}, {35, 50, kWhite}, {45, 50, kRed}}},
         {"palette index brush", [&] {
              Emf e = base();
              e.Rec(49, palette).Rec(48, {1}).Rec(52, {});
