@@ -151,7 +151,7 @@ bool Paint::At(int x, int y, uint32_t& c) const {
 // ---- bitmaps ------------------------------------------------------------------------
 
 bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, int usage,
-               const std::vector<uint32_t>& palette, Bitmap& out) {
+               const std::vector<uint32_t>& palette, Bitmap& out, bool alpha) {
     if (!info || infoSize < 40) return false;
     const uint32_t headerSize = fmt::Le32(info);
     if (headerSize < 40 || headerSize > infoSize) return false;
@@ -240,6 +240,11 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
         uint32_t* o = &out.px[static_cast<size_t>(y) * bw];
         for (int x = 0; x < bw; ++x) {
             uint32_t c;
+            if (bitCount == 32 && compression == 0 && alpha) {
+                const uint8_t* q = row + static_cast<size_t>(x) * 4;
+                o[x] = Read(q) | (static_cast<uint32_t>(q[3]) << 24);
+                continue;
+            }
             if (bitCount == 24 || (bitCount == 32 && compression == 0)) {
                 c = Read(row + static_cast<size_t>(x) * (bitCount / 8));
             } else if (bitCount >= 16) {
@@ -458,6 +463,43 @@ void Canvas::Blit(const Bitmap* src, double x, double y, double w, double h, int
             if (usesPattern && !brush.At(dx, dy, p)) p = brush.bk;
             uint8_t* o = out + 4 * dx;
             Write(o, Rop3(rop, p, s, Read(o)));
+        }
+    }
+}
+
+void Canvas::BlendBlit(const Bitmap& src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                       int constAlpha, bool perPixel, int64_t key) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || w == 0 || h == 0 ||
+        sw == 0 || sh == 0)
+        return;
+    const unsigned ca = static_cast<unsigned>(std::clamp(constAlpha, 0, 255));
+    const int x0 = std::max(0, ToInt(std::ceil(std::min(x, x + w) - 0.5)));
+    const int x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
+    const int y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
+    const int y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
+    if (x0 < x1 && y0 < y1) Charge(static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0));
+    for (int dy = y0; dy < y1; ++dy) {
+        const int py = sy + ToInt(std::floor((dy + 0.5 - y) / h * sh));
+        if (py < 0 || py >= src.height) continue;
+        uint8_t* out = s_->RowPtr(dy);
+        for (int dx = x0; dx < x1; ++dx) {
+            const int px = sx + ToInt(std::floor((dx + 0.5 - x) / w * sw));
+            if (px < 0 || px >= src.width || !Allowed(dx, dy)) continue;
+            const uint32_t s = src.At(px, py);
+            uint8_t* o = out + 4 * dx;
+            if (key >= 0) {
+                if ((s & 0xFFFFFF) != static_cast<uint32_t>(key)) Write(o, s & 0xFFFFFF);
+                continue;
+            }
+            // Channels of the source (premultiplied when perPixel) scaled by the constant alpha.
+            const unsigned sa = perPixel ? ((s >> 24) * ca + 127) / 255 : ca;
+            const unsigned src3[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};  // B, G, R
+            for (int k = 0; k < 3; ++k) {
+                const unsigned v = perPixel ? (src3[k] * ca + 127) / 255 + (o[k] * (255 - sa) + 127) / 255
+                                            : (src3[k] * ca + o[k] * (255 - ca) + 127) / 255;
+                o[k] = static_cast<uint8_t>(std::min(v, 255u));
+            }
+            o[3] = 255;
         }
     }
 }

@@ -28,8 +28,9 @@ struct Bitmap {
 // Decodes a device-independent bitmap: 1, 4, 8, 16, 24 and 32 bits, bit fields,
 // RLE8 and RLE4. usage 1: the colour table holds 16-bit indices into palette.
 // bits null: the bits follow the header and colour table in info.
+// alpha: 32-bit pixels keep their fourth byte as the top byte (else 255).
 bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, int usage,
-               const std::vector<uint32_t>& palette, Bitmap& out);
+               const std::vector<uint32_t>& palette, Bitmap& out, bool alpha = false);
 
 // How a pen or brush paints a pixel.
 struct Paint {
@@ -77,6 +78,10 @@ public:
     // with ternary raster operation rop; brush is the pattern of the operation.
     void Blit(const Bitmap* src, double x, double y, double w, double h, int sx, int sy, int sw, int sh, unsigned rop,
               const Paint& brush);
+    // Blends src over the device rectangle: constant alpha (0..255) and, when perPixel, the
+    // bitmap's own premultiplied alpha; with key >= 0, copies every pixel not of colour key.
+    void BlendBlit(const Bitmap& src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                   int constAlpha, bool perPixel, int64_t key);
     // Blends colour at coverage alpha (0..255) into one pixel, inside the clip.
     void Blend(int x, int y, uint32_t colour, unsigned alpha);
 

@@ -277,15 +277,50 @@ void Player::RoundRect(double l, double t, double r, double b, double w, double 
     Shape({c}, true, true);
 }
 
-// kind 0 arc, 1 chord, 2 pie; counter-clockwise from the start to the end radial.
+// kind 0 arc, 1 chord, 2 pie, 3 arc joined to the current position (which moves to its end);
+// counter-clockwise (clockwise after the arc-direction record) from the start to the end radial.
 void Player::Arc(int kind, double l, double t, double r, double b, double xs, double ys, double xe, double ye) {
-    const double cx = (l + r) / 2, cy = (t + b) / 2;
-    const double a0 = std::atan2(cy - ys, xs - cx), a1 = std::atan2(cy - ye, xe - cx);
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    // Radial directions to the ellipse's own angles.
+    const auto angle = [&](double x, double y) {
+        const double polar = std::atan2(cy - y, x - cx);
+        return std::atan2(rx * std::sin(polar), ry * std::cos(polar));
+    };
+    const double a0 = angle(xs, ys), a1 = angle(xe, ye);
     double sweep = a1 - a0;
-    while (sweep <= 0) sweep += 2 * kPi;
+    if (st_.clockwise) {
+        while (sweep >= 0) sweep -= 2 * kPi;
+    } else {
+        while (sweep <= 0) sweep += 2 * kPi;
+    }
     Contour c = EllipsePoints(l, t, r, b, a0, sweep, 48);
     if (kind == 2) c.push_back({cx, cy});
-    Shape({c}, kind != 0, kind != 0);
+    if (kind == 3) {
+        c.insert(c.begin(), st_.current);
+        st_.current = c.back();
+        if (inPath_) {
+            for (size_t i = 1; i < c.size(); ++i) PathLine(c[i]);
+            return;
+        }
+    }
+    Shape({c}, kind == 1 || kind == 2, kind == 1 || kind == 2);
+}
+
+// A line from the current position to the arc's start, then the arc (angles in degrees).
+void Player::AngleArc(double cx, double cy, double radius, double start, double sweep) {
+    const double a0 = start * kPi / 180, s = sweep * kPi / 180;
+    const int steps = std::clamp(static_cast<int>(std::fabs(sweep) / 7.5) + 1, 2, 96);
+    Contour c{st_.current};
+    for (int k = 0; k <= steps; ++k) {
+        const double a = a0 + s * k / steps;
+        c.push_back({cx + radius * std::cos(a), cy - radius * std::sin(a)});
+    }
+    st_.current = c.back();
+    if (inPath_) {
+        for (size_t i = 1; i < c.size(); ++i) PathLine(c[i]);
+        return;
+    }
+    Shape({c}, false, false);
 }
 
 void Player::FillRegion(const std::vector<Contour>& device, const Paint& paint) {
@@ -311,6 +346,12 @@ void Player::Blit(const Bitmap* src, bool bottomUp, double x, double y, double w
         brush.colour = 0;
     }
     canvas_.Blit(src, a.x, a.y, b.x - a.x, b.y - a.y, sx, sy, sw, sh, (rop >> 16) & 0xFF, brush);
+}
+
+void Player::BlendBlit(const Bitmap& src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                       int constAlpha, bool perPixel, int64_t key) {
+    const PointD a = Map(x, y), b = Map(x + w, y + h);
+    canvas_.BlendBlit(src, a.x, a.y, b.x - a.x, b.y - a.y, sx, sy, sw, sh, constAlpha, perPixel, key);
 }
 
 // ---- clipping -------------------------------------------------------------------------

@@ -54,6 +54,7 @@ struct State {
     int rop2 = 13;
     double charExtra = 0;
     int brushOrgX = 0, brushOrgY = 0;
+    bool clockwise = false;  // arc direction
     std::shared_ptr<const Canvas::Mask> clip;
     std::shared_ptr<Palette> palette;  // selected logical palette (null: the default one)
 };
@@ -93,9 +94,14 @@ public:
     void Rect(double l, double t, double r, double b);
     void RoundRect(double l, double t, double r, double b, double w, double h);
     void Arc(int kind, double l, double t, double r, double b, double xs, double ys, double xe, double ye);
+    void AngleArc(double cx, double cy, double radius, double start, double sweep);
     void FillRegion(const std::vector<Contour>& device, const Paint& paint);
     void SetPixel(double x, double y, uint32_t colour);  // logical
 
+    // Blends a bitmap with constant alpha (0..255), using its own premultiplied alpha when
+    // perPixel; or, with key >= 0, copies every pixel but those of colour key.
+    void BlendBlit(const Bitmap& src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                   int constAlpha, bool perPixel, int64_t key);
     // Blits in logical coordinates: source rectangle in bitmap pixels (bottom-up DIB rows counted from the bottom).
     void Blit(const Bitmap* src, bool bottomUp, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
               uint32_t rop);

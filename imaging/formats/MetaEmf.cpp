@@ -96,10 +96,10 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
         auto u32 = [&](size_t off) -> uint32_t { return static_cast<uint32_t>(i32(off)); };
         auto slot = [&](size_t off) -> Object* { return u32(off) < objects.size() ? &objects[u32(off)] : nullptr; };
         // A bitmap given by offsets from the record start: header block and bits.
-        auto dib = [&](size_t offBmi, size_t offBits, int usage, Bitmap& bm) {
+        auto dib = [&](size_t offBmi, size_t offBits, int usage, Bitmap& bm, bool alpha = false) {
             const uint32_t ob = u32(offBmi), cb = u32(offBmi + 4), ox = u32(offBits), cx = u32(offBits + 4);
             if (cb == 0 || ob > rsize || cb > rsize - ob || ox > rsize || cx > rsize - ox) return false;
-            return DecodeDib(rec + ob, cb, rec + ox, cx, usage, pl.CurrentPalette(), bm);
+            return DecodeDib(rec + ob, cb, rec + ox, cx, usage, pl.CurrentPalette(), bm, alpha);
         };
         // Points after a bounds rectangle: 16-bit or 32-bit pairs.
         auto points = [&](size_t off, size_t count, bool small, Contour& c) {
@@ -346,6 +346,79 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
         case 44: pl.RoundRect(i32(0), i32(4), i32(8), i32(12), i32(16), i32(20)); break;
         case 45: case 46: case 47:
             pl.Arc(static_cast<int>(type) - 45, i32(0), i32(4), i32(8), i32(12), i32(16), i32(20), i32(24), i32(28));
+            break;
+        case 55: pl.Arc(3, i32(0), i32(4), i32(8), i32(12), i32(16), i32(20), i32(24), i32(28)); break;
+        case 57: st.clockwise = i32(0) == 2; break;
+        case 41:  // angle arc: centre, radius, start and sweep in degrees
+            if (n >= 20 && std::isfinite(F32(p + 12)) && std::isfinite(F32(p + 16)))
+                pl.AngleArc(i32(0), i32(4), u32(8), F32(p + 12), F32(p + 16));
+            break;
+        case 56:    // poly-draw: bounds, count, points, point types (move 6, line 2, bezier 4, | 1 closes)
+        case 92: {
+            const bool small = type == 92;
+            const uint32_t count = u32(16);
+            Contour c;
+            if (!points(20, count, small, c)) break;
+            const size_t typesAt = 20 + static_cast<size_t>(count) * (small ? 4 : 8);
+            if (typesAt > n || count > n - typesAt) break;
+            std::vector<Contour> figures;
+            std::vector<bool> closed;
+            auto lineTo = [&](PointD q) {
+                if (figures.empty()) {
+                    figures.push_back({st.current});
+                    closed.push_back(false);
+                }
+                figures.back().push_back(q);
+                st.current = q;
+            };
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t kind = p[typesAt + i];
+                if ((kind & 6) == 6) {
+                    figures.push_back({c[i]});
+                    closed.push_back(false);
+                    st.current = c[i];
+                } else if ((kind & 6) == 4 && i + 2 < count) {
+                    const PointD p0 = st.current, p1 = c[i], p2 = c[i + 1], p3 = c[i + 2];
+                    for (int k = 1; k <= 16; ++k) {
+                        const double u = k / 16.0, v = 1 - u;
+                        lineTo({v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x,
+                                v * v * v * p0.y + 3 * v * v * u * p1.y + 3 * v * u * u * p2.y + u * u * u * p3.y});
+                    }
+                    i += 2;
+                } else {
+                    lineTo(c[i]);
+                }
+                if ((p[typesAt + std::min(i, count - 1)] & 1) && !closed.empty()) closed.back() = true;
+            }
+            for (size_t k = 0; k < figures.size(); ++k) {
+                if (pl.InPath()) {
+                    pl.PathMove(figures[k][0]);
+                    const PointD keep = st.current;
+                    st.current = figures[k][0];
+                    for (size_t j = 1; j < figures[k].size(); ++j) pl.PathLine(figures[k][j]);
+                    st.current = keep;
+                    if (closed[k]) pl.PathClose();
+                } else {
+                    pl.Shape({figures[k]}, closed[k], false);
+                }
+            }
+            break;
+        }
+        // Alpha blend and transparent blit: bounds, x, y, width, height, blend function or colour key,
+        // x src, y src, source transform, bk colour, usage, bitmap offsets, source width, height.
+        case 114:
+        case 116:
+            if (n >= 100) {
+                Bitmap bm;
+                if (!dib(76, 84, i32(72), bm, type == 114)) break;
+                const uint32_t f = u32(32);
+                if (type == 114)
+                    pl.BlendBlit(bm, i32(16), i32(20), i32(24), i32(28), i32(36), i32(40), i32(92), i32(96),
+                                 static_cast<int>((f >> 16) & 0xFF), ((f >> 24) & 1) != 0, -1);
+                else
+                    pl.BlendBlit(bm, i32(16), i32(20), i32(24), i32(28), i32(36), i32(40), i32(92), i32(96), 255, false,
+                                 f & 0xFFFFFF);
+            }
             break;
         case 24: st.textColour = u32(0); break;
         case 22: st.textAlign = i32(0); break;

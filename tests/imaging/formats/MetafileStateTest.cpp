@@ -231,6 +231,15 @@ TEST(EmfState, ClippingBrushesPalettesAndBlits) {
         for (size_t i = 0; i < padded.size(); i += 4) a.push_back(static_cast<int32_t>(fmt::Le32(&padded[i])));
         return e.Rec(81, a);
     };
+    // Alpha blend (114) or transparent blit (116) of a w x 1 bitmap over the picture.
+    auto blend = [](Emf& e, uint32_t type, uint32_t function, int w, int bits, const std::vector<uint8_t>& data) -> Emf& {
+        std::vector<uint8_t> bmp = Dib(w, 1, bits, 0, {}, data);
+        while (bmp.size() % 4) bmp.push_back(0);
+        std::vector<int32_t> a = {0, 0, 0, 0, 0, 0, 100, 100, static_cast<int32_t>(function), 0, 0, 0x3F800000, 0, 0,
+                                  0x3F800000, 0, 0, 0, 0, 108, 40, 148, static_cast<int32_t>(bmp.size() - 40), w, 1};
+        for (size_t i = 0; i < bmp.size(); i += 4) a.push_back(static_cast<int32_t>(fmt::Le32(&bmp[i])));
+        return e.Rec(type, a);
+    };
     std::vector<int32_t> palette = {1, 0x300 | (2 << 16), 0x00FF0000, 0x0000FF00};  // blue, green
     std::vector<int32_t> clipRgn = {static_cast<int32_t>(region(0, 0, 50, 100).size() * 4), 5};
     for (int32_t v : region(0, 0, 50, 100)) clipRgn.push_back(v);
@@ -288,6 +297,42 @@ TEST(EmfState, ClippingBrushesPalettesAndBlits) {
              return e;
          }(),
          {{15, 50, kRed}, {15, 46, kRed}, {15, 42, kWhite}, {35, 50, kWhite}, {45, 50, kRed}}},
+        {"alpha blend, constant alpha", [&] { Emf e = base(); fill(e, 0x0000FF, 1); blend(e, 114, 128 << 16, 1, 32, {255, 0, 0, 255}); return e; }(),
+         {{50, 50, {127, 0, 128, 255}}}},
+        {"alpha blend, premultiplied pixel alpha", [&] {
+             Emf e = base();
+             fill(e, 0x0000FF, 1);
+             blend(e, 114, (255 << 16) | (1 << 24), 2, 32, {128, 0, 0, 128, 0, 0, 0, 0});
+             return e;
+         }(),
+         {{25, 50, {127, 0, 128, 255}}, {75, 50, kRed}}},
+        {"transparent blit keeps the key colour out", [&] {
+             Emf e = base();
+             fill(e, 0x0000FF, 1);
+             blend(e, 116, 0xFFFFFF, 2, 24, {0, 255, 0, 255, 255, 255, 0, 0});
+             return e;
+         }(),
+         {{25, 50, kGreen}, {75, 50, kRed}}},
+        {"clockwise pie", [&] {
+             Emf e = base();
+             e.Rec(57, {2}).Rec(39, {1, 0, 0x0000FF, 0}).Rec(37, {1}).Rec(47, {0, 0, 100, 100, 50, 0, 100, 50});
+             return e;
+         }(),
+         {{75, 25, kRed}, {25, 75, kWhite}, {25, 25, kWhite}}},
+        {"angle arc and arc-to move the current position", [&] {
+             Emf e = Emf(0, 0, 100, 100);
+             e.Rec(38, {1, 0, 5, 0, 0x0000FF}).Rec(37, {1}).Rec(27, {90, 50}).Rec(41, {50, 50, 40, 0, 0x42B40000});
+             e.Rec(54, {50, 100});
+             return e;
+         }(),
+         {{78, 21, kRed}, {21, 78, kWhite}, {50, 75, kRed}}},
+        {"poly-draw figure, closed, not filled", [&] {
+             Emf e = Emf(0, 0, 100, 100);
+             e.Rec(38, {1, 0, 3, 0, 0x0000FF}).Rec(37, {1});
+             e.Rec(56, {0, 0, 0, 0, 3, 10, 10, 90, 10, 90, 90, 0x00030206});
+             return e;
+         }(),
+         {{50, 10, kRed}, {90, 50, kRed}, {50, 50, kRed}, {70, 30, kWhite}}},
         {"palette index brush", [&] {
              Emf e = base();
              e.Rec(49, palette).Rec(48, {1}).Rec(52, {});
