@@ -430,6 +430,14 @@ void Canvas::Stroke(const Contour& pts, bool closed, double width, const Paint& 
     FillContours(parts, true, paint);
 }
 
+void Canvas::Pixels(double x, double y, double w, double h, int& x0, int& y0, int& x1, int& y1) {
+    x0 = std::max(0, ToInt(std::ceil(std::min(x, x + w) - 0.5)));
+    x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
+    y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
+    y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
+    if (x0 < x1 && y0 < y1) Charge(static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0));
+}
+
 void Canvas::Blit(const Bitmap* src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                   unsigned rop, const Paint& brush) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || w == 0 || h == 0) return;
@@ -437,11 +445,8 @@ void Canvas::Blit(const Bitmap* src, double x, double y, double w, double h, int
     const bool usesSource = ((rop >> 2) & 0x33) != (rop & 0x33);
     const bool usesPattern = ((rop >> 4) & 0x0F) != (rop & 0x0F);
     if (usesSource && (!src || sw == 0 || sh == 0)) return;
-    const int x0 = std::max(0, ToInt(std::ceil(std::min(x, x + w) - 0.5)));
-    const int x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
-    const int y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
-    const int y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
-    if (x0 < x1 && y0 < y1) Charge(static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0));
+    int x0, y0, x1, y1;
+    Pixels(x, y, w, h, x0, y0, x1, y1);
     for (int dy = y0; dy < y1; ++dy) {
         int py = 0;
         if (usesSource) {
@@ -473,11 +478,8 @@ void Canvas::BlendBlit(const Bitmap& src, double x, double y, double w, double h
         sw == 0 || sh == 0)
         return;
     const unsigned ca = static_cast<unsigned>(std::clamp(constAlpha, 0, 255));
-    const int x0 = std::max(0, ToInt(std::ceil(std::min(x, x + w) - 0.5)));
-    const int x1 = std::min(s_->width, ToInt(std::ceil(std::max(x, x + w) - 0.5)));
-    const int y0 = std::max(0, ToInt(std::ceil(std::min(y, y + h) - 0.5)));
-    const int y1 = std::min(s_->height, ToInt(std::ceil(std::max(y, y + h) - 0.5)));
-    if (x0 < x1 && y0 < y1) Charge(static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0));
+    int x0, y0, x1, y1;
+    Pixels(x, y, w, h, x0, y0, x1, y1);
     for (int dy = y0; dy < y1; ++dy) {
         const int py = sy + ToInt(std::floor((dy + 0.5 - y) / h * sh));
         if (py < 0 || py >= src.height) continue;

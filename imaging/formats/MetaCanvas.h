@@ -93,6 +93,8 @@ public:
 
 private:
     bool Allowed(int x, int y) const;
+    // Pixels whose centres lie in a device rectangle (charged as work).
+    void Pixels(double x, double y, double w, double h, int& x0, int& y0, int& x1, int& y1);
     void Put(int x, int y, const Paint& paint);
     void Span(int y, int x0, int x1, const Paint& paint);
     CSurfaceData* s_;

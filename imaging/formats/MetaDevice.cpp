@@ -44,6 +44,14 @@ const Palette& DefaultPalette() {
     return p;
 }
 
+void SetEntries(const uint8_t* p, size_t avail, size_t start, size_t count, Palette& pal) {
+    count = std::min(count, avail / 4);
+    if (start > 1024 || count > 1024) return;
+    if (pal.size() < start + count) pal.resize(start + count, 0);
+    for (size_t i = 0; i < count; ++i)
+        pal[start + i] = p[4 * i] | (p[4 * i + 1] << 8) | (static_cast<uint32_t>(p[4 * i + 2]) << 16);
+}
+
 PointD Player::Map(double x, double y) const {
     const double wx = st_.m11 * x + st_.m21 * y + st_.dx, wy = st_.m12 * x + st_.m22 * y + st_.dy;
     double px, py;
@@ -127,16 +135,20 @@ Paint Player::BrushPaint() const {
         p.hatch = std::clamp(b.hatch, 0, 5);
     } else if ((b.style == 3 || b.style == 5 || b.style == 6) && b.pattern) {
         p.kind = Paint::kPattern;
-        if (b.mono) {  // 0 bits in the text colour, 1 bits in the background colour
+        if (b.mono) {
             auto tile = std::make_shared<Bitmap>(*b.pattern);
-            const uint32_t fg = Resolve(st_.textColour), bg = p.bk;
-            for (uint32_t& c : tile->px) c = ((c & 0xFFFFFF) ? bg : fg) | 0xFF000000u;
+            Colourise(*tile);
             p.pattern = std::move(tile);
         } else {
             p.pattern = b.pattern;
         }
     }
     return p;
+}
+
+void Player::Colourise(Bitmap& bm) const {
+    const uint32_t fg = Resolve(st_.textColour), bg = Resolve(st_.bkColour);
+    for (uint32_t& c : bm.px) c = ((c & 0xFFFFFF) ? bg : fg) | 0xFF000000u;
 }
 
 Paint Player::PenPaint() const {

@@ -63,6 +63,8 @@ struct State {
 enum ClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
 
 Object Stock(uint32_t index);
+// Palette entries (R, G, B, flags) from p (avail bytes) into pal from start.
+void SetEntries(const uint8_t* p, size_t avail, size_t start, size_t count, Palette& pal);
 const Palette& DefaultPalette();
 
 class Player {
@@ -83,6 +85,8 @@ public:
     uint32_t Resolve(uint32_t colour) const;
     const Palette& CurrentPalette() const { return st_.palette ? *st_.palette : DefaultPalette(); }
     Paint BrushPaint() const;
+    // One-bit bitmaps of the old records: 0 pixels in the text colour, 1 pixels in the background colour.
+    void Colourise(Bitmap& bm) const;
     Paint PenPaint() const;
 
     // Text at a logical reference point; options 2 opaque rectangle, 4 clipped (rect: logical l, t, r, b).

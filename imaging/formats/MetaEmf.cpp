@@ -35,13 +35,13 @@ std::vector<Contour> Region(const Player& pl, const uint8_t* p, size_t n) {
     return out;
 }
 
-// Palette entries (R, G, B, flags) into pal from start.
-void Entries(const uint8_t* p, size_t avail, size_t start, size_t count, Palette& pal) {
-    count = std::min(count, avail / 4);
-    if (start > 1024 || count > 1024) return;
-    if (pal.size() < start + count) pal.resize(start + count, 0);
-    for (size_t i = 0; i < count; ++i)
-        pal[start + i] = p[4 * i] | (p[4 * i + 1] << 8) | (static_cast<uint32_t>(p[4 * i + 2]) << 16);
+// A cubic bézier from p0 (not added) to p3 as 16 line points.
+void Bezier(PointD p0, PointD p1, PointD p2, PointD p3, Contour& out) {
+    for (int k = 1; k <= 16; ++k) {
+        const double u = k / 16.0, v = 1 - u;
+        out.push_back({v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x,
+                       v * v * v * p0.y + 3 * v * v * u * p1.y + 3 * v * u * u * p2.y + u * u * u * p3.y});
+    }
 }
 
 // The palette that the end-of-file record carries, if any.
@@ -55,7 +55,7 @@ std::shared_ptr<Palette> FilePalette(const uint8_t* data, size_t size) {
             const uint32_t count = fmt::Le32(data + pos + 8), off = fmt::Le32(data + pos + 12);
             if (count == 0 || off > rsize || count > (rsize - off) / 4) break;
             auto pal = std::make_shared<Palette>();
-            Entries(data + pos + off, rsize - off, 0, count, *pal);
+            SetEntries(data + pos + off, rsize - off, 0, count, *pal);
             return pal;
         }
         pos += rsize;
@@ -217,7 +217,7 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
             if (Object* o = n >= 8 ? slot(0) : nullptr) {
                 o->kind = Object::kPalette;
                 o->palette = std::make_shared<Palette>();
-                Entries(p + 8, n - 8, 0, fmt::Le16(p + 6), *o->palette);
+                SetEntries(p + 8, n - 8, 0, fmt::Le16(p + 6), *o->palette);
             }
             break;
         case 48:
@@ -228,7 +228,7 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
             break;
         case 50:  // ih, start, count, entries
             if (Object* o = n >= 12 ? slot(0) : nullptr; o && o->kind == Object::kPalette && o->palette)
-                Entries(p + 12, n - 12, u32(4), u32(8), *o->palette);
+                SetEntries(p + 12, n - 12, u32(4), u32(8), *o->palette);
             break;
         case 51:
             if (Object* o = slot(0); o && o->kind == Object::kPalette && o->palette && u32(4) <= 1024)
@@ -303,14 +303,7 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
             if (bezier) {
                 size_t i = 0;
                 if (!to) pts.push_back(c[i++]);
-                for (; i + 2 < c.size(); i += 3) {
-                    const PointD p0 = pts.back(), p1 = c[i], p2 = c[i + 1], p3 = c[i + 2];
-                    for (int k = 1; k <= 16; ++k) {
-                        const double u = k / 16.0, v = 1 - u;
-                        pts.push_back({v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x,
-                                       v * v * v * p0.y + 3 * v * v * u * p1.y + 3 * v * u * u * p2.y + u * u * u * p3.y});
-                    }
-                }
+                for (; i + 2 < c.size(); i += 3) Bezier(pts.back(), c[i], c[i + 1], c[i + 2], pts);
             } else {
                 pts.insert(pts.end(), c.begin(), c.end());
             }
@@ -378,12 +371,9 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
                     closed.push_back(false);
                     st.current = c[i];
                 } else if ((kind & 6) == 4 && i + 2 < count) {
-                    const PointD p0 = st.current, p1 = c[i], p2 = c[i + 1], p3 = c[i + 2];
-                    for (int k = 1; k <= 16; ++k) {
-                        const double u = k / 16.0, v = 1 - u;
-                        lineTo({v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x,
-                                v * v * v * p0.y + 3 * v * v * u * p1.y + 3 * v * u * u * p2.y + u * u * u * p3.y});
-                    }
+                    Contour curve;
+                    Bezier(st.current, c[i], c[i + 1], c[i + 2], curve);
+                    for (const PointD& q : curve) lineTo(q);
                     i += 2;
                 } else {
                     lineTo(c[i]);

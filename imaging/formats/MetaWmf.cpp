@@ -78,14 +78,6 @@ std::vector<Contour> DecodeRegion(const uint8_t* p, size_t n) {
     return out;
 }
 
-void PaletteEntries(const uint8_t* p, size_t n, size_t start, size_t count, Palette& pal) {
-    count = std::min(count, n / 4);
-    if (start > 1024 || count > 1024) return;
-    if (pal.size() < start + count) pal.resize(start + count, 0);
-    for (size_t i = 0; i < count; ++i)
-        pal[start + i] = p[4 * i] | (p[4 * i + 1] << 8) | (static_cast<uint32_t>(p[4 * i + 2]) << 16);
-}
-
 }  // namespace
 
 void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CSurfaceData* surface,
@@ -125,6 +117,25 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
         auto object = [&](int i) -> Object* {
             const size_t k = static_cast<uint16_t>(i);
             return k < objects.size() ? &objects[k] : nullptr;
+        };
+        // The bitmap of a blit at parameter byte at: an old device-dependent one (one-bit ones in
+        // the text and background colours) or a DIB.
+        auto source = [&](size_t at, bool ddb, Bitmap& bm) {
+            if (n <= at) return false;
+            if (!ddb) return DecodeDib(p + at, n - at, nullptr, 0, 0, pl.CurrentPalette(), bm);
+            if (!DecodeDdb(p + at, n - at, 10, bm)) return false;
+            if (p[at + 9] == 1) pl.Colourise(bm);
+            return true;
+        };
+        // Region of an object as device contours.
+        auto region = [&](const Object& o) {
+            std::vector<Contour> dev;
+            for (const Contour& c : o.region) {
+                Contour d;
+                for (const PointD& q : c) d.push_back(pl.Map(q.x, q.y));
+                dev.push_back(std::move(d));
+            }
+            return dev;
         };
         // The bitmap-less forms of the blits are three words longer than their function's base size.
         const bool noBitmap = words == static_cast<uint64_t>((fn >> 8) + 3);
@@ -209,7 +220,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
             Object o;
             o.kind = Object::kPalette;
             o.palette = std::make_shared<Palette>();
-            if (n >= 4) PaletteEntries(p + 4, n - 4, 0, static_cast<uint16_t>(arg(1)), *o.palette);
+            if (n >= 4) SetEntries(p + 4, n - 4, 0, static_cast<uint16_t>(arg(1)), *o.palette);
             newObject(o);
             break;
         }
@@ -218,7 +229,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
             break;
         case 0x0037:  // palette entries of the selected palette: start, count, entries
         case 0x0436:
-            if (st.palette && n >= 4) PaletteEntries(p + 4, n - 4, static_cast<uint16_t>(arg(0)), static_cast<uint16_t>(arg(1)), *st.palette);
+            if (st.palette && n >= 4) SetEntries(p + 4, n - 4, static_cast<uint16_t>(arg(0)), static_cast<uint16_t>(arg(1)), *st.palette);
             break;
         case 0x0139:
             if (st.palette && static_cast<uint16_t>(arg(0)) <= 1024) st.palette->resize(static_cast<uint16_t>(arg(0)), 0);
@@ -259,13 +270,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
         case 0x012D:
             if (Object* o = object(arg(0))) {
                 if (o->kind == Object::kRegion) {
-                    std::vector<Contour> dev;
-                    for (const Contour& c : o->region) {
-                        Contour d;
-                        for (const PointD& q : c) d.push_back(pl.Map(q.x, q.y));
-                        dev.push_back(std::move(d));
-                    }
-                    pl.Clip(dev, kClipCopy);
+                    pl.Clip(region(*o), kClipCopy);
                 } else {
                     pl.Select(*o);
                 }
@@ -284,13 +289,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
                 pl.ResetClip();
                 break;
             }
-            std::vector<Contour> dev;
-            for (const Contour& c : o->region) {
-                Contour d;
-                for (const PointD& q : c) d.push_back(pl.Map(q.x, q.y));
-                dev.push_back(std::move(d));
-            }
-            pl.Clip(dev, kClipCopy);
+            pl.Clip(region(*o), kClipCopy);
             break;
         }
         case 0x0228:  // fill region: region, brush
@@ -303,13 +302,7 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
                 if (!b || b->kind != Object::kBrush) break;
                 st.brush = b->brush;
             }
-            std::vector<Contour> dev;
-            for (const Contour& c : r->region) {
-                Contour d;
-                for (const PointD& q : c) d.push_back(pl.Map(q.x, q.y));
-                dev.push_back(std::move(d));
-            }
-            pl.FillRegion(dev, pl.BrushPaint());
+            pl.FillRegion(region(*r), pl.BrushPaint());
             st.brush = keep.brush;
             break;
         }
@@ -360,42 +353,21 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
             pl.Blit(nullptr, false, arg(5), arg(4), arg(3), arg(2), 0, 0, 0, 0, u32(0));
             break;
         case 0x0922:  // bit blit: rop, y src, x src, [reserved], height, width, y, x, [bitmap]
-        case 0x0940: {
+        case 0x0940:
             if (noBitmap) {
                 pl.Blit(nullptr, false, arg(8), arg(7), arg(6), arg(5), 0, 0, 0, 0, u32(0));
-                break;
-            }
-            Bitmap bm;
-            const bool ok = n > 16 && (fn == 0x0922 ? DecodeDdb(p + 16, n - 16, 10, bm)
-                                                     : DecodeDib(p + 16, n - 16, nullptr, 0, 0, pl.CurrentPalette(), bm));
-            if (ok) {
-                if (fn == 0x0922) {  // one-bit bitmaps take the text and background colours
-                    const uint32_t fg = pl.Resolve(st.textColour), bg = pl.Resolve(st.bkColour);
-                    if (p[16 + 9] == 1)
-                        for (uint32_t& c : bm.px) c = ((c & 0xFFFFFF) ? bg : fg) | 0xFF000000u;
-                }
+            } else if (Bitmap bm; source(16, fn == 0x0922, bm)) {
                 pl.Blit(&bm, false, arg(7), arg(6), arg(5), arg(4), arg(3), arg(2), arg(5), arg(4), u32(0));
             }
             break;
-        }
         case 0x0B23:  // stretch blit: rop, src h, w, y, x, [reserved], dest h, w, y, x, [bitmap]
-        case 0x0B41: {
+        case 0x0B41:
             if (noBitmap) {
                 pl.Blit(nullptr, false, arg(10), arg(9), arg(8), arg(7), 0, 0, 0, 0, u32(0));
-                break;
-            }
-            Bitmap bm;
-            const bool ok = n > 20 && (fn == 0x0B23 ? DecodeDdb(p + 20, n - 20, 10, bm)
-                                                     : DecodeDib(p + 20, n - 20, nullptr, 0, 0, pl.CurrentPalette(), bm));
-            if (ok) {
-                if (fn == 0x0B23 && p[20 + 9] == 1) {
-                    const uint32_t fg = pl.Resolve(st.textColour), bg = pl.Resolve(st.bkColour);
-                    for (uint32_t& c : bm.px) c = ((c & 0xFFFFFF) ? bg : fg) | 0xFF000000u;
-                }
+            } else if (Bitmap bm; source(20, fn == 0x0B23, bm)) {
                 pl.Blit(&bm, false, arg(9), arg(8), arg(7), arg(6), arg(5), arg(4), arg(3), arg(2), u32(0));
             }
             break;
-        }
         case 0x0F43:  // stretch DIB: rop, usage, src h, w, y, x, dest h, w, y, x, DIB
             if (n > 22) {
                 Bitmap bm;
