@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -306,7 +307,7 @@ void TfrmMain::LoadArtwork() {
     const char* top[6] = {"gfx/barra_s.bmp", "gfx/barra_a.bmp", "gfx/design_s.bmp",
                           "gfx/design_a.bmp", "gfx/planning_s.bmp", "gfx/planning_a.bmp"};
     for (int i = 0; i < 6; ++i) frameTopMain->pictures[i] = load(top[i]);
-    frameTopMain->currentPair = 0;
+    frameTopMain->SetViewMode(viewMode);
     frameRightMain->toolPictures[0] = load("gfx/tool_s.bmp");
     frameRightMain->toolPictures[1] = load("gfx/tool_a.bmp");
 }
@@ -679,6 +680,8 @@ void TfrmMain::ShowDrawingView() {
 
 void TfrmMain::toolbutClick(int mode) {
     viewMode = mode;
+    frameTopMain->SetViewMode(mode);
+    if (engine_) frameTopMain->ApplyLanguage(*engine_->GetLanguage(), mode);
     frameRightMainDesign->setVisible(mode == 5);
     frameRightMain->setVisible(mode != 5);
 }
@@ -705,6 +708,8 @@ void TfrmMain::ApplyLanguage() {
         const char* text = lang->GetString(id);
         if (std::strcmp(text, CLanguage::kStringNotFound) != 0) action->setText(QString::fromUtf8(text));
     }
+    frameTopMain->ApplyLanguage(*lang, viewMode);
+    if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();
     // Last: the filter lists take the captions just set.
     BindFilterMenu();

@@ -163,6 +163,8 @@ public:
     // ---- what later parts of the window fill in -----------------------------------------
     void SetTool(int16_t tool) { toolId = tool; }
     int16_t GetTool() const { return toolId; }
+    // The caption of a filter parameter key, or " " for a key without one.
+    std::string FilterOptionCaption(const char* key) const;
     void ShowDrawingView();
     void toolbutClick(int viewMode);
     void mnuLinguaIngleseClick();
@@ -218,6 +220,8 @@ public:
     std::array<QCursor, 5> screenCursors;  // cursors 5 to 9 of the canvas tools
 
 protected:
+    friend class TfrmFiltriOption;
+    friend class TframeTop;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     virtual void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
