@@ -509,6 +509,8 @@ void TfrmFiltriOption::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && isHidden()) FormHide();
 }
 
+void TfrmFiltriOption::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
 void TfrmFiltriOption::WMNCMouseMove() {
     const TfrmMain* m = Main();
     if (!m || !m->frameRightMain || !parentWidget()) return;

@@ -120,6 +120,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Esc belongs to the running filter: the palette never closes on it.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

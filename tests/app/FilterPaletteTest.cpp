@@ -1,0 +1,521 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/FiltriOption.h"
+#include "app/FrameRight.h"
+#include "app/FrameTop.h"
+#include "app/QtHooks.h"
+#include "controls/Mytrackbarmac.h"
+#include "filters/framework/FilterTemplate.h"
+#include "services/Language.h"
+#include "surface/Surface.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace apptest {
+namespace {
+
+struct ControlSpec {
+    int kind = cFilterControl::kSlider;
+    int minimum = 1, maximum = 100, value = 50;
+    const char* key = "__LIVELLO__";
+    int valueKind = 0;
+};
+
+std::unique_ptr<s_FiltriOption> MakeOption(int16_t id, const std::vector<ControlSpec>& controls) {
+    auto o = std::make_unique<s_FiltriOption>();
+    o->id = id;
+    int index = 0;
+    for (const ControlSpec& c : controls) {
+        if (c.kind == cFilterControl::kSlider) {
+            auto s = std::make_unique<s_FiltroSlider>();
+            s->minimum = c.minimum;
+            s->maximum = c.maximum;
+            s->defaultValue = c.value;
+            s->valueIndex = static_cast<uint8_t>(index);
+            s->valueKind = static_cast<uint8_t>(c.valueKind);
+            CopyFixedText(s->key, cFilterControl::kKeySize, c.key);
+            o->Append(std::move(s));
+        } else {
+            o->Append(std::make_unique<s_FiltroColorRGB>());
+        }
+        ++index;
+    }
+    return o;
+}
+
+int Count(const TestMain& m, int code) {
+    int n = 0;
+    for (const auto& c : m.sent) n += c.code == code;
+    return n;
+}
+
+class FilterPalette : public AppTest {
+protected:
+    FilterPalette() : m(MakeMain()) {
+        g_Engine->GetLanguage()->Load(0, 0);
+        palette = new TfrmFiltriOption(m.get());
+        frmFiltriOption = palette;
+        palette->ApplyLanguage(*g_Engine->GetLanguage());
+        m->answers[0x10] = 1;  // previews are not rendered unless a test wants the engine
+        m->show();
+        QApplication::processEvents();
+    }
+    // As a thumbnail click opens it.
+    void Open(s_FiltriOption& o, const std::string& name = "Filter") {
+        palette->ShowFilter(o.id, &o, name, 0);
+        palette->SetEditMode(0);
+        palette->show();
+        QApplication::processEvents();
+    }
+    TMyTrackBarMac* Slider(int row) const { return palette->rows[static_cast<size_t>(row)].slider; }
+    QLineEdit* Edit(int row) const { return palette->rows[static_cast<size_t>(row)].edit; }
+    // Presses the thumb and drags it by dx, counting the previews rendered before the release.
+    int Drag(TMyTrackBarMac* s, int dx) {
+        const QPoint from = s->GetSliderRect().center();
+        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
+        const int before = Count(*m, 0x10);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(s, from + QPoint(dx * step / 4, 0));
+        const int during = Count(*m, 0x10) - before;
+        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+        return during;
+    }
+
+    std::unique_ptr<TestMain> m;
+    TfrmFiltriOption* palette = nullptr;
+};
+
+TEST_F(FilterPalette, RowsFollowTheControlsOfTheRecord) {
+    const ControlSpec colour{cFilterControl::kColour};
+    const ControlSpec radius{cFilterControl::kSlider, 5, 500, 10, "__RAGGIO__"};
+    const ControlSpec detail{cFilterControl::kSlider, 2, 16, 4, "__DETTAGLIO__"};
+    const ControlSpec unknown{cFilterControl::kSlider, 0, 9, 3, "__NESSUNO__"};
+    struct Case {
+        const char* what;
+        int16_t id;
+        std::vector<ControlSpec> controls;
+        std::vector<int> shownRows;
+        int height;
+    } cases[] = {
+        {"no controls", 18, {}, {}, 423},
+        {"two sliders", 600, {radius, detail}, {0, 1}, 503},
+        {"a colour control first", 900, {colour, radius, detail}, {1, 2}, 543},
+        {"eight controls fill six rows", 700, {radius, radius, radius, radius, radius, radius, detail, detail},
+         {0, 1, 2, 3, 4, 5}, 663},
+        {"an id of 10000 or more", 10000, {radius}, {}, 463},
+        {"an unknown key", 601, {unknown}, {0}, 463},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto o = MakeOption(c.id, c.controls);
+        Open(*o, c.what);
+        EXPECT_EQ(palette->height(), c.height);
+        EXPECT_EQ(palette->editNome->text().toStdString(), c.what);
+        EXPECT_EQ(palette->current, o.get());
+        EXPECT_EQ(palette->rowsInUse, std::min<int>(static_cast<int>(c.controls.size()), 6));
+        for (int row = 0; row < 6; ++row) {
+            const bool shown = std::find(c.shownRows.begin(), c.shownRows.end(), row) != c.shownRows.end();
+            EXPECT_EQ(Slider(row)->isVisible(), shown) << row;
+            EXPECT_EQ(Edit(row)->isVisible(), shown) << row;
+            EXPECT_EQ(palette->rows[static_cast<size_t>(row)].control != nullptr, shown) << row;
+            if (!shown) continue;
+            const ControlSpec& spec = c.controls[static_cast<size_t>(row)];
+            EXPECT_EQ(Slider(row)->Min(), spec.minimum);
+            EXPECT_EQ(Slider(row)->Max(), spec.maximum);
+            EXPECT_EQ(Slider(row)->Position(), spec.value);
+            EXPECT_EQ(Edit(row)->text().toInt(), spec.value);
+            EXPECT_EQ(o->values.value[row], spec.value);
+            EXPECT_EQ(Slider(row)->Label().toStdString(), m->FilterOptionCaption(spec.key));
+        }
+        // Nothing of the lower part overlaps the rows or leaves the window.
+        const int lastRowBottom = 72 + 40 * (palette->rowsInUse - 1) + 31;
+        EXPECT_GT(palette->butApplica->y(), lastRowBottom);
+        EXPECT_LE(palette->imgPreview->geometry().bottom(), palette->gbOption->height());
+        EXPECT_FALSE(palette->toolbarChannel->isVisible());
+    }
+    EXPECT_EQ(m->FilterOptionCaption("__RAGGIO__"), "Radius");
+    EXPECT_EQ(m->FilterOptionCaption("__raggio__"), " ");
+    // Full height takes six rows whatever the record holds.
+    auto o = MakeOption(18, {});
+    palette->ShowFilter(18, o.get(), "Grey", 1);
+    EXPECT_EQ(palette->height(), 663);
+}
+
+TEST_F(FilterPalette, ChannelButtonsShowTheMaskAndSetIt) {
+    struct Case {
+        int mask;
+        bool all, red, green, blue;
+    } cases[] = {{15, true, false, false, false}, {2, false, false, true, false}, {5, false, true, false, true}};
+    for (const Case& c : cases) {
+        auto o = MakeOption(30, {{}});
+        o->channelChoice = 1;
+        o->values.channels = c.mask;
+        Open(*o);
+        ASSERT_TRUE(palette->toolbarChannel->isVisible()) << c.mask;
+        EXPECT_EQ(palette->toolbutChannel_All->isChecked(), c.all) << c.mask;
+        EXPECT_EQ(palette->toolbutChannel_Red->isChecked(), c.red) << c.mask;
+        EXPECT_EQ(palette->toolbutChannel_Green->isChecked(), c.green) << c.mask;
+        EXPECT_EQ(palette->toolbutChannel_Blu->isChecked(), c.blue) << c.mask;
+    }
+    auto o = MakeOption(30, {{}});
+    o->channelChoice = 1;
+    Open(*o);
+    const int previews = Count(*m, 0x10);
+    QTest::mouseClick(palette->toolbutChannel_Blu, Qt::LeftButton);
+    EXPECT_EQ(o->values.channels, 4);
+    EXPECT_TRUE(palette->toolbutChannel_Blu->isChecked());
+    EXPECT_FALSE(palette->toolbutChannel_All->isChecked());
+    EXPECT_EQ(Count(*m, 0x10), previews + 1);
+    // A second click on the pressed button keeps it pressed.
+    QTest::mouseClick(palette->toolbutChannel_Blu, Qt::LeftButton);
+    EXPECT_TRUE(palette->toolbutChannel_Blu->isChecked());
+}
+
+TEST_F(FilterPalette, ReleasingAMovedSliderRendersThePreviewOnce) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 0, 100, 50, "__DETTAGLIO__"}, {}});
+    Open(*o);
+    TMyTrackBarMac* s = Slider(0);
+    const int before = Count(*m, 0x10);
+    EXPECT_EQ(Drag(s, 60), 0);  // dragging renders nothing
+    EXPECT_EQ(Count(*m, 0x10), before + 1);
+    const int moved = static_cast<int>(s->Position());
+    ASSERT_NE(moved, 50);
+    EXPECT_EQ(o->values.value[0], moved);
+    EXPECT_EQ(static_cast<s_FiltroSlider*>(o->first)->defaultValue, moved);
+    EXPECT_EQ(Edit(0)->text().toInt(), moved);
+    const SentCommand* preview = m->Find(0x10);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->name, "commandFilterPrjPreview");
+
+    // Released where it was pressed: nothing.
+    EXPECT_EQ(Drag(s, 0), 0);
+    EXPECT_EQ(Count(*m, 0x10), before + 1);
+    // Dragged away and back: nothing either.
+    const QPoint from = s->GetSliderRect().center();
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(s, from + QPoint(50, 0));
+    QTest::mouseMove(s, from);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(Count(*m, 0x10), before + 1);
+
+    // A live-preview filter also renders the whole layer and paints the view with it.
+    o->livePreview = 1;
+    m->sent.clear();
+    Drag(s, -40);
+    ASSERT_EQ(Count(*m, 0x10), 2);
+    EXPECT_TRUE(m->WasSent(13));
+}
+
+TEST_F(FilterPalette, TypedValuesAreClampedToTheSlider) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 5, 100, 50, "__DETTAGLIO__"}});
+    // What the box holds when the last key goes up.
+    struct Case {
+        const char* text;
+        int value;
+        const char* shown;
+    } cases[] = {
+        {"250", 100, "100"},  // above the maximum
+        {"7", 7, "7"},
+        {"-3", 5, "5"},   // below the minimum
+        {"1.5", 5, "5"},  // not an integer
+        {"", 5, "5"},
+        {"99999999999", 5, "5"},
+    };
+    for (const Case& c : cases) {
+        Open(*o);
+        Edit(0)->setText(c.text);
+        QTest::keyRelease(Edit(0), Qt::Key_0);
+        EXPECT_EQ(Slider(0)->Position(), c.value) << c.text;
+        EXPECT_EQ(o->values.value[0], c.value) << c.text;
+        EXPECT_EQ(Edit(0)->text().toStdString(), c.shown) << c.text;
+        // Back to the value of the last press for the next case.
+        static_cast<s_FiltroSlider*>(o->first)->defaultValue = 50;
+    }
+    // Letters never reach the box; arrows and Home do nothing in it.
+    Open(*o);
+    Edit(0)->setCursorPosition(2);
+    QTest::keyClick(Edit(0), Qt::Key_X);
+    QTest::keyClick(Edit(0), Qt::Key_Home);
+    QTest::keyClick(Edit(0), Qt::Key_Left);
+    EXPECT_EQ(Edit(0)->text().toStdString(), "50");
+    EXPECT_EQ(Edit(0)->cursorPosition(), 2);
+    EXPECT_EQ(o->values.value[0], 50);
+}
+
+// Typing 5 then 50 leaves 50 in the record, not the 5 of the first key.
+TEST_F(FilterPalette, TypingBackToThePressedValueStillReachesTheRecord) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 1, 100, 50, "__DETTAGLIO__"}});
+    Open(*o);
+    Edit(0)->clear();
+    QTest::keyClicks(Edit(0), "50");
+    EXPECT_EQ(Slider(0)->Position(), 50);
+    EXPECT_EQ(o->values.value[0], 50);
+}
+
+TEST_F(FilterPalette, OpeningAFilterPicksThePreviewTool) {
+    struct Case {
+        int16_t id;
+        int16_t tool;
+    } cases[] = {{202, 2}, {203, 2}, {18, 1}, {600, 1}};
+    for (const Case& c : cases) {
+        auto o = MakeOption(c.id, {{}});
+        Open(*o);
+        EXPECT_EQ(m->GetTool(), c.tool) << c.id;
+    }
+}
+
+TEST_F(FilterPalette, ApplySendsTheFilterAndReportsItsStatus) {
+    struct Case {
+        const char* what;
+        int answer;  // -1: no result
+        int live;
+        bool message;
+        bool staysVisible;
+    } cases[] = {
+        {"success", 1, 0, false, true},
+        {"an error status", 0x20000, 0, true, true},
+        {"no result", -1, 0, false, true},
+        {"a live-preview filter", 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto o = MakeOption(600, {{}});
+        o->livePreview = c.live;
+        Open(*o);
+        m->sent.clear();
+        dialogs.messages.clear();
+        m->answers[0xE] = c.answer;
+        QTest::mouseClick(palette->butApplica, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+        const SentCommand* apply = m->Find(0xE);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(apply->name, "commandFilterPrj");
+        EXPECT_EQ(dialogs.messages.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(dialogs.messages[0].caption, TfrmMain::TitleString());
+            EXPECT_EQ(dialogs.messages[0].text, g_Engine->GetLanguage()->GetError(c.answer));
+        }
+        EXPECT_EQ(palette->isVisible(), c.staysVisible);
+        // The view is repainted plainly; a palette that stays shows the changed layer.
+        EXPECT_TRUE(m->WasSent(12));
+        EXPECT_EQ(Count(*m, 0x10), c.staysVisible ? 1 : 0);
+        EXPECT_EQ(m->GetTool(), 1001);
+    }
+    // While a filter runs a second apply returns at once.
+    auto o = MakeOption(600, {{}});
+    Open(*o);
+    m->sent.clear();
+    m->SetTool(1000);
+    palette->butApplicaClick();
+    palette->butBrushClick();
+    palette->UpdatePreview();
+    palette->ReloadOptions();
+    EXPECT_TRUE(m->sent.empty());
+    EXPECT_EQ(m->GetTool(), 1000);
+}
+
+TEST_F(FilterPalette, BrushComputesTheFilterBrushAndLeavesEditingMode) {
+    struct Case {
+        int answer;
+        bool editing;  // back in editing mode afterwards
+        bool message;
+    } cases[] = {{1, false, false}, {39, true, false}, {7, false, true}, {-1, false, false}};
+    for (const Case& c : cases) {
+        auto o = MakeOption(600, {{}});
+        Open(*o);
+        m->viewMode = 0;
+        m->sent.clear();
+        dialogs.messages.clear();
+        m->answers[0xF] = c.answer;
+        QTest::mouseClick(palette->butBrush, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+        const SentCommand* brush = m->Find(0xF);
+        ASSERT_NE(brush, nullptr) << c.answer;
+        EXPECT_EQ(brush->name, "commandFilterBrush");
+        EXPECT_FALSE(palette->isVisible()) << c.answer;
+        EXPECT_EQ(m->viewMode, 1) << c.answer;  // the drawing view shows the brush
+        EXPECT_EQ(palette->lblNome->isEnabled(), c.editing) << c.answer;
+        EXPECT_EQ(palette->butApplica->isHidden(), !c.editing) << c.answer;
+        EXPECT_EQ(Slider(0)->isEnabled(), c.editing) << c.answer;
+        EXPECT_EQ(dialogs.messages.size(), c.message ? 1u : 0u) << c.answer;
+    }
+    // In brush mode a click on the group box returns to editing.
+    palette->show();
+    ASSERT_FALSE(palette->lblNome->isEnabled());
+    QTest::mouseClick(palette->gbOption, Qt::LeftButton, Qt::NoModifier, QPoint(5, 60));
+    EXPECT_TRUE(palette->lblNome->isEnabled());
+    EXPECT_FALSE(palette->butBrush->isHidden());
+}
+
+TEST_F(FilterPalette, UpdatePreviewWritesTheSlidersAndClearForgetsTheRecord) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 0, 100, 20, "__DETTAGLIO__"}});
+    Open(*o);
+    Slider(0)->SetDProperty(TMyTrackBarMac::idPosition, 64);
+    m->sent.clear();
+    palette->UpdatePreview();
+    EXPECT_EQ(o->values.value[0], 64);
+    EXPECT_EQ(Count(*m, 0x10), 1);
+    EXPECT_EQ(m->GetTool(), 1);
+
+    palette->ClearFilter();
+    EXPECT_EQ(palette->current, nullptr);
+    EXPECT_EQ(palette->updating, 0);
+    o.reset();  // the layer went away; nothing may reach its record any more
+    palette->UpdatePreview();
+    palette->tbOpzioneMouseUp(Slider(0));
+}
+
+TEST_F(FilterPalette, TheCaptionKeepsThePaletteBelowTheToolPanelTop) {
+    auto o = MakeOption(600, {{}});
+    Open(*o);
+    const int panelTop = m->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).y();
+    palette->move(palette->x(), panelTop + 30);
+    QTest::mousePress(palette->stCaption, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    QTest::mouseMove(palette->stCaption, QPoint(20, -200));
+    QTest::mouseRelease(palette->stCaption, Qt::LeftButton, Qt::NoModifier, QPoint(20, -200));
+    EXPECT_EQ(palette->y(), panelTop);
+    EXPECT_EQ(palette->stCaption->text().toStdString(), "Filter options");
+    g_Engine->GetLanguage()->Load(1, 0);
+    palette->ApplyLanguage(*g_Engine->GetLanguage());
+    EXPECT_EQ(palette->lblApplica->text().toStdString(), "Applica");
+}
+
+// ---- with the engine and the Qt pump ---------------------------------------------------------
+
+class FilterPaletteRun : public FilterPalette {
+protected:
+    FilterPaletteRun() {
+        m->answers.clear();
+        hooks.BindProgressBar(m->ProgressBar());
+        // The layer's filters report to the bar bound when it is made.
+        layer = new s_MireloLayer;
+        layer->name = "Background";
+        layer->surface = std::make_unique<CSurface>(4);
+        CSurfaceData* data = new CSurfaceData(kSide, kSide, 4);
+        for (int y = 0; y < kSide; ++y) {
+            uint8_t* p = data->RowPtr(y);
+            for (int x = 0; x < kSide; ++x, p += 4) {
+                const uint8_t v = static_cast<uint8_t>((x * 37 + y * 91) % 251);
+                p[0] = v, p[1] = static_cast<uint8_t>(255 - v), p[2] = static_cast<uint8_t>(v ^ 0x5A), p[3] = 255;
+            }
+        }
+        layer->surface->AssignData(&data);
+        delete data;
+        layer->previewRect = {8, 8, 72, 56, 64, 48};
+        g_Engine->m_Layers->Append(layer);
+        g_Engine->m_CurrentLayer = layer;
+        g_Engine->m_Project.width = g_Engine->m_Project.workWidth = m->width = kSide;
+        g_Engine->m_Project.height = g_Engine->m_Project.workHeight = m->height = kSide;
+    }
+    ~FilterPaletteRun() override { hooks.BindProgressBar(nullptr); }
+
+    s_FiltriOption* Record(int16_t id) {
+        return static_cast<s_FiltriOption*>(g_Engine->Command(0x20003, "commandGetFilterOption", &id));
+    }
+    std::vector<uint8_t> Pixels() const {
+        std::vector<uint8_t> out;
+        CSurfaceData* d = layer->surface->GetData();
+        for (int y = 0; y < d->GetHeight(); ++y) out.insert(out.end(), d->RowPtr(y), d->RowPtr(y) + 4 * d->GetWidth());
+        return out;
+    }
+
+    static constexpr int kSide = 96;
+    static constexpr int16_t kBoxAverage = 600;
+    platformqt::QtPlatform hooks;
+    s_MireloLayer* layer = nullptr;
+};
+
+// Looks at the progress bar each time the running filter pumps.
+class ProgressProbe : public QObject {
+public:
+    explicit ProgressProbe(QProgressBar* bar) : bar_(bar) { Post(); }
+    int pumps = 0, shownPumps = 0, highest = -1;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++pumps;
+        if (bar_->isVisible()) ++shownPumps;
+        highest = std::max(highest, bar_->value());
+        Post();
+        return true;
+    }
+
+private:
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    QProgressBar* bar_;
+};
+
+TEST_F(FilterPaletteRun, ApplyFiltersTheLayerWhilePbMainShowsTheProgress) {
+    s_FiltriOption* o = Record(kBoxAverage);
+    ASSERT_NE(o, nullptr);
+    Open(*o, "Average");
+    ASSERT_TRUE(Slider(0)->isVisible());
+    EXPECT_EQ(Slider(0)->Position(), o->values.value[0]);
+    // The palette's own preview came from the engine.
+    EXPECT_GT(palette->PreviewImage().width(), 0);
+
+    const std::vector<uint8_t> before = Pixels();
+    const Bitmap32 previewBefore = layer->preview ? *layer->preview : Bitmap32{};
+    auto probe = std::make_unique<ProgressProbe>(m->ProgressBar());
+    palette->butApplicaClick();
+    EXPECT_GT(probe->shownPumps, 0);
+    EXPECT_GT(probe->highest, 50);
+    probe.reset();
+    EXPECT_FALSE(m->ProgressBar()->isVisible());
+    EXPECT_NE(Pixels(), before);
+    ASSERT_NE(layer->preview, nullptr);
+    EXPECT_NE(layer->preview->pixels, previewBefore.pixels);
+    EXPECT_EQ(m->GetTool(), 1001);
+
+    // Undo brings the pixels back and renders the palette's preview again.
+    m->mnuUndoClick();
+    EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(FilterPaletteRun, EscDuringTheFilterCancelsItAndTheLayerKeepsItsPixels) {
+    s_FiltriOption* o = Record(kBoxAverage);
+    ASSERT_NE(o, nullptr);
+    Open(*o);
+    const std::vector<uint8_t> before = Pixels();
+    CSurfaceData* current = layer->surface->GetData();
+    QCoreApplication::postEvent(palette, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    palette->butApplicaClick();
+    EXPECT_EQ(layer->surface->GetData(), current);
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_TRUE(palette->isVisible());  // Esc stops the filter, not the palette
+    EXPECT_EQ(m->GetTool(), 1001);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // The filter brush cancelled the same way returns to editing mode.
+    palette->show();
+    QCoreApplication::postEvent(palette, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    palette->butBrushClick();
+    EXPECT_TRUE(palette->lblNome->isEnabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(FilterPaletteRun, ReloadTakesTheRecordOfTheNowCurrentLayer) {
+    s_FiltriOption* first = Record(kBoxAverage);
+    Open(*first, "Average");
+    auto* other = new s_MireloLayer;
+    other->name = "Layer 1";
+    other->surface = std::make_unique<CSurface>(4);
+    CSurfaceData* data = new CSurfaceData(kSide, kSide, 4);
+    other->surface->AssignData(&data);
+    delete data;
+    g_Engine->m_Layers->Append(other);
+    g_Engine->m_CurrentLayer = other;
+    s_FiltriOption* second = Record(kBoxAverage);
+    ASSERT_NE(second, first);
+    static_cast<s_FiltroSlider*>(second->first)->defaultValue = 9;
+    palette->ReloadOptions();
+    EXPECT_EQ(palette->current, second);
+    EXPECT_EQ(Slider(0)->Position(), 9);
+    EXPECT_EQ(palette->editNome->text().toStdString(), "Average");
+}
+
+}  // namespace
+}  // namespace apptest
