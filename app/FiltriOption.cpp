@@ -509,6 +509,18 @@ void TfrmFiltriOption::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && isHidden()) FormHide();
 }
 
+void TfrmFiltriOption::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    // First shown beside the tool options panel; it stays on top of the view.
+    const TfrmMain* m = Main();
+    if (!placed_ && parentWidget() && m && m->frameRightMain) {
+        placed_ = true;
+        const int panelLeft = parentWidget()->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).x();
+        move(std::max(0, panelLeft - width() - 8), y());
+    }
+    raise();
+}
+
 void TfrmFiltriOption::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
 void TfrmFiltriOption::WMNCMouseMove() {

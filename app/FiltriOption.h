@@ -120,6 +120,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Esc belongs to the running filter: the palette never closes on it.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,4 +139,5 @@ private:
     TfrmMain* owner_ = nullptr;
     QPoint dragFrom_;
     bool dragging_ = false;
+    bool placed_ = false;
 };
