@@ -301,9 +301,11 @@ void TfrmFiltriOption::AfterPreviewTool() {
 
 void TfrmFiltriOption::ShowFilter(int id, s_FiltriOption* option, const std::string& name, int fullHeight) {
     SetTool(kToolFilterBusy);
-    if (TfrmMain* m = Main(); current && current->livePreview == 1 && m) m->PaintView(0);
+    // The block loaded before may have gone with its layer: its flag was kept when it was loaded.
+    if (TfrmMain* m = Main(); current && currentLivePreview == 1 && m) m->PaintView(0);
     updating = 1;
     current = option;
+    currentLivePreview = option ? option->livePreview : 0;
     filterId = id;
     editNome->setText(QString::fromStdString(name));
 
@@ -393,6 +395,7 @@ void TfrmFiltriOption::SetEditMode(int mode) {
 
 void TfrmFiltriOption::ClearFilter() {
     current = nullptr;
+    currentLivePreview = 0;
     updating = 0;
     // The rows pointed into the forgotten block.
     for (Row& r : rows) {
@@ -534,18 +537,20 @@ QImage TfrmFiltriOption::PreviewImage() const { return imgPreview->Picture(); }
 
 bool TfrmFiltriOption::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stCaption) {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease) return false;
         auto* me = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             dragging_ = true;
             dragFrom_ = me->globalPosition().toPoint() - pos();
             return true;
         }
-        if (event->type() == QEvent::MouseMove && dragging_) {
+        if (t == QEvent::MouseMove && dragging_) {
             move(me->globalPosition().toPoint() - dragFrom_);
             WMNCMouseMove();
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
+        if (t == QEvent::MouseButtonRelease) dragging_ = false;
         return false;
     }
     if (watched == gbOption) {

@@ -113,6 +113,7 @@ public:
     // ---- state ---------------------------------------------------------------------------------
     s_FiltriOption* current = nullptr;  // owned by the layer's filter registry
     int filterId = -1;
+    int currentLivePreview = 0;  // the live-preview flag of the block when it was loaded
     int updating = 0;
     int rowsInUse = 0;
     std::array<int, kRows + 1> rowHeights{};

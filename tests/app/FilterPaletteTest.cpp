@@ -368,6 +368,19 @@ TEST_F(FilterPalette, UpdatePreviewWritesTheSlidersAndClearForgetsTheRecord) {
     palette->tbOpzioneMouseUp(Slider(0));
 }
 
+// The layer whose block was loaded is deleted, then another filter is loaded.
+TEST_F(FilterPalette, LoadingAfterTheOldBlockWentAwayRemovesItsLivePreview) {
+    auto old = MakeOption(601, {{}});
+    old->livePreview = 1;
+    Open(*old);
+    old.reset();
+    m->sent.clear();
+    auto o = MakeOption(600, {{}});
+    Open(*o);
+    EXPECT_TRUE(m->WasSent(12));  // the plain view first
+    EXPECT_EQ(palette->current, o.get());
+}
+
 TEST_F(FilterPalette, TheCaptionKeepsThePaletteBelowTheToolPanelTop) {
     auto o = MakeOption(600, {{}});
     Open(*o);
