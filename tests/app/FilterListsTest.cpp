@@ -23,9 +23,13 @@
 namespace apptest {
 namespace {
 
-// The palette the thumbnail clicks open, for the length of a test.
+// The palette the thumbnail clicks open, for the length of a test. It floats
+// inside the main window, so the window is shown for it to be visible.
 struct PaletteGuard {
-    explicit PaletteGuard(QWidget* owner) { frmFiltriOption = new TfrmFiltriOption(owner); }
+    explicit PaletteGuard(QWidget* owner) {
+        frmFiltriOption = new TfrmFiltriOption(owner);
+        owner->show();
+    }
     ~PaletteGuard() { frmFiltriOption = nullptr; }
 };
 
