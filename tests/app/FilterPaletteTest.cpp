@@ -510,6 +510,35 @@ TEST_F(FilterPaletteRun, EscDuringTheFilterCancelsItAndTheLayerKeepsItsPixels) {
     EXPECT_EQ(Pixels(), before);
 }
 
+TEST_F(FilterPaletteRun, APhotoButtonOpensThePaletteOnItsFilterAtItsValues) {
+    m->mnuLinguaIngleseClick();  // binds the filter lists
+    constexpr int16_t kGaussian = 601;
+    s_FiltriOption* o = Record(kGaussian);
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->first, nullptr);
+    // The value last used on this layer is what the palette shows.
+    static_cast<s_FiltroSlider*>(o->first)->defaultValue = 37;
+    QToolButton* gaussian = nullptr;
+    for (QToolButton* b : m->frameRightMain->toolbutPhoto) {
+        m->sent.clear();
+        palette->hide();
+        b->click();
+        if (palette->current == o) {
+            gaussian = b;
+            break;
+        }
+    }
+    ASSERT_NE(gaussian, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(Slider(0)->isVisible());
+    EXPECT_EQ(Slider(0)->Position(), 37);
+    EXPECT_EQ(Edit(0)->text().toStdString(), "37");
+    EXPECT_EQ(Slider(0)->Label().toStdString(), "Radius");
+    EXPECT_EQ(o->values.value[0], 37);
+    EXPECT_FALSE(palette->lblNome->text().isEmpty());
+    EXPECT_FALSE(palette->editNome->text().isEmpty());
+}
+
 TEST_F(FilterPaletteRun, ReloadTakesTheRecordOfTheNowCurrentLayer) {
     s_FiltriOption* first = Record(kBoxAverage);
     Open(*first, "Average");
