@@ -51,6 +51,110 @@ def strip(active, hue):
     return pixel
 
 
+# The buttons of the top strip: (left, width) of each shape, Tags 1 to 18.
+TOP_BUTTONS = [(0, 42), (40, 42), (84, 42), (134, 42), (178, 42), (220, 42), (272, 57), (336, 42), (378, 42),
+               (432, 42), (478, 42), (522, 42), (566, 42), (612, 42), (664, 57), (734, 42), (778, 42), (820, 42)]
+TOP_WIDTH, TOP_HEIGHT = 1087, 46
+
+
+def _seg(x, y, ax, ay, bx, by, w=1.4):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy or 1)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) < w
+
+
+def _ring(x, y, cx, cy, r, w=1.4):
+    return abs(math.hypot(x - cx, y - cy) - r) < w
+
+
+def _frame(x, y, x0, y0, x1, y1, w=1.4):
+    inside = x0 - w < x < x1 + w and y0 - w < y < y1 + w
+    return inside and (abs(x - x0) < w or abs(x - x1) < w or abs(y - y0) < w or abs(y - y1) < w)
+
+
+def _box(x, y, x0, y0, x1, y1):
+    return x0 <= x <= x1 and y0 <= y <= y1
+
+
+def _arrow(x, y, cx, cy, mirror):
+    # A half ring with its head at the left end (at the right when mirrored).
+    sx = -1 if mirror else 1
+    on = _ring(x, y, cx, cy + 4, 8) and y < cy + 4
+    hx = cx - 8 * sx
+    return on or _seg(x, y, hx, cy + 4, hx - 4 * sx, cy, 1.3) or _seg(x, y, hx, cy + 4, hx + 4 * sx, cy, 1.3)
+
+
+def _glyph(tag, x, y, c):
+    """True where the picture of the button with this Tag is drawn; c is the button's centre x."""
+    m = 21  # centre y
+    if tag == 1:  # new: a page with a folded corner
+        return _frame(x, y, c - 8, m - 12, c + 8, m + 12) and not (x > c + 3 and y < m - 7) or _seg(x, y, c + 3, m - 12, c + 8, m - 7)
+    if tag == 2:  # open: a folder
+        return _frame(x, y, c - 11, m - 6, c + 11, m + 9) or _box(x, y, c - 11, m - 10, c - 2, m - 6)
+    if tag == 3:  # add layer: two sheets and a plus
+        return (_frame(x, y, c - 11, m - 3, c + 3, m + 10) or _seg(x, y, c - 7, m - 7, c + 7, m - 7) or
+                _seg(x, y, c + 7, m - 7, c + 7, m + 6) or _seg(x, y, c + 8, m - 13, c + 8, m - 3, 1.2) or
+                _seg(x, y, c + 3, m - 8, c + 13, m - 8, 1.2))
+    if tag == 4:  # print: a printer with its sheet
+        return _frame(x, y, c - 12, m - 3, c + 12, m + 7) or _frame(x, y, c - 7, m - 11, c + 7, m - 3) or _box(x, y, c - 7, m + 7, c + 7, m + 11)
+    if tag == 5:  # save: a disk
+        return _frame(x, y, c - 11, m - 11, c + 11, m + 11) or _box(x, y, c - 6, m - 11, c + 6, m - 4) or _frame(x, y, c - 7, m + 2, c + 7, m + 11)
+    if tag == 6:  # pdf: a page with lines of text
+        return _frame(x, y, c - 9, m - 12, c + 9, m + 12) or any(_seg(x, y, c - 5, m + d, c + 5, m + d, 1.0) for d in (-6, -1, 4))
+    if tag == 7:  # share: three connected dots
+        pts = ((c - 10, m), (c + 9, m - 9), (c + 9, m + 9))
+        return any(math.hypot(x - px, y - py) < 4 for px, py in pts) or _seg(x, y, *pts[0], *pts[1]) or _seg(x, y, *pts[0], *pts[2])
+    if tag in (8, 9):  # undo, redo
+        return _arrow(x, y, c, m - 2, tag == 9)
+    if tag == 10:  # guides: a crosshair
+        return _seg(x, y, c - 13, m, c + 13, m, 1.0) or _seg(x, y, c, m - 13, c, m + 13, 1.0) or _ring(x, y, c, m, 6)
+    if tag == 11:  # fit: four corners
+        return any(_seg(x, y, c + sx * 12, m + sy * 12, c + sx * 6, m + sy * 12) or _seg(x, y, c + sx * 12, m + sy * 12, c + sx * 12, m + sy * 6)
+                   for sx in (-1, 1) for sy in (-1, 1))
+    if tag in (12, 13):  # zoom in and out: a magnifier with a plus or a minus
+        lens = _ring(x, y, c - 3, m - 3, 8) or _seg(x, y, c + 3, m + 3, c + 11, m + 11, 2.2)
+        sign = _seg(x, y, c - 7, m - 3, c + 1, m - 3, 1.2) or (tag == 12 and _seg(x, y, c - 3, m - 7, c - 3, m + 1, 1.2))
+        return lens or sign
+    if tag == 14:  # pan: four arrows
+        arms = _seg(x, y, c - 12, m, c + 12, m, 1.2) or _seg(x, y, c, m - 12, c, m + 12, 1.2)
+        heads = any(_seg(x, y, c + ax * 12, m + ay * 12, c + ax * 8 + ay * 4, m + ay * 8 + ax * 4, 1.2) or
+                    _seg(x, y, c + ax * 12, m + ay * 12, c + ax * 8 - ay * 4, m + ay * 8 - ax * 4, 1.2)
+                    for ax, ay in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        return arms or heads
+    if tag == 15:  # tools: a wrench
+        return (_ring(x, y, c - 6, m - 6, 6, 2.0) and not (x > c - 6 and y < m - 6)) or _seg(x, y, c - 2, m - 2, c + 11, m + 11, 2.4)
+    if tag == 16:  # language: a globe
+        return _ring(x, y, c, m, 11) or _seg(x, y, c - 11, m, c + 11, m, 1.0) or (abs(((x - c) / 5.0) ** 2 + ((y - m) / 11.0) ** 2 - 1) < 0.25)
+    if tag == 17:  # manual: an open book
+        return _frame(x, y, c - 12, m - 9, c, m + 10) or _frame(x, y, c, m - 9, c + 12, m + 10)
+    if tag == 18:  # about: an i in a ring
+        return _ring(x, y, c, m, 12) or math.hypot(x - c, y - m + 6) < 2.2 or _box(x, y, c - 1.5, m - 2, c + 1.5, m + 7)
+    return False
+
+
+def top_strip(active, hue):
+    """The strip of the top command frame: its background and, at each shape's place, a button."""
+    background = strip(active, hue)
+    r0, g0, b0 = hue
+
+    def pixel(x, y):
+        for tag, (left, width) in enumerate(TOP_BUTTONS, start=1):
+            if not (left + 2 <= x < left + width - 2 and 2 <= y < 42):
+                continue
+            # A bevelled tile, lit when active.
+            top = 235 if active else 205
+            v = int(top - 50 * (y - 2) / 40.0)
+            edge = x in (left + 2, left + width - 3) or y in (2, 41)
+            if edge:
+                v = 255 if active else 120
+            colour = (min(255, v * (r0 + 255) // 510), min(255, v * (g0 + 255) // 510), min(255, v * (b0 + 255) // 510))
+            if _glyph(tag, x + 0.5, y + 0.5, left + width / 2.0):
+                return (20, 30, 70) if active else (40, 40, 50)
+            return colour
+        return background(x, y)
+    return pixel
+
+
 def cursor(kind):
     def pixel(x, y):
         cx, cy = x - 15.5, y - 15.5
@@ -74,8 +178,8 @@ def main(out):
     gfx = os.path.join(out, "gfx")
     os.makedirs(os.path.join(gfx, "cursors"), exist_ok=True)
     for name, hue in (("barra", (200, 200, 255)), ("design", (255, 220, 180)), ("planning", (200, 255, 200))):
-        write_bmp(os.path.join(gfx, name + "_s.bmp"), 800, 48, strip(False, hue))
-        write_bmp(os.path.join(gfx, name + "_a.bmp"), 800, 48, strip(True, hue))
+        write_bmp(os.path.join(gfx, name + "_s.bmp"), TOP_WIDTH, TOP_HEIGHT, top_strip(False, hue))
+        write_bmp(os.path.join(gfx, name + "_a.bmp"), TOP_WIDTH, TOP_HEIGHT, top_strip(True, hue))
     write_bmp(os.path.join(gfx, "tool_s.bmp"), 200, 32, strip(False, (220, 220, 220)))
     write_bmp(os.path.join(gfx, "tool_a.bmp"), 200, 32, strip(True, (220, 220, 220)))
     for kind in ("SUCCHINO", "MANOAPERTA", "RUOTA", "MOVE"):

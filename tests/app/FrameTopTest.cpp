@@ -140,6 +140,24 @@ TEST_F(TopStrip, PopupItemsRunTheMainWindowsCommands) {
     EXPECT_EQ(top.shapes[TframeTop::tagNuovo]->toolTip().toStdString(), "New project");
 }
 
+// The strip pictures of the program folder have a button under every shape, lit in the active one.
+TEST_F(TopStrip, TheDeliveredStripsShowAButtonUnderEveryShape) {
+    const std::string gfx = std::string(MIRELO_PROGRAM_DIR) + "/gfx/";
+    for (const char* name : {"barra", "design", "planning"}) {
+        const QImage normal(QString::fromStdString(gfx + name + "_s.bmp"));
+        const QImage lit(QString::fromStdString(gfx + name + "_a.bmp"));
+        if (normal.isNull() || lit.isNull()) GTEST_SKIP() << "no artwork in " << gfx;
+        ASSERT_EQ(normal.size(), QSize(1087, 46)) << name;
+        ASSERT_EQ(lit.size(), normal.size()) << name;
+        for (int tag = 1; tag <= TframeTop::kShapes; ++tag) {
+            const QRect r = top.shapes[static_cast<size_t>(tag)]->geometry();
+            const QPoint inside(r.left() + 5, r.top() + 6);
+            EXPECT_NE(normal.pixel(inside), lit.pixel(inside)) << name << " " << tag;
+            EXPECT_NE(normal.pixel(inside), normal.pixel(r.left() + 5, 44)) << name << " " << tag;  // tile, not background
+        }
+    }
+}
+
 TEST_F(TopStrip, TheProgressBarReachesToTheWindowsRightEdge) {
     for (int w : {1400, 1100, 900}) {
         m->resize(w, 700);
