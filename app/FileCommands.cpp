@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "app/Dialogs.h"
 #include "app/FiltriOption.h"
@@ -319,7 +320,7 @@ void TfrmMain::UndoRedo(int code, const char* name) {
         mnuZoomFitClick();
         if (frmFiltriOption) frmFiltriOption->hide();
     }
-    if (frameRightMain->toolbutLayerDown) {
+    if (frameRightMain->toolbutLayer->isChecked()) {
         frameRightMain->toolbutModifySizeClick(nullptr);
         frameRightMain->toolbutModifyCanvasSizeClick(nullptr);
     }

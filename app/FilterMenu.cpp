@@ -122,5 +122,5 @@ void TfrmMain::ApplyFilterSectionCaptions() {
         if (text(kCategories[c].text, t)) panel.stCategorieFiltri[c]->setText(t);
     if (text(5700, t)) panel.lblAggiorna->setText(t);
     for (size_t i = 0; i < std::size(kPhotoHints); ++i)
-        if (text(kPhotoHints[i], t)) panel.toolbutPhoto[i]->setToolTip(t);
+        if (text(kPhotoHints[i], t)) panel.toolbutPhotoFilters[i]->setToolTip(t);
 }

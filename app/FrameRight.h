@@ -1,27 +1,30 @@
 #pragma once
-// Tool options panel.
+// Tool options panel: the mode buttons at the top, then a stack of collapsible
+// sections (a title bar over a group box). The tool mode decides which sections
+// are shown; a title click expands its section and collapses the others.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
+class QButtonGroup;
 class QGroupBox;
 class QScrollArea;
 class QToolButton;
+class QWidget;
+class CLanguage;
 class TClickLabel;
 
-class TframeRight : public QWidget {
+// A section title: a static text that reports clicks.
+class TSectionTitle : public QLabel {
 public:
-    explicit TframeRight(QWidget* parent = nullptr) : QWidget(parent) { BuildFilterSections(); }
-    void SetBrushFromImage(int /*fromImage*/) {}
-    void SetBrushColor(int /*colour*/) {}
-    void colorpickerMainColorChange(QObject* /*sender*/) {}
-    void toolbutModifySizeClick(QObject* /*sender*/) {}
-    void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
-    bool toolbutLayerDown = false;
-    QImage toolPictures[2];
+    explicit TSectionTitle(QWidget* parent = nullptr);
+    int tag = 0;
+    bool clickable = true;
 
     // ---- filter lists, thumbnails and the photo section -----------------------------
     struct s_gestFiltri {
@@ -56,22 +59,120 @@ public:
     int currentFilterCategory = 0;
     std::array<std::pair<int, int>, kPhotoTags> photoTable{};  // tag -> (category, entry)
 
-    QGroupBox* gbFiltri = nullptr;
     TClickLabel* butAggiorna = nullptr;
     TClickLabel* lblAggiorna = nullptr;
     std::array<TClickLabel*, kCategoryTexts> stCategorieFiltri{};  // stNessuno ... stMediaBagnati, Tag = slot
     QScrollArea* scrollboxPreview = nullptr;
     std::array<TClickLabel*, kThumbSlots> imgImg{};  // imgImg1 ... imgImg30
     std::array<QImage, kThumbSlots> thumbPictures;   // what each slot shows, captioned
-    QGroupBox* gbPhoto = nullptr;
     QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
-    std::array<QToolButton*, kPhotoButtons> toolbutPhoto{};
+    std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TframeRight : public QWidget {
+public:
+    static constexpr int kSectionCapacity = 25;
+    static constexpr int kSections = 15;
+    static constexpr int kTop = 104;  // y of the first section
+
+    struct Section {
+        TSectionTitle* title = nullptr;
+        QGroupBox* box = nullptr;
+        int shown = 0;
+        int height = 0;  // expanded height of the box
+    };
+
+    explicit TframeRight(QWidget* parent = nullptr);
+    ~TframeRight() override;
+
+    // ---- sections and modes ----------------------------------------------------
+    void SetToolMode(int mode);
+    void LayoutSections(int expanded);
+    void ShowHelpBox(int show, int noText);
+    void RestoreToolImage(int keep);
+    // Captions and hints from the main catalogue.
+    void ApplyLanguage(const CLanguage& language);
+
+    // ---- handlers ------------------------------------------------------------------
+    void toolbarBrushClick(QObject* sender);
+    void stTitleLabelClick(QObject* sender);
+    void stSectionClick(QObject* /*sender*/) {}
+    void lblCommentMouseMove(QObject* sender);
+    void FrameMouseMove();
+    void FrameResize();
+
+    // ---- brush (the drawing section's own operations use these) ----------------------
+    // A four-byte colour in memory order blue, green, red, alpha.
+    void SetBrushColor(int colour);
+    void SetBrushFromImage(int fromImage);
+    void colorpickerMainColorChange(QObject* /*sender*/) {}
+
+    // ---- parts of later sections the main window already calls ------------------------
+    void toolbutModifySizeClick(QObject* /*sender*/) {}
+    void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
+    void toolbarFoglioUtilityClick(QObject* /*sender*/) {}
+    void ReadTextLayer() {}
+    void ReadBalloonLayer() {}
+    void ApplyBalloon() {}
+
+    // ---- components -----------------------------------------------------------------
+    QLabel* lblCoordinate = nullptr;
+    QLabel* lblUnita = nullptr;
+    QLabel* lblComment = nullptr;
+    QWidget* toolbarBrush = nullptr;
+    QButtonGroup* toolbarBrushGroup = nullptr;
+    QToolButton* toolbutGestPage = nullptr;
+    QToolButton* toolbutLayer = nullptr;
+    QToolButton* toolbutDraw = nullptr;
+    QToolButton* toolbutMotivi = nullptr;
+    QToolButton* toolbutForme = nullptr;
+    QToolButton* toolbutFiltri = nullptr;
+    QToolButton* toolbutPhoto = nullptr;
+    QToolButton* toolbutText = nullptr;
+    QGroupBox* gbHelp = nullptr;
+    QLabel* lblHelp = nullptr;
+
+    TSectionTitle *stModify = nullptr, *stDisegna = nullptr, *stFiltri = nullptr, *stDividiFoglio = nullptr,
+                  *stFoglioUtility = nullptr, *stGestLayer = nullptr, *stPaper = nullptr, *stGradient = nullptr,
+                  *stScontorno = nullptr, *stBalloon = nullptr, *stTesto = nullptr, *stPhoto = nullptr,
+                  *stRetini = nullptr, *stForme = nullptr, *stGuides = nullptr;
+    QGroupBox *gbModify = nullptr, *gbDisegna = nullptr, *gbFiltri = nullptr, *gbDividiFoglio = nullptr,
+              *gbFoglioUtility = nullptr, *gbGestLayer = nullptr, *gbPaper = nullptr, *gbGradient = nullptr,
+              *gbScontorno = nullptr, *gbBalloon = nullptr, *gbTesto = nullptr, *gbPhoto = nullptr,
+              *gbRetini = nullptr, *gbForme = nullptr, *gbGuides = nullptr;
+    // The brush strip and the brush preview of the drawing section.
+    QLabel* imgTools = nullptr;
+    QLabel* imgBrush = nullptr;
+
+    // ---- fields ------------------------------------------------------------------------
+    std::array<Section, kSectionCapacity> sections{};
+    int sectionCount = 0;
+    int panelWidth = 318;
+    int titleHeight = 23;
+    int collapsedHeight = 12;
+    int sectionsBottom = 0;
+    QImage toolPictures[2];  // the brush strip, normal and selected
+    int selectedBrush = 0;
+    uint32_t brushColour = 0xFF000000u;  // bytes blue, green, red, alpha
+    uint8_t brushFromImage = 0;
+    int brushIndex = 0;  // the engine brush of the strip
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QToolButton* ModeButton(int hintId, int glyph);
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.
     void OpenFilterEntry(int category, int index);
     TClickLabel* highlightedCategory_ = nullptr;
+    int CurrentKind() const;
+    std::array<int, 8> modeHints_{};
 };

@@ -173,7 +173,7 @@ void TframeRight::BuildFilterSections() {
         const int col = group == 0 ? i : group == 1 ? i - 6 : i - 10 + 4;
         but->setGeometry(col * 39 + (group == 2 ? 10 : 0), group == 0 ? 0 : 46, 39, 38);
         connect(but, &QToolButton::clicked, this, [this, but] { toolbutPhoto_Click(but); });
-        toolbutPhoto[static_cast<size_t>(i)] = but;
+        toolbutPhotoFilters[static_cast<size_t>(i)] = but;
         photoTable[static_cast<size_t>(b.tag)] = {b.category, b.entry};
     }
     for (QRect r : {QRect(0, 41, 297, 2), QRect(4 * 39 + 4, 48, 2, 34)}) {

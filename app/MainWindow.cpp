@@ -165,8 +165,8 @@ void TfrmMain::BuildComponents() {
     frameRightMain = new TframeRight(central);
     frameRightMainDesign = new TframeRightDesign(central);
     frameRightMainDesign->hide();
-    frameLeftMain->setFixedWidth(180);
-    frameRightMain->setFixedWidth(200);
+    frameLeftMain->setFixedWidth(190);
+    frameRightMain->setFixedWidth(321);
     auto* scrollbox = new QWidget(central);
     auto* sg = new QGridLayout(scrollbox);
     sg->setContentsMargins(0, 0, 0, 0);
@@ -602,8 +602,9 @@ void TfrmMain::RefreshLayersPanel(int16_t kind, int includeTransformed, int show
     TframeLeft& panel = *frameLeftMain;
     const int rows = std::min(panel.VisibleRowCount(), TframeLeft::kRows);
     if (rows < 1 || !engine_) return;
-    for (auto& r : panel.rows) r.shown = false;
-    panel.shapeDocumentShown = false;
+    // Rows that stay filled are not hidden on the way, so a name being edited keeps its focus.
+    std::array<bool, TframeLeft::kRows> filled{};
+    bool frameShown = false;
     const int count = engine_->GetLayerCount();
     int p = 0;
     if (rows < count) {
@@ -625,7 +626,7 @@ void TfrmMain::RefreshLayersPanel(int16_t kind, int includeTransformed, int show
         mnuLayer_TransformSuspend->setVisible(transformed);
         mnuLayer_TransformReset->setVisible(transformed);
         mnuLayer_TransformSuspend->setChecked(current->suspended == 1);
-        panel.DrawUtilityIcons(toolId == 500, current->locked);
+        panel.DrawUtilityIcons(panel.imgUtility, toolId == 500, current->locked);
     }
     s_MireloLayer* layer = engine_->EnumLayers(1);
     for (int i = 0; i < -p && layer; ++i) layer = engine_->EnumLayers(0);
@@ -641,25 +642,42 @@ void TfrmMain::RefreshLayersPanel(int16_t kind, int includeTransformed, int show
         if (!listed) continue;
         TframeLeft::Row& r = panel.rows[static_cast<size_t>(row)];
         r.layer = layer;
-        r.name = layer->name;
-        r.shown = true;
-        panel.DrawLayerOptions(row, layer->visible, layer->linkedTo);
-        panel.DrawLayerKindIcon(row, layer->kind, layer->cloneSourceMark);
+        panel.ShowLayerName(row, layer->name);
+        r.editLayer->show();
+        r.imgDocument->SetPicture(TPanelImage::FromBitmap(layer->preview.get()));
+        r.imgDocument->show();
+        panel.DrawLayerOptions(r.imgOption, layer->visible, layer->linkedTo);
+        r.imgOption->show();
+        panel.DrawLayerKindIcon(r.imgDocument, layer->kind, layer->cloneSourceMark);
+        filled[static_cast<size_t>(row)] = true;
         if (layer == current) {
+            panel.shapeDocument->move(r.imgDocument->x() - 1, r.imgDocument->y() - 1);
             panel.shapeDocumentTag = row;
-            panel.shapeDocumentShown = true;
-            panel.opacity = layer->opacity;
-            panel.SelectCompositeMode(layer->blendMode);
+            panel.shapeDocument->show();
+            panel.shapeDocument->raise();
+            frameShown = true;
+            panel.tbOpacity->SetDProperty(TMyTrackBarMac::idPosition, layer->opacity);
+            panel.SelectCompositeMode(panel.cbComposite, layer->blendMode);
         }
         --row;
     }
+    for (int row = 0; row < TframeLeft::kRows; ++row) {
+        if (filled[static_cast<size_t>(row)]) continue;
+        TframeLeft::Row& r = panel.rows[static_cast<size_t>(row)];
+        r.editLayer->hide();
+        r.imgDocument->hide();
+        r.imgOption->hide();
+    }
+    if (!frameShown) panel.shapeDocument->hide();
 }
 
 void TfrmMain::RefreshActiveLayerThumb() {
     const int row = frameLeftMain->shapeDocumentTag;
     if (row < 0 || row >= TframeLeft::kRows) return;
     const TframeLeft::Row& r = frameLeftMain->rows[static_cast<size_t>(row)];
-    if (r.layer) frameLeftMain->DrawLayerKindIcon(row, r.layer->kind, r.layer->cloneSourceMark);
+    if (!r.layer || !r.layer->preview) return;
+    r.imgDocument->SetPicture(TPanelImage::FromBitmap(r.layer->preview.get()));
+    frameLeftMain->DrawLayerKindIcon(r.imgDocument, r.layer->kind, r.layer->cloneSourceMark);
 }
 
 void TfrmMain::SetBrushImage(const QImage&) {
@@ -710,6 +728,8 @@ void TfrmMain::ApplyLanguage() {
     }
     frameTopMain->ApplyLanguage(*lang, viewMode);
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
+    frameLeftMain->ApplyLanguage(*lang);
+    frameRightMain->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();
     // Last: the filter lists take the captions just set.
     BindFilterMenu();

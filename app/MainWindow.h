@@ -146,6 +146,18 @@ public:
     void MymnuRecentFilesClick(int index);
     void RebuildRecentMenu();
 
+    // ---- layer menu ------------------------------------------------------------------
+    void mnuLayer_DuplicateClick();
+    void mnuLayer_DeleteClick();
+    void mnuLayer_RasterClick();
+    void mnuLayer_TransformSuspendClick();
+    void mnuLayer_TransformResetClick();
+    void mnuLayer_LinkAllClick();
+    void mnuLayer_LinkNoneClick();
+    void mnuLayer_CollapseBottomClick();
+    void mnuLayer_CollapseVisibleClick();
+    void mnuLayer_CollapseAllClick();
+
     // ---- configuration files --------------------------------------------------------
     int LoadConfig();
     void SaveConfig();
@@ -165,7 +177,11 @@ public:
     int16_t GetTool() const { return toolId; }
     // The caption of a filter parameter key, or " " for a key without one.
     std::string FilterOptionCaption(const char* key) const;
+    // Makes a layer current and fits the tool and the panels to it.
+    void SelectLayer(s_MireloLayer* layer);
     void ShowDrawingView();
+    // In the drawing view without a document, asks for a new project.
+    void EnsureProject();
     void toolbutClick(int viewMode);
     void mnuLinguaIngleseClick();
     void mnuLinguaItalianoClick();
@@ -222,6 +238,8 @@ public:
 protected:
     friend class TfrmFiltriOption;
     friend class TframeTop;
+    friend class TframeLeft;
+    friend class TframeRight;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     virtual void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,

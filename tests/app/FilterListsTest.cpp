@@ -309,7 +309,7 @@ TEST_F(FilterLists, ClicksWhileARenderingRunsRenderNothingAndOpenNothing) {
     m->whileRunning = [&](int code) {
         if (code != 0x10 || pumped++ > 0) return;
         panel.imgImgClick(panel.imgImg[0]);
-        panel.toolbutPhoto_Click(panel.toolbutPhoto[0]);
+        panel.toolbutPhoto_Click(panel.toolbutPhotoFilters[0]);
         panel.stCategorieFiltriClick(panel.stCategorieFiltri[5]);
         panel.butAggiornaClick(panel.butAggiorna);
         toolAfterRefresh = m->GetTool();
@@ -366,7 +366,7 @@ TEST_F(FilterLists, PhotoButtonsOpenTheirFiltersFromTheLists) {
     PaletteGuard palette(m.get());
     AddPhoto(*m, 320, 240);
     for (int i = 0; i < TframeRight::kPhotoButtons; ++i) {
-        QToolButton* but = panel.toolbutPhoto[static_cast<size_t>(i)];
+        QToolButton* but = panel.toolbutPhotoFilters[static_cast<size_t>(i)];
         EXPECT_EQ(but->toolTip().toStdString(), g_Engine->GetLanguage()->GetString(hints[i])) << i;
         m->sent.clear();
         frmFiltriOption->hide();
@@ -377,7 +377,7 @@ TEST_F(FilterLists, PhotoButtonsOpenTheirFiltersFromTheLists) {
     // Before the lists are bound, and without a sender, nothing opens.
     m->sent.clear();
     panel.ClearFilterLists();
-    panel.toolbutPhoto[0]->click();
+    panel.toolbutPhotoFilters[0]->click();
     panel.toolbutPhoto_Click(nullptr);
     EXPECT_TRUE(SentIds(*m, 0x20003).empty());
 }
