@@ -20,7 +20,7 @@ struct SentCommand {
     int code;
     std::string name;
     std::string text;  // the first argument when the command takes a path
-    std::vector<int> ints;  // the int arguments 2 and 3, where sent; a filter command's id
+    std::vector<int> ints;  // the int arguments 2 and 3, where sent; a filter command's id; panel commands: see Send
 };
 
 class TestMain : public TfrmMain {
