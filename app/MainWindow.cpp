@@ -702,6 +702,7 @@ void TfrmMain::toolbutClick(int mode) {
     if (engine_) frameTopMain->ApplyLanguage(*engine_->GetLanguage(), mode);
     frameRightMainDesign->setVisible(mode == 5);
     frameRightMain->setVisible(mode != 5);
+    frameRightMain->SetToolMode(mode);
 }
 
 void TfrmMain::mnuLinguaIngleseClick() {
