@@ -26,48 +26,6 @@ public:
     int tag = 0;
     bool clickable = true;
 
-    // ---- filter lists, thumbnails and the photo section -----------------------------
-    struct s_gestFiltri {
-        std::string caption;  // the filter's display name
-        int id = 0;           // filter id (read as 16 bits)
-    };
-    static constexpr int kFilterSlots = 20;      // category slots of the entry table
-    static constexpr int kFilterEntries = 50;    // entries a slot holds
-    static constexpr int kFilterListsUsed = 15;  // the slots that take entries (0 ... 14)
-    static constexpr int kThumbSlots = 30;
-    static constexpr int kThumbWidth = 160, kThumbHeight = 120, kThumbPitch = 128;
-    static constexpr int kCategoryTexts = 8;
-    static constexpr int kPhotoButtons = 12;
-    static constexpr int kPhotoTags = 22;
-
-    void ClearFilterLists();
-    // Appends (caption, id) to a category; a category outside 0 ... 14 or a
-    // full list refuses the entry.
-    void AddFilter(int category, const std::string& caption, int id);
-    void ShowFilterCategory(int category);
-    void stCategorieFiltriClick(QObject* sender);
-    void imgImgClick(QObject* sender);
-    void butAggiornaClick(QObject* sender);
-    void toolbutPhoto_Click(QObject* sender);
-
-    int FilterCount(int category) const;
-    // Null outside the category's entries.
-    const s_gestFiltri* FilterEntry(int category, int index) const;
-
-    std::array<std::array<s_gestFiltri, kFilterEntries>, kFilterSlots> filterEntries{};
-    std::array<int, kFilterSlots> filterCounts{};
-    int currentFilterCategory = 0;
-    std::array<std::pair<int, int>, kPhotoTags> photoTable{};  // tag -> (category, entry)
-
-    TClickLabel* butAggiorna = nullptr;
-    TClickLabel* lblAggiorna = nullptr;
-    std::array<TClickLabel*, kCategoryTexts> stCategorieFiltri{};  // stNessuno ... stMediaBagnati, Tag = slot
-    QScrollArea* scrollboxPreview = nullptr;
-    std::array<TClickLabel*, kThumbSlots> imgImg{};  // imgImg1 ... imgImg30
-    std::array<QImage, kThumbSlots> thumbPictures;   // what each slot shows, captioned
-    QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
-    std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
-
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
@@ -159,6 +117,48 @@ public:
     uint32_t brushColour = 0xFF000000u;  // bytes blue, green, red, alpha
     uint8_t brushFromImage = 0;
     int brushIndex = 0;  // the engine brush of the strip
+
+    // ---- filter lists, thumbnails and the photo section -----------------------------
+    struct s_gestFiltri {
+        std::string caption;  // the filter's display name
+        int id = 0;           // filter id (read as 16 bits)
+    };
+    static constexpr int kFilterSlots = 20;      // category slots of the entry table
+    static constexpr int kFilterEntries = 50;    // entries a slot holds
+    static constexpr int kFilterListsUsed = 15;  // the slots that take entries (0 ... 14)
+    static constexpr int kThumbSlots = 30;
+    static constexpr int kThumbWidth = 160, kThumbHeight = 120, kThumbPitch = 128;
+    static constexpr int kCategoryTexts = 8;
+    static constexpr int kPhotoButtons = 12;
+    static constexpr int kPhotoTags = 22;
+
+    void ClearFilterLists();
+    // Appends (caption, id) to a category; a category outside 0 ... 14 or a
+    // full list refuses the entry.
+    void AddFilter(int category, const std::string& caption, int id);
+    void ShowFilterCategory(int category);
+    void stCategorieFiltriClick(QObject* sender);
+    void imgImgClick(QObject* sender);
+    void butAggiornaClick(QObject* sender);
+    void toolbutPhoto_Click(QObject* sender);
+
+    int FilterCount(int category) const;
+    // Null outside the category's entries.
+    const s_gestFiltri* FilterEntry(int category, int index) const;
+
+    std::array<std::array<s_gestFiltri, kFilterEntries>, kFilterSlots> filterEntries{};
+    std::array<int, kFilterSlots> filterCounts{};
+    int currentFilterCategory = 0;
+    std::array<std::pair<int, int>, kPhotoTags> photoTable{};  // tag -> (category, entry)
+
+    TClickLabel* butAggiorna = nullptr;
+    TClickLabel* lblAggiorna = nullptr;
+    std::array<TClickLabel*, kCategoryTexts> stCategorieFiltri{};  // stNessuno ... stMediaBagnati, Tag = slot
+    QScrollArea* scrollboxPreview = nullptr;
+    std::array<TClickLabel*, kThumbSlots> imgImg{};  // imgImg1 ... imgImg30
+    std::array<QImage, kThumbSlots> thumbPictures;   // what each slot shows, captioned
+    QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
+    std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
