@@ -519,7 +519,7 @@ TEST_F(FilterPaletteRun, APhotoButtonOpensThePaletteOnItsFilterAtItsValues) {
     // The value last used on this layer is what the palette shows.
     static_cast<s_FiltroSlider*>(o->first)->defaultValue = 37;
     QToolButton* gaussian = nullptr;
-    for (QToolButton* b : m->frameRightMain->toolbutPhoto) {
+    for (QToolButton* b : m->frameRightMain->toolbutPhotoFilters) {
         m->sent.clear();
         palette->hide();
         b->click();
