@@ -506,6 +506,40 @@ void Canvas::BlendBlit(const Bitmap& src, double x, double y, double w, double h
     }
 }
 
+void Canvas::FloodFill(int x, int y, uint32_t colour, bool surface, const Paint& paint) {
+    if (!Allowed(x, y)) return;
+    const int w = s_->width, h = s_->height;
+    const auto inside = [&](int px, int py) {
+        const bool same = Read(s_->RowPtr(py) + 4 * px) == (colour & 0xFFFFFF);
+        return surface ? same : !same;
+    };
+    if (!inside(x, y)) return;
+    Charge(static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
+    // The area first (from the pixels as they were), then the paint over it.
+    Mask area(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [sx, sy] = todo.back();
+        todo.pop_back();
+        uint8_t* row = &area[static_cast<size_t>(sy) * w];
+        if (row[sx]) continue;
+        int l = sx, r = sx;
+        while (l > 0 && !row[l - 1] && Allowed(l - 1, sy) && inside(l - 1, sy)) --l;
+        while (r + 1 < w && !row[r + 1] && Allowed(r + 1, sy) && inside(r + 1, sy)) ++r;
+        std::fill(row + l, row + r + 1, 1);
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            const uint8_t* next = &area[static_cast<size_t>(ny) * w];
+            for (int k = l; k <= r; ++k)
+                if (!next[k] && Allowed(k, ny) && inside(k, ny) && (k == l || next[k - 1] || !inside(k - 1, ny) || !Allowed(k - 1, ny)))
+                    todo.push_back({k, ny});
+        }
+    }
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            if (area[static_cast<size_t>(py) * w + px]) Put(px, py, paint);
+}
+
 void Canvas::Blend(int x, int y, uint32_t colour, unsigned a) {
     ++work_;
     if (a == 0 || !Allowed(x, y)) return;

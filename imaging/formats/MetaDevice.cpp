@@ -347,6 +347,14 @@ void Player::SetPixel(double x, double y, uint32_t colour) {
     canvas_.FillContours({{{px, py}, {px + 1, py}, {px + 1, py + 1}, {px, py + 1}}}, true, c);
 }
 
+void Player::FloodFill(double x, double y, uint32_t colour, bool surface) {
+    if (st_.brush.style == 1) return;
+    const PointD at = Map(x, y);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
+    const auto px = [](double v) { return static_cast<int>(std::max(-1e9, std::min(1e9, std::floor(v)))); };
+    canvas_.FloodFill(px(at.x), px(at.y), Resolve(colour), surface, BrushPaint());
+}
+
 void Player::Blit(const Bitmap* src, bool bottomUp, double x, double y, double w, double h, int sx, int sy, int sw,
                   int sh, uint32_t rop) {
     const PointD a = Map(x, y), b = Map(x + w, y + h);

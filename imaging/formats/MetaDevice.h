@@ -101,6 +101,7 @@ public:
     void AngleArc(double cx, double cy, double radius, double start, double sweep);
     void FillRegion(const std::vector<Contour>& device, const Paint& paint);
     void SetPixel(double x, double y, uint32_t colour);  // logical
+    void FloodFill(double x, double y, uint32_t colour, bool surface);  // logical, current brush
 
     // Blends a bitmap with constant alpha (0..255), using its own premultiplied alpha when
     // perPixel; or, with key >= 0, copies every pixel but those of colour key.

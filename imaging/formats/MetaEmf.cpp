@@ -278,6 +278,9 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
         case 15:  // pixel: point, colour
             if (n >= 12) pl.SetPixel(i32(0), i32(4), u32(8));
             break;
+        case 53:  // flood fill: point, colour, mode (1: the area of the colour)
+            if (n >= 16) pl.FloodFill(i32(0), i32(4), u32(8), i32(12) == 1);
+            break;
         case 27: {
             st.current = {static_cast<double>(i32(0)), static_cast<double>(i32(4))};
             pl.PathMove(st.current);

@@ -309,6 +309,12 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
         case 0x041F:  // pixel: colour, y, x
             if (n >= 8) pl.SetPixel(arg(3), arg(2), u32(0));
             break;
+        case 0x0419:  // flood fill: colour, y, x (up to the colour)
+            if (n >= 8) pl.FloodFill(arg(3), arg(2), u32(0), false);
+            break;
+        case 0x0548:  // extended flood fill: mode, colour, y, x (mode 1: the area of the colour)
+            if (n >= 10) pl.FloodFill(arg(4), arg(3), fmt::Le32(p + 2), arg(0) == 1);
+            break;
         case 0x0214: st.current = {static_cast<double>(arg(1)), static_cast<double>(arg(0))}; break;
         case 0x0213: {
             const PointD to{static_cast<double>(arg(1)), static_cast<double>(arg(0))};

@@ -165,6 +165,21 @@ TEST(WmfState, BrushesRasterOperationsAndClipping) {
          {{2, 50, kBlack}, {3, 50, kBlue}, {6, 50, kBlack}, {6, 51, kWhite}}},
         {"wide plain pens draw solid", [] { Wmf w = Base(); w.Pen(1, 6, 0).Rec(0x012D, {1}).Rec(0x0214, {50, 0}).Rec(0x0213, {50, 100}); return w; }(),
          {{20, 50, kBlack}, {21, 50, kBlack}}},
+        // Flood fills: up to a border colour, and over the area of one colour, inside the clip.
+        {"flood fill to a border", [] {
+             Wmf w = Base();
+             w.Pen(0, 1, 0).Rec(0x012D, {1}).Brush(1, 0).Rec(0x012D, {2}).Rec(0x041B, {60, 60, 20, 20});
+             w.Brush(0, 0x0000FF).Rec(0x012D, {3}).Rec(0x0419, {0, 0, 40, 40});
+             return w;
+         }(),
+         {{40, 40, kRed}, {21, 21, kRed}, {20, 40, kBlack}, {10, 10, kWhite}, {70, 70, kWhite}}},
+        {"extended flood fill of a surface colour, clipped", [] {
+             Wmf w = Base();
+             w.Rec(0x0416, {100, 50, 0, 0});
+             w.Brush(0, 0x0000FF).Rec(0x012D, {1}).Rec(0x0548, {1, -1, 0x00FF, 10, 10});
+             return w;
+         }(),
+         {{10, 10, kRed}, {49, 90, kRed}, {50, 10, kWhite}}},
         {"one-bit pattern brush in the text and background colours", [&] {
              Wmf w = Base();
              w.Rec(0x0209, {0x00FF, 0}).Rec(0x0201, {0, 0x00FF});
