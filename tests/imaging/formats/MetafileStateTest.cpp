@@ -493,3 +493,40 @@ TEST(MetafilePlay, StopsWhenTheDrawingWorkIsSpent) {
     EXPECT_EQ(At(&limited, 50, 50), kRed);
     EXPECT_EQ(At(&free, 50, 50), kBlue);
 }
+
+TEST(MetafilePlay, DamagedStateRecordsEndWithAStatus) {
+    // Files holding the clip, palette, pattern, raster-operation, bitmap and text records,
+    // flipped byte by byte and cut: every load ends with a status (and ASan finds nothing).
+    std::vector<uint8_t> palette = Bytes({0x300, 2});
+    Append(palette, {0, 0, 255, 0, 0, 255, 0, 0});
+    std::vector<uint8_t> region = Bytes({0, 6, 0, 0, 0, 1, 0, 0, 0, 80, 50});
+    Append(region, Bytes({4, 0, 50, 0, 20, 60, 80, 4}));
+    std::vector<uint8_t> dibBrush = Bytes({5, 0});
+    Append(dibBrush, Dib(2, -2, 24, 0, {}, {0, 0, 255, 255, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0}));
+    Wmf w = Base();
+    w.Raw(0x00F7, palette).Rec(0x0234, {1}).Raw(0x06FF, region).Rec(0x012C, {2}).Rec(0x0416, {90, 90, 5, 5});
+    w.Raw(0x0142, dibBrush).Rec(0x012D, {3}).Rec(0x0104, {7}).Rec(0x041B, {100, 100, 0, 0});
+    StretchDib(w, 0x00660046, 0, 4, 2, Dib(4, 2, 4, 2, {0xFF0000, 0x0000FF}, {4, 0x11, 0, 0, 2, 0x00, 0, 2, 2, 0, 0, 1}));
+    w.Rec(0x061D, {0x0049, 0x005A, 50, 50, 0, 0}).Rec(0x0419, {0, 0, 40, 40});
+    w.Raw(0x02FB, Font(-20, 450)).Rec(0x012D, {4}).Rec(0x0A32, ExtText(5, 50, "Ab", 6, {0, 0, 50, 60}, {12, 12}));
+    Emf e(0, 0, 60, 40);
+    e.Rec(49, {1, 0x300 | (2 << 16), 0x00FF0000, 0x0000FF00}).Rec(48, {1});
+    e.Rec(75, {48, 5, 32, 1, 1, 16, 0, 0, 30, 30, 0, 0, 30, 30}).Rec(30, {2, 2, 50, 30});
+    e.Rec(39, {2, 2, 0x01000001, 3}).Rec(37, {2}).Rec(20, {10}).Rec(43, {0, 0, 60, 40});
+    e.Rec(56, {0, 0, 0, 0, 3, 1, 1, 50, 1, 50, 30, 0x00030206}).Rec(41, {30, 20, 10, 0, 0x42B40000}).Rec(53, {5, 5, 0, 1});
+    for (const auto& good : {w.Bytes(), e.Bytes()}) {
+        for (size_t i = 0; i < good.size(); ++i)
+            for (uint8_t x : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+                auto bytes = good;
+                bytes[i] ^= x;
+                Slot slot;
+                const FileFormatResult rc = Load(bytes, slot);
+                EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed) << i;
+            }
+        for (size_t cut = 0; cut < good.size(); cut += 5) {
+            Slot slot;
+            const FileFormatResult rc = Load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)), slot);
+            EXPECT_TRUE(rc == fmt::kOk || rc == fmt::kDecodeFailed) << cut;
+        }
+    }
+}
