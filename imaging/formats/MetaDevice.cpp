@@ -236,7 +236,11 @@ void Player::StrokeDevice(const Contour& device, bool closed) {
     case 8: dashes = {1, 1}; break;
     default: break;
     }
-    if (width > 1.5) {
+    if (st_.pen.style == 7) {
+        const double unit = ScaleLength(1);
+        for (double d : st_.pen.user) dashes.push_back(std::max(0.0, d * unit));
+        if (width > 1.5 && !st_.pen.geometric) dashes.clear();
+    } else if (width > 1.5) {
         if (!st_.pen.geometric || st_.pen.style == 8) dashes.clear();
         static const std::vector<double> wide[5] = {{}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
         if (!dashes.empty()) {

@@ -16,10 +16,11 @@ namespace meta {
 using Palette = std::vector<uint32_t>;  // 0x00BBGGRR entries
 
 struct Pen {
-    int style = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 8 alternate
+    int style = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 7 user, 8 alternate
     double width = 0;
     uint32_t colour = 0;
-    bool geometric = false;  // an extended pen whose dashes scale with its width
+    bool geometric = false;     // an extended pen whose dashes scale with its width
+    std::vector<double> user;   // style 7: the pen's own dash and gap lengths (logical units)
 };
 struct Brush {
     int style = 0;  // 0 solid, 1 none, 2 hatched, 3 pattern, 5/6 device-independent pattern

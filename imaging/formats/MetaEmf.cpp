@@ -181,8 +181,12 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
         case 95:  // extended pen: ih, offBmi, cbBmi, offBits, cbBits, style, width, brush style, colour
             if (Object* o = n >= 36 ? slot(0) : nullptr) {
                 o->kind = Object::kPen;
-                o->pen = {i32(20) & 0xF, static_cast<double>(i32(24)), u32(32), (u32(20) & 0x00010000u) != 0};
+                o->pen = {i32(20) & 0xF, static_cast<double>(i32(24)), u32(32), (u32(20) & 0x00010000u) != 0, {}};
                 if (i32(28) == 1) o->pen.style = 5;
+                // User styles: entry count, then the lengths.
+                const uint32_t entries = u32(40);
+                if (o->pen.style == 7 && n >= 44 && entries <= 16 && entries <= (n - 44) / 4)
+                    for (uint32_t k = 0; k < entries; ++k) o->pen.user.push_back(u32(44 + 4 * static_cast<size_t>(k)));
             }
             break;
         case 39:  // brush: ih, style, colour, hatch

@@ -348,6 +348,13 @@ TEST(EmfState, ClippingBrushesPalettesAndBlits) {
              return e;
          }(),
          {{50, 10, kRed}, {90, 50, kRed}, {50, 50, kRed}, {70, 30, kWhite}}},
+        // A cosmetic user-style pen: 5 on, 15 off.
+        {"user-styled pen", [&] {
+             Emf e = base();
+             e.Rec(18, {1}).Rec(95, {1, 0, 0, 0, 0, 7, 1, 0, 0x0000FF, 0, 2, 5, 15}).Rec(37, {1}).Rec(27, {0, 50}).Rec(54, {100, 50});
+             return e;
+         }(),
+         {{4, 50, kRed}, {5, 50, kWhite}, {19, 50, kWhite}, {20, 50, kRed}}},
         {"palette index brush", [&] {
              Emf e = base();
              e.Rec(49, palette).Rec(48, {1}).Rec(52, {});
