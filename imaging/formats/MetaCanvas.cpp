@@ -540,6 +540,31 @@ void Canvas::FloodFill(int x, int y, uint32_t colour, bool surface, const Paint&
             if (area[static_cast<size_t>(py) * w + px]) Put(px, py, paint);
 }
 
+void Canvas::Frame(const std::vector<Contour>& region, int fw, int fh, const Paint& paint) {
+    if (fw <= 0 || fh <= 0) return;
+    const int w = s_->width, h = s_->height;
+    const Mask in = Cover(region, true);
+    Charge(3 * in.size());
+    // Distance to the nearest pixel outside along the row and the column (the picture's edge counts as outside).
+    std::vector<int> along(in.size()), down(in.size());
+    const auto at = [&](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); };
+    for (int y = 0; y < h; ++y) {
+        int d = 0;
+        for (int x = 0; x < w; ++x) along[at(x, y)] = d = in[at(x, y)] ? d + 1 : 0;
+        d = 0;
+        for (int x = w - 1; x >= 0; --x) along[at(x, y)] = std::min(along[at(x, y)], d = in[at(x, y)] ? d + 1 : 0);
+    }
+    for (int x = 0; x < w; ++x) {
+        int d = 0;
+        for (int y = 0; y < h; ++y) down[at(x, y)] = d = in[at(x, y)] ? d + 1 : 0;
+        d = 0;
+        for (int y = h - 1; y >= 0; --y) down[at(x, y)] = std::min(down[at(x, y)], d = in[at(x, y)] ? d + 1 : 0);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (in[at(x, y)] && (along[at(x, y)] <= fw || down[at(x, y)] <= fh)) Put(x, y, paint);
+}
+
 void Canvas::Blend(int x, int y, uint32_t colour, unsigned a) {
     ++work_;
     if (a == 0 || !Allowed(x, y)) return;

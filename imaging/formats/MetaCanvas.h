@@ -82,6 +82,8 @@ public:
     // bitmap's own premultiplied alpha; with key >= 0, copies every pixel not of colour key.
     void BlendBlit(const Bitmap& src, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                    int constAlpha, bool perPixel, int64_t key);
+    // Paints the inner border of a region, fw pixels wide at the sides and fh high at top and bottom.
+    void Frame(const std::vector<Contour>& region, int fw, int fh, const Paint& paint);
     // Fills the area around (x, y) up to pixels of colour (surface false), or the area of pixels
     // of colour (surface true), inside the clip.
     void FloodFill(int x, int y, uint32_t colour, bool surface, const Paint& paint);

@@ -343,6 +343,18 @@ void Player::FillRegion(const std::vector<Contour>& device, const Paint& paint) 
     canvas_.FillContours(device, true, paint);
 }
 
+void Player::FrameRegion(const std::vector<Contour>& device, const Brush& b, double width, double height) {
+    if (b.style == 1) return;
+    const PointD o = Map(0, 0), x = Map(width, 0), y = Map(0, height);
+    const double fw = std::hypot(x.x - o.x, x.y - o.y), fh = std::hypot(y.x - o.x, y.y - o.y);
+    const Brush keep = st_.brush;
+    st_.brush = b;
+    const Paint paint = BrushPaint();
+    st_.brush = keep;
+    const auto px = [](double v) { return static_cast<int>(std::clamp(std::round(v), 1.0, 1e6)); };
+    canvas_.Frame(device, px(fw), px(fh), paint);
+}
+
 void Player::SetPixel(double x, double y, uint32_t colour) {
     const PointD at = Map(x, y);
     const double px = std::floor(at.x), py = std::floor(at.y);

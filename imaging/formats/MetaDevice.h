@@ -101,6 +101,8 @@ public:
     void Arc(int kind, double l, double t, double r, double b, double xs, double ys, double xe, double ye);
     void AngleArc(double cx, double cy, double radius, double start, double sweep);
     void FillRegion(const std::vector<Contour>& device, const Paint& paint);
+    // Frames a region with brush b, the frame's width and height in logical units.
+    void FrameRegion(const std::vector<Contour>& device, const Brush& b, double width, double height);
     void SetPixel(double x, double y, uint32_t colour);  // logical
     void FloodFill(double x, double y, uint32_t colour, bool surface);  // logical, current brush
 

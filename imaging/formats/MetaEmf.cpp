@@ -256,6 +256,13 @@ void PlayEmf(const uint8_t* data, size_t size, CSurfaceData* surface, uint64_t b
             pl.Clip(Region(pl, p + 8, cb), mode);
             break;
         }
+        case 72: {  // frame region: bounds, size, brush, frame width, height, region
+            const uint32_t cb = u32(16);
+            const Object* o = lookup(u32(20));
+            if (n < 32 || cb > n - 32 || !o || o->kind != Object::kBrush) break;
+            pl.FrameRegion(Region(pl, p + 32, cb), o->brush, i32(24), i32(28));
+            break;
+        }
         case 71:  // fill region: bounds, size, brush, region
         case 74:  // paint region: bounds, size, region
         case 73: {  // invert region

@@ -306,6 +306,13 @@ void PlayWmf(const uint8_t* data, size_t size, const std::array<int, 4>& box, CS
             st.brush = keep.brush;
             break;
         }
+        case 0x0429: {  // frame region: region, brush, height, width
+            Object* r = object(arg(0));
+            Object* b = object(arg(1));
+            if (r && b && r->kind == Object::kRegion && b->kind == Object::kBrush)
+                pl.FrameRegion(region(*r), b->brush, arg(3), arg(2));
+            break;
+        }
         case 0x041F:  // pixel: colour, y, x
             if (n >= 8) pl.SetPixel(arg(3), arg(2), u32(0));
             break;

@@ -286,6 +286,14 @@ TEST(EmfState, ClippingBrushesPalettesAndBlits) {
          {{10, 10, kRed}, {90, 90, kWhite}}},
         {"fill region with a stock brush", [&] { Emf e = base(); e.Rec(71, fillRgn); return e; }(),
          {{80, 80, kBlack}, {50, 50, kWhite}}},
+        {"frame region 3 wide and 5 high", [&] {
+             Emf e = base();
+             std::vector<int32_t> a = {0, 0, 0, 0, 48, static_cast<int32_t>(0x80000004u), 3, 5};
+             for (int32_t v : region(20, 20, 80, 80)) a.push_back(v);
+             return e.Rec(72, a);
+         }(),
+         {{20, 50, kBlack}, {22, 50, kBlack}, {23, 50, kWhite}, {50, 24, kBlack}, {50, 25, kWhite}, {79, 79, kBlack},
+          {50, 50, kWhite}, {19, 50, kWhite}}},
         {"hatched brush", [&] {
              Emf e = base();
              e.Rec(18, {1}).Rec(39, {1, 2, 0x0000FF, 4}).Rec(37, {1}).Rec(43, {0, 0, 100, 100});
@@ -512,7 +520,7 @@ TEST(MetafilePlay, DamagedStateRecordsEndWithAStatus) {
     Append(dibBrush, Dib(2, -2, 24, 0, {}, {0, 0, 255, 255, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0}));
     Wmf w = Base();
     w.Raw(0x00F7, palette).Rec(0x0234, {1}).Raw(0x06FF, region).Rec(0x012C, {2}).Rec(0x0416, {90, 90, 5, 5});
-    w.Raw(0x0142, dibBrush).Rec(0x012D, {3}).Rec(0x0104, {7}).Rec(0x041B, {100, 100, 0, 0});
+    w.Raw(0x0142, dibBrush).Rec(0x012D, {3}).Rec(0x0104, {7}).Rec(0x041B, {100, 100, 0, 0}).Rec(0x0429, {2, 3, 4, 6});
     StretchDib(w, 0x00660046, 0, 4, 2, Dib(4, 2, 4, 2, {0xFF0000, 0x0000FF}, {4, 0x11, 0, 0, 2, 0x00, 0, 2, 2, 0, 0, 1}));
     w.Rec(0x061D, {0x0049, 0x005A, 50, 50, 0, 0}).Rec(0x0419, {0, 0, 40, 40});
     w.Raw(0x02FB, Font(-20, 450)).Rec(0x012D, {4}).Rec(0x0A32, ExtText(5, 50, "Ab", 6, {0, 0, 50, 60}, {12, 12}));
