@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPainter>
 #include <QTest>
 
 #include "app/ClickLabel.h"
 #include "app/FiltriOption.h"
+#include "app/FrameLeft.h"
 #include "app/FrameRight.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
@@ -69,6 +72,21 @@ protected:
 
     TframeRight& Panel() { return *Main().frameRightMain; }
 
+    // The filter tool of the tool options panel shows the filter lists.
+    void ShowFilterLists() {
+        QTest::mouseClick(Panel().toolbutFiltri, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(Panel().gbFiltri->isVisible());
+    }
+
+    // The current layer's thumbnail in the layers panel.
+    QImage LayerThumbnail() {
+        const TframeLeft& left = *Main().frameLeftMain;
+        const int row = left.shapeDocumentTag;
+        if (row < 0 || row >= TframeLeft::kRows) return {};
+        return left.rows[static_cast<size_t>(row)].imgDocument->Picture();
+    }
+
     // Clicks the category text, then the thumbnail of the entry: the palette opens.
     void PickFilter(int category, int entry) {
         TClickLabel* text = nullptr;
@@ -79,6 +97,7 @@ protected:
         Settle();
         ASSERT_EQ(Panel().currentFilterCategory, category);
         ASSERT_LT(entry, Panel().FilterCount(category));
+        ASSERT_TRUE(Panel().imgImg[static_cast<size_t>(entry)]->isVisible());
         QTest::mouseClick(Panel().imgImg[static_cast<size_t>(entry)], Qt::LeftButton);
         Settle();
         ASSERT_TRUE(frmFiltriOption->isVisible());
@@ -134,16 +153,24 @@ TEST_F(FilterSession, TwoFiltersThroughThePaletteUndoOneExportPng) {
     OpenThroughMenu(photo);
     ASSERT_EQ(g_Engine->HasDocument(), 1);
 
+    ShowFilterLists();
+    const QImage photoThumbnail = LayerThumbnail();
+    ASSERT_FALSE(photoThumbnail.isNull());
     // Wet media: oil, its first slider moved.
     PickFilter(7, 1);
     DragFirstSlider(40);
     const Applied first = Apply();
+    // The layers panel shows the painted layer.
+    const QImage paintedThumbnail = LayerThumbnail();
+    EXPECT_NE(paintedThumbnail, photoThumbnail);
     // Dry media: coloured pencil, as the palette offers it.
     PickFilter(4, 1);
     SaveScreenshot(WindowWithPalette(), "filter-palette.png");
     const Applied second = Apply();
     ASSERT_NE(first.id, second.id);
+    EXPECT_NE(LayerThumbnail(), paintedThumbnail);
     TriggerMenu("Edit", "Undo");
+    EXPECT_EQ(LayerThumbnail(), paintedThumbnail);
     frmFiltriOption->hide();
     Settle();
     SaveScreenshot(Main().grab().toImage(), "filter-result.png");
