@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/FiltriOption.h"
+#include "app/FrameLeft.h"
 #include "app/FrameRight.h"
 #include "app/FrameTop.h"
 #include "app/QtHooks.h"
@@ -471,6 +472,12 @@ TEST_F(FilterPaletteRun, ApplyFiltersTheLayerWhilePbMainShowsTheProgress) {
 
     const std::vector<uint8_t> before = Pixels();
     const Bitmap32 previewBefore = layer->preview ? *layer->preview : Bitmap32{};
+    // The layers panel shows the layer's row with its thumbnail.
+    m->RefreshLayersPanel(0, 0, 1, 1);
+    const int row = m->frameLeftMain->shapeDocumentTag;
+    ASSERT_GE(row, 0);
+    const TPanelImage* thumb = m->frameLeftMain->rows[static_cast<size_t>(row)].imgDocument;
+    const QImage thumbBefore = thumb->Picture();
     auto probe = std::make_unique<ProgressProbe>(m->ProgressBar());
     palette->butApplicaClick();
     EXPECT_GT(probe->shownPumps, 0);
@@ -480,6 +487,9 @@ TEST_F(FilterPaletteRun, ApplyFiltersTheLayerWhilePbMainShowsTheProgress) {
     EXPECT_NE(Pixels(), before);
     ASSERT_NE(layer->preview, nullptr);
     EXPECT_NE(layer->preview->pixels, previewBefore.pixels);
+    // Its row in the layers panel shows the filtered thumbnail.
+    EXPECT_FALSE(thumb->Picture().isNull());
+    EXPECT_NE(thumb->Picture(), thumbBefore);
     EXPECT_EQ(m->GetTool(), 1001);
 
     // Undo brings the pixels back and renders the palette's preview again.
