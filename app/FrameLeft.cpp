@@ -338,7 +338,7 @@ TframeLeft::TframeLeft(QWidget* parent) : QWidget(parent) {
     panelLeftFastComand->setFixedHeight(30);
     imgUtility = new TPanelImage(panelLeftFastComand);
     imgUtility->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgUtility->setGeometry(4, 4, 162, 22);
+    imgUtility->setGeometry(1, 4, 162, 22);
     column->addWidget(panelLeftLayerOption);
     column->addWidget(panelLeft, 1);
     column->addWidget(panelLeftFastComand);
@@ -418,6 +418,7 @@ void TframeLeft::BuildRows() {
         r.editLayer->hide();
     }
     shapeDocument->raise();
+    scrollbarLeft->raise();
 }
 
 void TframeLeft::BuildMenu() {
