@@ -53,9 +53,11 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     const int hasDocument = HasDocument();
     if (!hasDocument && !PassesWithoutDocument(code)) return &cells.busy;
 
+    void* const args[9] = {a1, a2, a3, a4, a5, a6, a7, a8, a9};
+    if (const CommandSpec* spec = FindCommand(code); spec && !ArgumentsPresent(*spec, args)) return nullptr;
+
     cells.busy = 1;
     if (m_Modified == 0) m_Modified = hasDocument;
-    void* const args[9] = {a1, a2, a3, a4, a5, a6, a7, a8, a9};
     m_UndoRedo->Record(code, m_CurrentLayer, name, args);
     const CMireloUndoRedo::PixelMarks marks = m_UndoRedo->MarkPixels(m_Layers.get());
     void* result = ExecuteCommand(code, name, args);
@@ -81,6 +83,14 @@ void* CMireloZUV::ExecuteCommand(int code, const char* /*name*/, Args args) {
     void* result = spec->handler(*this, args);
     RunPostSteps(*spec);
     return result;
+}
+
+// Arguments read by value, written, or read as text must be there; a call without them is refused.
+bool CMireloZUV::ArgumentsPresent(const CommandSpec& spec, Args args) {
+    for (size_t i = 0; spec.args[i] && i < 9; ++i) {
+        if (args[i] == nullptr && std::strchr("ibhfdcoPLRDVOt", spec.args[i])) return false;
+    }
+    return true;
 }
 
 void CMireloZUV::RunPostSteps(const CommandSpec& spec) {

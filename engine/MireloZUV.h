@@ -124,6 +124,7 @@ private:
 
     void LoadBrushTips();
     void RunPostSteps(const CommandSpec& spec);
+    static bool ArgumentsPresent(const CommandSpec& spec, Args args);
 
     // ---- project and files ----------------------------------------------------------
     int NuovoPrj(int width, int height, int dpi, int bleed, int pages, uint8_t unit, int makeBackground);
