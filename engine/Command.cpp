@@ -85,10 +85,10 @@ void* CMireloZUV::ExecuteCommand(int code, const char* /*name*/, Args args) {
     return result;
 }
 
-// Arguments read by value, written, or read as text must be there; a call without them is refused.
+// Arguments read by value or written through must be there; a call without them is refused.
 bool CMireloZUV::ArgumentsPresent(const CommandSpec& spec, Args args) {
     for (size_t i = 0; spec.args[i] && i < 9; ++i) {
-        if (args[i] == nullptr && std::strchr("ibhfdcoPLRDVOt", spec.args[i])) return false;
+        if (args[i] == nullptr && std::strchr("ibhfdcoPLRDVO", spec.args[i])) return false;
     }
     return true;
 }

@@ -298,14 +298,14 @@ TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
     EXPECT_EQ(*static_cast<int*>(engine.Command(0x30005, nullptr)), 100);
 }
 
-// A call that leaves out an argument the command reads by value, writes or reads as text is
+// A call that leaves out an argument the command reads by value or writes through is
 // refused before it runs; every other code copes with null pointers.
 TEST_F(EngineTest, MissingArgumentsAreRefusedNotRead) {
     CMireloZUV engine(nullptr);
     AddLayer(engine);
     for (const auto& spec : CMireloZUV::CommandTable()) {
         if (spec.code == 0xa || spec.code == 0x1004 || spec.code == 0x4) continue;
-        const bool needs = std::string(spec.args).find_first_of("ibhfdcoPLRDVOt") != std::string::npos;
+        const bool needs = std::string(spec.args).find_first_of("ibhfdcoPLRDVO") != std::string::npos;
         void* r = engine.Command(spec.code, spec.name);
         if (needs) EXPECT_EQ(r, nullptr) << std::hex << spec.code;
         EXPECT_EQ(*static_cast<int*>(engine.Command(0x1000000, "commandIsBusy")), 0) << std::hex << spec.code;

@@ -29,10 +29,17 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no main window"; kill "$pid"; exit 1; }
-info=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$info")
-height=$(awk '/^  Height:/ {print $2}' <<<"$info")
-import -window "$window" "$1/window.png"
+size_of() { xwininfo -id "$window" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+# The window may still be growing to its first layout: grab once its size holds
+# across the grab.
+for _ in $(seq 1 50); do
+  before=$(size_of)
+  sleep 0.2
+  [ "$(size_of)" = "$before" ] || continue
+  import -window "$window" "$1/window.png"
+  [ "$(size_of)" = "$before" ] && [ "$(identify -format '%w %h' "$1/window.png")" = "$before" ] && break
+done
+read -r width height <<<"$before"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "$width $height"
