@@ -29,22 +29,8 @@ void CFilter_Bolle::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*
     const int last = std::clamp(params->value[1], 0, 250);
     const double lens = std::clamp(params->value[2], 1, 250) * 0.01;
     platform::Srand(platform::TickCount());
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = sp->RowPtr(y);
-        uint8_t* o = dst->RowPtr(y);
-        for (int x = 0; x < w; ++x, s += 4, o += 4) {
-            std::memcpy(o, s, 3);
-            o[3] = 0;
-        }
-    }
+    CopyColoursClearAlpha(sp, dst);
     std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    auto at = [&](int x, int y) -> uint8_t& { return mask[static_cast<size_t>(x) + static_cast<size_t>(w) * y]; };
-    auto free = [&](int x, int y, int r) {
-        for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
-            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
-                if (at(i, j)) return false;
-        return true;
-    };
     for (int b = 0; b <= last; ++b) {
         if (Cancelled(dst, b, last)) return;
         const int diameter = TruncInt(platform::Rand() * ((largest - 5) * (1.0L / 32767)) + 5);
@@ -56,23 +42,9 @@ void CFilter_Bolle::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*
             x = TruncInt((w - 1) * (1.0L / 32767) * platform::Rand());
             y = TruncInt((h - 1) * (1.0L / 32767) * platform::Rand());
             if (candidate == 10000) return;
-            if (free(x, y, rb)) break;
+            if (LensFits(mask.data(), w, h, x, y, rb)) break;
         }
-        for (int dy = -rb; dy < diameter - rb; ++dy)
-            for (int dx = -rb; dx < diameter - rb; ++dx) {
-                const double dist = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-                if (!(dist <= rb)) continue;
-                const double a = dx != 0 ? std::atan2(static_cast<double>(dy), static_cast<double>(dx)) : 0.0;
-                const double m = (std::exp(dist / sc) - 1) / lens;
-                const int sy = TruncInt(std::sin(a) * m) + y, sx = TruncInt(std::cos(a) * m) + x;
-                const int tx = x + dx, ty = y + dy;
-                if (!sp->IsInside(sx, sy) || !dst->IsInside(tx, ty)) continue;
-                uint8_t* o = At(dst, tx, ty);
-                std::memcpy(o, At(sp, sx, sy), 4);
-                at(tx, ty) = 1;
-                const int shade = LensShade(dist, rb, a);
-                for (int c = 0; c < 3; ++c) o[c] = ClampByte(o[c] + shade);
-            }
+        PaintLens(sp, dst, mask.data(), x, y, diameter, sc, lens);
         const int rim = diameter / 25 + 1;
         for (int dy = -rb - rim; dy < diameter + rim - rb; ++dy)
             for (int dx = -rb - rim; dx < diameter + rim - rb; ++dx) {

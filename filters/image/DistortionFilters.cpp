@@ -476,21 +476,7 @@ void CFilter_RainDrop::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
     const double f = std::clamp(params->value[2], 1, 250) * 0.01;
     std::vector<uint8_t> marked(static_cast<size_t>(w) * static_cast<size_t>(h + 4), 0);
     platform::Srand(platform::TickCount());
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = sp->RowPtr(y);
-        uint8_t* o = dst->RowPtr(y);
-        for (int x = 0; x < w; ++x, s += 4, o += 4) {
-            std::memcpy(o, s, 3);
-            o[3] = 0;
-        }
-    }
-    auto mark = [&](int x, int y) -> uint8_t& { return marked[static_cast<size_t>(x) + static_cast<size_t>(w) * y]; };
-    auto free = [&](int x, int y, int r) {
-        for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
-            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
-                if (mark(i, j)) return false;
-        return true;
-    };
+    CopyColoursClearAlpha(sp, dst);
     for (int drop = 0; drop <= drops; ++drop) {
         const int size = TruncInt(platform::Rand() * static_cast<long double>(largest - 5) * (1.0L / 32767) + 5);
         const int r = size / 2;
@@ -501,24 +487,10 @@ void CFilter_RainDrop::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
         for (int tries = 0; tries < 10000 && !placed; ++tries) {
             x = TruncInt(platform::Rand() * ((w - 1) * (1.0L / 32767)));
             y = TruncInt(platform::Rand() * ((h - 1) * (1.0L / 32767)));
-            placed = free(x, y, r);
+            placed = LensFits(marked.data(), w, h, x, y, r);
         }
         if (!placed) return;
-        for (int dy = -r; dy < size - r; ++dy)
-            for (int dx = -r; dx < size - r; ++dx) {
-                const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-                if (!(d <= r)) continue;
-                const double a = dx != 0 ? std::atan2(static_cast<double>(dy), static_cast<double>(dx)) : 0.0;
-                const double q = (std::exp(d / s) - 1) / f;
-                const int sx = TruncInt(std::cos(a) * q) + x, sy = TruncInt(std::sin(a) * q) + y;
-                const int tx = x + dx, ty = y + dy;
-                if (!sp->IsInside(sx, sy) || !dst->IsInside(tx, ty)) continue;
-                uint8_t* o = At(dst, tx, ty);
-                std::memcpy(o, At(sp, sx, sy), 4);
-                mark(tx, ty) = 1;
-                const int b = LensShade(d, r, a);
-                for (int c = 0; c < 3; ++c) o[c] = ClampByte(o[c] + b);
-            }
+        PaintLens(sp, dst, marked.data(), x, y, size, s, f);
         const int rim = size / 25 + 1;
         for (int dy = -r - rim; dy < size - r + rim; ++dy)
             for (int dx = -r - rim; dx < size - r + rim; ++dx) {

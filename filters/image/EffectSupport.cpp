@@ -33,4 +33,42 @@ int LensShade(double d, int r, double a) {
     return 0;
 }
 
+void CopyColoursClearAlpha(const CSurfaceData* sp, CSurfaceData* dst) {
+    const int w = sp->width, h = sp->height;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = sp->RowPtr(y);
+        uint8_t* o = dst->RowPtr(y);
+        for (int x = 0; x < w; ++x, s += 4, o += 4) {
+            std::memcpy(o, s, 3);
+            o[3] = 0;
+        }
+    }
+}
+
+bool LensFits(const uint8_t* mask, int width, int height, int x, int y, int r) {
+    for (int j = std::max(0, y - r); j <= std::min(height - 1, y + r); ++j)
+        for (int i = std::max(0, x - r); i <= std::min(width - 1, x + r); ++i)
+            if (mask[static_cast<size_t>(i) + static_cast<size_t>(width) * j]) return false;
+    return true;
+}
+
+void PaintLens(const CSurfaceData* sp, CSurfaceData* dst, uint8_t* mask, int x, int y, int size, double s, double f) {
+    const int r = size / 2;
+    for (int dy = -r; dy < size - r; ++dy)
+        for (int dx = -r; dx < size - r; ++dx) {
+            const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+            if (!(d <= r)) continue;
+            const double a = dx != 0 ? std::atan2(static_cast<double>(dy), static_cast<double>(dx)) : 0.0;
+            const double q = (std::exp(d / s) - 1) / f;
+            const int sx = TruncInt(std::cos(a) * q) + x, sy = TruncInt(std::sin(a) * q) + y;
+            const int tx = x + dx, ty = y + dy;
+            if (!sp->IsInside(sx, sy) || !dst->IsInside(tx, ty)) continue;
+            uint8_t* o = At(dst, tx, ty);
+            std::memcpy(o, At(sp, sx, sy), 4);
+            mask[static_cast<size_t>(tx) + static_cast<size_t>(sp->width) * ty] = 1;
+            const int b = LensShade(d, r, a);
+            for (int c = 0; c < 3; ++c) o[c] = ClampByte(o[c] + b);
+        }
+}
+
 }  // namespace effects

@@ -88,4 +88,13 @@ inline bool RunInner(CFilterTemplate* f, CSurfaceData* src, CSurfaceData* dst, s
 // then the first interval (p, q] holding a; no match gives 0.
 int LensShade(double d, int r, double a);
 
+// Drops and bubbles: the source colours with alpha 0 under a mask of lens pixels
+// (one byte a pixel, x + width * y). A lens of diameter size (radius size / 2)
+// centred at (x, y) fits where no marked pixel lies in the square of its radius;
+// painting it gives each pixel within the radius the source pixel
+// (exp(d / s) - 1) / f from the centre along its own angle, shaded, and marks it.
+void CopyColoursClearAlpha(const CSurfaceData* sp, CSurfaceData* dst);
+bool LensFits(const uint8_t* mask, int width, int height, int x, int y, int r);
+void PaintLens(const CSurfaceData* sp, CSurfaceData* dst, uint8_t* mask, int x, int y, int size, double s, double f);
+
 }  // namespace effects
