@@ -1,52 +1,11 @@
 // Colour and tone filters on a 24-megapixel photograph-like image, and the
 // about box's speed test (grey scale, in place, 3072 x 3072).
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <memory>
-
-#include "filters/registry/CFiltri.h"
-#include "imaging/core/SurfaceData.h"
+#include "bench/RegistryFilterBench.h"
 
 namespace {
 
-// A smooth colour field with independent grain on each channel, so that tables,
-// caches and branches see as varied input as a photograph gives them.
-std::unique_ptr<CSurfaceData> MakeImage(int w, int h) {
-    auto s = std::make_unique<CSurfaceData>(w, h, 4);
-    uint32_t noise = 12345;
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = s->RowPtr(y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            noise = noise * 1103515245u + 12345u;
-            const int n0 = static_cast<int>((noise >> 8) & 15), n1 = static_cast<int>((noise >> 14) & 15),
-                      n2 = static_cast<int>((noise >> 20) & 15);
-            p[0] = static_cast<uint8_t>(x * 239 / w + n0);
-            p[1] = static_cast<uint8_t>(y * 239 / h + n1);
-            p[2] = static_cast<uint8_t>((x + y) * 127 / (w + h) + 64 + n2);
-            p[3] = 255;
-        }
-    }
-    return s;
-}
-
-constexpr int kWidth = 6000, kHeight = 4000;
-
-void RunFilter(benchmark::State& state, int id, void (*setParams)(s_FiltriParam&)) {
-    static std::unique_ptr<CSurfaceData> source = MakeImage(kWidth, kHeight);
-    CSurfaceData* src = source.get();
-    auto out = std::make_unique<CSurfaceData>(kWidth, kHeight, 4);
-    CSurfaceData* dst = out.get();
-    CFiltri filters;
-    s_FiltriParam params = filters.GetFilterDef(static_cast<int16_t>(id))->values;
-    setParams(params);
-    for (auto _ : state) {
-        filters.Apply(static_cast<int16_t>(id), src, dst, &params, 0);
-        benchmark::DoNotOptimize(dst->RowPtr(0)[0]);
-    }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight * state.iterations() / 1e6,
-                                                benchmark::Counter::kIsRate);
-}
+using registrybench::MakeImage;
+using registrybench::RunFilter;
 
 void BM_Gamma(benchmark::State& s) {
     RunFilter(s, 27, [](s_FiltriParam& p) { p.value[0] = 40; });

@@ -14,6 +14,7 @@
 
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
+#include "bench/OffscreenMainWindow.h"
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"
 
@@ -21,19 +22,8 @@ namespace {
 
 constexpr int kW = 3000, kH = 2000;
 
-struct Panel {
+struct Panel : OffscreenMainWindow {
     Panel() {
-        std::string templ = (std::filesystem::temp_directory_path() / "mirelo-bench-XXXXXX").string();
-        if (mkdtemp(templ.data())) home = templ;
-        for (const char* sub : {"cfg", "cat", "tmp", "design", "brush"}) std::filesystem::create_directories(home / sub);
-        setenv("MIRELO_HOME", home.c_str(), 1);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-        window = std::make_unique<TfrmMain>();
-        window->FormCreate();
-        window->resize(1600, 1000);
-        window->show();
-        QApplication::processEvents();
         CMireloZUV& e = *g_Engine;
         auto* layer = new s_MireloLayer;
         layer->name = "Photo";
@@ -64,12 +54,6 @@ struct Panel {
         for (int c = 0; c < TframeRight::kFilterSlots; ++c)
             for (int k = 0; k < panel.FilterCount(c); ++k) bound[c].push_back(*panel.FilterEntry(c, k));
     }
-    ~Panel() {
-        window.reset();
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
     // Binds the first n entries of a category (all when n < 0).
     void Bind(int category, int n) {
         TframeRight& panel = *window->frameRightMain;
@@ -78,12 +62,6 @@ struct Panel {
         for (size_t k = 0; k < entries.size() && (n < 0 || static_cast<int>(k) < n); ++k)
             panel.AddFilter(category, entries[k].caption, entries[k].id);
     }
-    int argc = 1;
-    char name[17] = "filter_thumbnail";
-    char* argv[2] = {name, nullptr};
-    std::filesystem::path home;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<TfrmMain> window;
     std::vector<TframeRight::s_gestFiltri> bound[TframeRight::kFilterSlots];
 };
 

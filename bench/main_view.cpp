@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include "app/MainWindow.h"
+#include "bench/OffscreenMainWindow.h"
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"
 
@@ -18,19 +19,8 @@ namespace {
 
 constexpr int kW = 4000, kH = 3000, kLayers = 5;
 
-struct View {
+struct View : OffscreenMainWindow {
     View() {
-        std::string templ = (std::filesystem::temp_directory_path() / "mirelo-bench-XXXXXX").string();
-        if (mkdtemp(templ.data())) home = templ;
-        for (const char* sub : {"cfg", "cat", "tmp", "design", "brush"}) std::filesystem::create_directories(home / sub);
-        setenv("MIRELO_HOME", home.c_str(), 1);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-        window = std::make_unique<TfrmMain>();
-        window->FormCreate();
-        window->resize(1600, 1000);
-        window->show();
-        QApplication::processEvents();
         window->FormResize();
         CMireloZUV& e = *g_Engine;
         for (int i = 0; i < kLayers; ++i) {
@@ -58,18 +48,6 @@ struct View {
         e.m_Project.height = e.m_Project.workHeight = kH;
         e.m_Project.dpi = 300;
     }
-    ~View() {
-        window.reset();
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
-    int argc = 1;
-    char name[10] = "main_view";
-    char* argv[2] = {name, nullptr};
-    std::filesystem::path home;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<TfrmMain> window;
 };
 
 View& TheView() {
