@@ -10,23 +10,14 @@
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
 #include "surface/Surface.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[128];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
+using testsupport::HasTool;
 
-bool HasTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+std::string Output(const std::string& command) { return testsupport::RunCommand(command + " 2>/dev/null"); }
 
 int Status(void* result) { return result ? *static_cast<int*>(result) : -1; }
 

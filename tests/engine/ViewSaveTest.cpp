@@ -13,6 +13,7 @@
 #include "imaging/formats/FileFormat.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -60,17 +61,8 @@ protected:
     }
 };
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
-
-bool HasTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+using testsupport::HasTool;
+using testsupport::RunCommand;
 
 }  // namespace
 

@@ -21,25 +21,17 @@
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 #include "tests/app/e2e/Session.h"
+#include "tests/support/OutsideTools.h"
 
 namespace fs = std::filesystem;
 
 namespace e2e {
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
+using testsupport::HasTool;
 
-bool HasTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+// What a tool prints, its messages included.
+std::string Output(const std::string& command) { return testsupport::RunCommand(command + " 2>&1"); }
 
 int Status(void* result) { return result ? *static_cast<int*>(result) : -1; }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/core/SurfaceData.h"
+#include "tests/support/OutsideTools.h"
 
 namespace fmttest {
 
@@ -45,22 +46,10 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-inline bool HasTool(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::HasTool;
 
 // Runs a shell command (test-made paths only) and returns its standard output.
-inline std::string Run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
+inline std::string Run(const std::string& cmd, int* status = nullptr) { return testsupport::RunCommand(cmd, status); }
 
 struct Rgba {
     int r, g, b, a;
