@@ -2,11 +2,10 @@
 // window are in the file as the sqlite3 tool reads it; a run without the file
 // shows nothing and makes no file.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/app/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
-#include "tests/support/OutsideTools.h"
 
 namespace e2e {
 namespace {
@@ -15,16 +14,7 @@ namespace fs = std::filesystem;
 
 using PlanningSession = Session;
 
-std::string Sqlite(const fs::path& db, const std::string& sql) {
-    const fs::path script = db.parent_path().parent_path() / "tmp" / "query.sql";
-    std::ofstream(script, std::ios::binary) << sql << "\n";
-    int status = 0;
-    std::string out =
-        testsupport::RunCommand("sqlite3 -batch '" + db.string() + "' < '" + script.string() + "' 2>&1", &status);
-    fs::remove(script);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return status == 0 ? out : "sqlite3 failed: " + out;
-}
+using plantest::Sqlite;
 
 TEST_F(PlanningSession, AddsJobsToTheFoldersDatabaseAndRunsWithoutOne) {
     if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
