@@ -275,6 +275,7 @@ void TfrmMain::BuildMenus() {
 }
 
 void TfrmMain::FormCreate() {
+    PlanningOpenDatabase();  // a missing or locked file leaves the planner without one, silently
     treeViewThumb_ = std::make_unique<CTreeViewThumb>();
     g_TreeViewThumb = treeViewThumb_.get();
     g_TreeViewThumb->SetExtensions({".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
@@ -373,11 +374,15 @@ void TfrmMain::timerMainTimerTimer() {
     }
     activateWindow();
     if (InternetNewsAvailable() == 1 && frmInternetNews) frmInternetNews->ShowModal();
-    if (PlanningIsFirstRun() == 1) {
-        if (frmOptions) frmOptions->ShowModal();
-        activateWindow();
-    } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
-        frmAllarm->ShowModal();
+    try {
+        if (PlanningIsFirstRun() == 1) {
+            if (frmOptions) frmOptions->ShowModal();
+            activateWindow();
+        } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
+            frmAllarm->ShowModal();
+        }
+    } catch (const PlanningError& e) {
+        PlanningShowError(e);
     }
     mnuWizardClick();
 }

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "app/PlanningDatabase.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
 
@@ -188,8 +189,38 @@ public:
     void ApplyLanguage();
     // Registers the hidden filter menu's items with the tool options panel.
     void BindFilterMenu();
-    int PlanningIsFirstRun() { return 0; }
     int PlanningCheckAlarms() { return 0; }
+
+    // ---- planner database (PlanningCommands.cpp) --------------------------------------
+    // Without a database the writes return 0 and the queries find nothing, silently.
+    // A failing statement throws PlanningError: the calling handler catches it and
+    // shows it with PlanningShowError.
+    using s_PlanningItem = ::s_PlanningItem;
+    using s_PlanningData = ::s_PlanningData;
+    int PlanningOpenDatabase();
+    int PlanningAddJob(const std::string& kind, const std::string& worker, const s_PlanningDate& start,
+                       const s_PlanningDate& end, TColor colour, const s_PlanningDate& payment, double amount,
+                       const std::string& currency, int paid, int alarm, int priority, const std::string& notes);
+    int PlanningModifyJob(int id, const std::string& kind, const std::string& worker, const s_PlanningDate& start,
+                          const s_PlanningDate& end, TColor colour, const s_PlanningDate& payment, double amount,
+                          const std::string& currency, int paid, int alarm, int priority, const std::string& notes);
+    int PlanningDeleteJob(int id);
+    // Fills planningData with the jobs of the n + 1 days from the date.
+    int PlanningQueryRange(int day, int month, int year, int days);
+    // Reads a job into planningJob, the values the job editor shows.
+    int PlanningReadJob(int id);
+    int PlanningReloadSelected();
+    int PlanningIsFirstRun();
+    void PlanningSetFirstRun(int state);
+    // The payments falling due around today (the clock's local date).
+    int PlanningQueryAlarms(std::vector<s_PlanningAlarm>& rows);
+    void PlanningShowError(const PlanningError& error);
+    bool PlanningConnected() const { return planningDb_.IsOpen(); }
+    static int PlanningDateSerial(int day, int month, int year) { return ::PlanningDateSerial(day, month, year); }
+    static int PlanningDaysInMonth(int month, int year) { return ::PlanningDaysInMonth(month, year); }
+    static TColor PlanningParseColor(std::string_view text) { return ::PlanningParseColor(text); }
+    s_PlanningData planningData;
+    s_PlanningRecord planningJob;
 
     // ---- state -------------------------------------------------------------------------
     std::string documentPath;
@@ -284,4 +315,5 @@ private:
     int64_t startSeconds_ = 0;
     std::set<std::string> foundAtStart_;  // entries of tmp/ and design/ that were there before us
     int instanceLock_ = -1;
+    CPlanningDatabase planningDb_;
 };

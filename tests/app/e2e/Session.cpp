@@ -87,11 +87,21 @@ Session::Session() {
             fs::copy(entry.path(), folder / entry.path().filename().string(),
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     hooks_ = std::make_unique<platformqt::QtPlatform>();
+    Start();
+}
+
+void Session::Start() {
     windows_ = std::make_unique<MireloArtWindows>(*hooks_);
     // The docs pictures have one size whatever the screen.
     Main().showNormal();
     Main().setGeometry(0, 0, 1280, 800);
     Settle();
+}
+
+void Session::Restart() {
+    windows_.reset();
+    Settle();
+    Start();
 }
 
 Session::~Session() {

@@ -49,11 +49,14 @@ protected:
     void TriggerMenu(const QString& menu, const QString& text);
     // Lets the windows paint.
     static void Settle();
+    // Closes the windows and starts them again on the same folder, as a new run.
+    void Restart();
 
     testsupport::TempProgramFolder folder;
     ScriptedDialogs dialogs;
 
 private:
+    void Start();
     std::unique_ptr<platformqt::QtPlatform> hooks_;
     std::unique_ptr<MireloArtWindows> windows_;
 };
