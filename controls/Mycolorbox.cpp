@@ -17,7 +17,10 @@ namespace {
 
 const long double kQ = std::sqrt(0.75);
 
-int Floor(long double v) { return static_cast<int>(std::floor(std::clamp(v, -1.0e9L, 1.0e9L))); }
+int Floor(long double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::floor(std::clamp(v, -1.0e9L, 1.0e9L)));
+}
 
 int Red(TColor c) { return static_cast<int>(c & 0xFF); }
 int Green(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
@@ -100,6 +103,7 @@ void TMyColorBox::RGBToHLS(double r, double g, double b, double& h, double& l, d
 }
 
 TColor TMyColorBox::ColorScheme(double t) {
+    if (!std::isfinite(t)) return 0;
     const long double x = 1100.0L * t;
     const int n = Floor(x);
     long double r = 0, g = 0, b = 0;
@@ -193,6 +197,12 @@ void TMyColorBox::paintEvent(QPaintEvent*) {
     Render();
     QPainter screen(this);
     screen.drawImage(0, 0, overlay_);
+    // A layout may make the widget larger than the box: the rest shows the background.
+    if (width() > overlay_.width() || height() > overlay_.height()) {
+        const QColor back = parentColor_ ? GetParentColor() : ToQColor(color_, palette());
+        packuibars::FillBox(screen, Ltrb(overlay_.width(), 0, width(), height()), back);
+        packuibars::FillBox(screen, Ltrb(0, overlay_.height(), overlay_.width(), height()), back);
+    }
 }
 
 void TMyColorBox::DrawRGB(QImage& map) {

@@ -133,6 +133,7 @@ TEST(ColorBoxScheme, SegmentsOfTheSchemeStrip) {
         {0.96875, 216, 158, 127}, // to pale red
         {1.0, 0, 0, 0},           // past the end: black
         {-0.1, 0, 0, 0},
+        {std::nan(""), 0, 0, 0},
     };
     for (const auto& c : cases) {
         const TColor sc = TMyColorBox::ColorScheme(c.t);
@@ -267,13 +268,19 @@ TEST(ColorBoxMouse, TheTextModeButtonStepsThroughItsThreeModes) {
     const QPoint button(g.S - 2, g.S + 1);
     const std::uint8_t expected[] = {TMyColorBox::kTextFramed, TMyColorBox::kTextEmpty, TMyColorBox::kTextValues};
     const QImage before = controlstest::Render(*host.box);
-    for (const std::uint8_t mode : expected) {
+    QImage shown[3];
+    for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(host.box, Qt::LeftButton, {}, button);
-        EXPECT_EQ(host.box->TextMode(), mode);
+        EXPECT_EQ(host.box->TextMode(), expected[i]);
         EXPECT_EQ(host.box->DragMode(), TMyColorBox::kModeIdle);
+        shown[i] = controlstest::Render(*host.box);
     }
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(controlstest::Render(*host.box), before);
+    // Each mode looks different, and the third press shows the values again.
+    EXPECT_NE(shown[0], before);
+    EXPECT_NE(shown[1], shown[0]);
+    EXPECT_NE(shown[1], before);
+    EXPECT_EQ(shown[2], before);
 }
 
 TEST(ColorBoxMouse, PressesOutsideTheHandlesChangeNothing) {
