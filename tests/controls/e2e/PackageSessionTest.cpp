@@ -133,8 +133,9 @@ TEST_F(PackageSession, ARowsDropDownSetsItsLabel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
     EXPECT_EQ(grid->Cell(0, row).text, QStringLiteral("Grass"));
     // Moving over the grid puts the drop-down away and the row shows the item.
+    // (On a display the pointer really moves, and the event comes when the server sends it.)
     QTest::mouseMove(grid, grid->CellRect(5, 6).center());
-    EXPECT_FALSE(grid->Combo()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->Combo()->isVisible(); }));
     QApplication::processEvents();
     EXPECT_EQ(before, 0);
     EXPECT_GT(DarkPixels(LabelArea(row)), 10);
