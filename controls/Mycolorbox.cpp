@@ -380,16 +380,7 @@ void TMyColorBox::DrawFrames(QPainter& p, const Geometry& g) const {
 // ---- mouse and keys --------------------------------------------------------
 
 bool TMyColorBox::OnMarkerOrHandle(int x, int y, const Geometry& g) const {
-    const int hs = markerHalfSize_;
-    const int c1 = g.bx + g.bw / 3 + 1, c2 = g.bx + 2 * g.bw / 3 + 1;
-    if (g.bx <= x && x <= c1 && std::abs(y - handles_[kBarR].y()) <= hs) return true;
-    if (c1 <= x && x <= c2 && std::abs(y - handles_[kBarG].y()) <= hs) return true;
-    if (c2 <= x && x <= g.e && std::abs(y - handles_[kBarB].y()) <= hs) return true;
-    for (int slot : {kHandleR, kHandleG, kHandleB}) {
-        const QPoint c = handles_[static_cast<size_t>(slot)];
-        if (std::abs(x - c.x()) <= hs && std::abs(y - c.y()) <= hs) return true;
-    }
-    return false;
+    return HitTest(x, y, g) <= kModeHandleB;
 }
 
 bool TMyColorBox::OnTextButton(int x, int y, const Geometry& g) const {
