@@ -49,6 +49,8 @@ void TextOut(QPainter& p, int x, int y, const QString& text) {
 bool ControlHasKeyFocus() {
     for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (qobject_cast<const TMyTrackBarMac*>(w) || qobject_cast<const TMyColorBoxEdited*>(w)) return true;
+        // The package's own controls, named so that the programs need not carry them.
+        if (w->inherits("TMyColorBox") || w->inherits("TMyColorLayer")) return true;
     }
     return false;
 }

@@ -52,7 +52,8 @@ void Rectangle(QPainter& p, const QRect& r, const QColor& pen, const QColor* fil
 void TextOut(QPainter& p, int x, int y, const QString& text);
 
 // True while the keyboard focus is on a control of this library or on one of
-// its edit boxes. The main window's own key handling stays off then.
+// its children (edit boxes, the grid's drop-down). The main window's own key
+// handling stays off then.
 bool ControlHasKeyFocus();
 
 }  // namespace packuibars
