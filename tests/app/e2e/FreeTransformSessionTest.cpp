@@ -38,7 +38,8 @@ Shown Compare(TfrmMain& m, const CSurfaceData& photo, s_Point<int> at) {
     for (int y = 0; y < canvas.height(); y += 2)
         for (int x = 0; x < canvas.width(); x += 2) {
             const s_Point<int> d = m.CanvasToDocument(x, y);
-            if (!inside(d, 0, 0, W, H)) continue;
+            // The document's outermost pixels meet the grey around it.
+            if (!inside(d, 1, 1, W - 1, H - 1)) continue;
             // Stay two pixels clear of the photograph's edges, where sampling takes either side.
             const s_Point<int> p{d.x - at.x, d.y - at.y};
             const int pw = photo.GetWidth(), ph = photo.GetHeight();
