@@ -157,7 +157,7 @@ std::vector<CMireloZUV::CommandSpec>& CMireloZUV::MutableCommandTable() {
         {0x150d, "commandLayerTransformMirror", "", R::None, H::None, 0, kLock,
          []([[maybe_unused]] E& e, [[maybe_unused]] A a) -> void* { e.LayerTransformMirror(); return nullptr; }},
         {0x150e, "commandLayerTransformAngle", "f", R::None, H::None, 0, kLock,
-         []([[maybe_unused]] E& e, [[maybe_unused]] A a) -> void* { e.LayerTransformAngle(static_cast<float>(e.m_CurrentLayer->angle + F32(a[0]))); return nullptr; }},
+         []([[maybe_unused]] E& e, [[maybe_unused]] A a) -> void* { if (e.m_CurrentLayer) e.LayerTransformAngle(static_cast<float>(e.m_CurrentLayer->angle + F32(a[0]))); return nullptr; }},
         {0x150f, "commandLayerTransformAngleAbsolute", "f", R::None, H::None, 0, kLock,
          []([[maybe_unused]] E& e, [[maybe_unused]] A a) -> void* { e.LayerTransformAngle(F32(a[0])); return nullptr; }},
         {0x1510, "commandLayerTransformZoom", "f", R::None, H::None, 0, 0,

@@ -8,6 +8,7 @@
 
 #include "engine/BlendKernels.h"
 #include "engine/MireloZUV.h"
+#include "engine/TransformFrame.h"
 #include "imaging/core/ProgressBar.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"
@@ -52,30 +53,6 @@ std::vector<int> StepTable(int count, float step) {
     return t;
 }
 
-bool Near0(float v) { return std::fabs(v) < 0.0001f; }
-
-// Where the diagonals P0-P2 and P1-P3 of a frame cross.
-s_Point<int> FrameCentre(const std::array<s_Point<int>, 4>& p) {
-    const float den = static_cast<float>(p[1].y - p[3].y) * static_cast<float>(p[0].x - p[2].x) -
-                      static_cast<float>(p[1].x - p[3].x) * static_cast<float>(p[0].y - p[2].y);
-    const float nt = static_cast<float>(p[1].y - p[3].y) * static_cast<float>(p[0].x - p[1].x) -
-                     static_cast<float>(p[1].x - p[3].x) * static_cast<float>(p[0].y - p[1].y);
-    const float nu = static_cast<float>(p[0].y - p[2].y) * static_cast<float>(p[0].x - p[1].x) -
-                     static_cast<float>(p[0].x - p[2].x) * static_cast<float>(p[0].y - p[1].y);
-    if (!Near0(den)) {
-        const float s = nt / den, u = nu / den;
-        if (s >= 0 && s <= 1 && u >= 0 && u <= 1)
-            return {ToInt(static_cast<long double>(p[2].x - p[0].x) * s + p[0].x),
-                    ToInt(static_cast<long double>(p[2].y - p[0].y) * s + p[0].y)};
-        return {0, 0};
-    }
-    if (Near0(nt) && Near0(nu)) {
-        if (p[0] == p[1] || p[0] == p[3]) return p[0];
-        if (p[2] == p[3] || p[2] == p[1]) return p[2];
-    }
-    return {0, 0};
-}
-
 }  // namespace
 
 std::unique_ptr<CSurfaceData> CMireloZUV::RenderTransformedLayer(const s_MireloLayer& layer,
@@ -87,7 +64,7 @@ std::unique_ptr<CSurfaceData> CMireloZUV::RenderTransformedLayer(const s_MireloL
     if (W < 1 || H < 1) return nullptr;
     const float fx = static_cast<float>(layer.uv[2] - layer.uv[0]);
     const float fy = static_cast<float>(layer.uv[5] - layer.uv[1]);
-    const s_Point<int> centre = FrameCentre(layer.corners);
+    const s_Point<int> centre = FrameCentreOrOrigin(layer.corners);
 
     CSurfaceData* piece = const_cast<CSurfaceData*>(&pixels);
     std::unique_ptr<CSurfaceData> cut;

@@ -225,6 +225,17 @@ private:
     void LayerTransformReset();
     void LayerTransformSuspend();
     void LayerTransformRestore();
+    void BuildTransformCorners(s_MireloLayer& layer);
+    void PanTexture(s_MireloLayer& layer, s_Point<int> point, int w0, int h0, float ds, float dt);
+    // One drag at a time, whichever layer it acts on.
+    struct TransformGesture {
+        int lastHandle = -1, lastRatio = 0, lastCrop = 0;
+        int restart = 1;
+        s_Point<int> centre;
+        float halfS = 0, halfT = 0;
+    };
+    TransformGesture m_Gesture;
+    s_Point<int> m_TransformCentre;  // the pair cell of "commandGetLayerTransformCenter"
 
     // ---- golden proportions, vanishing points, page split ----------------------------
     void ProporzioniDivineEnabled();
