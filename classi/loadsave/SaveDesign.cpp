@@ -1,14 +1,11 @@
 #include "classi/loadsave/SaveDesign.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "classi/loadsave/LoadSaveDesign.h"
 #include "classi/loadsave/RecordWriter.h"
+#include "classi/loadsave/ReplaceFile.h"
 #include "classi/loadsave/TagTable.h"
-#include "platform/Hooks.h"
 
 const char* CSaveDesign::T(int id) const {
     const char* t = table_->FindTag(id);
@@ -16,29 +13,10 @@ const char* CSaveDesign::T(int id) const {
 }
 
 int CSaveDesign::Save(const std::string& path) {
-    // The new file is written beside the old one and renamed over it when complete.
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
-        platform::ShowMessage("CLoadDesign::Save", path, platform::MsgButtons::Ok);
-        return 0;
-    }
-    CRecordWriter w(file);
-    bool ok = WriteAll(w) && w.Ok();
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) {
-        ::chmod(temp.c_str(), 0644);
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok ? 1 : 0;
+    return WriteReplacingFile(path, "CLoadDesign::Save", [this](FILE* file) {
+        CRecordWriter w(file);
+        return WriteAll(w) && w.Ok();
+    });
 }
 
 bool CSaveDesign::WriteAll(CRecordWriter& w) {
