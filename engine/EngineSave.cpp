@@ -55,7 +55,7 @@ int CMireloZUV::SavePrj(const char* path) {
     CMireloArtLoadSaveProject::ImageMode(m_Options.projectCompression, &png, &jpg);
     CMireloArtLoadSaveProject facade(&m_Project, m_Layers.get());
     const int result = facade.Save(path, png, jpg);
-    if (m_Design.selectedPage >= 0) DesignSetPageFile(m_Design.selectedPage, path);
+    if (result == 1 && m_Design.selectedPage >= 0) DesignSetPageFile(m_Design.selectedPage, path);
     return result;
 }
 

@@ -41,6 +41,8 @@ public:
     const std::string* GetDesignName() const { return m_Design.name; }
     int GetDesignKind() const { return m_Design.kind; }
     int GetSelectedPage() const { return m_Design.selectedPage; }
+    int IsDesignInUse() const { return m_Design.inUse; }
+    int IsDesignModified() const { return m_Design.modified; }
     s_MireloLayer* GetCurrentLayer() const { return m_CurrentLayer; }
     void SelectLayer(s_MireloLayer* layer);
     s_MireloLayer* EnumLayers(uint8_t restart);
@@ -448,10 +450,15 @@ private:
     void DesignPagesInsert(int a, int b);
     void DesignPagesClone(int page);
     void DesignPagesDelete(int page);
-    void DesignPagesMoveAfter(int page, int target);
+    void DesignPagesMoveAfter(int target, int moved);
     void DesignPagesImport(const char* path);
     int DesignPagesIsNew(int page);
-    void DesignSetPageFile(int page, const char* path);
+    int DesignSetPageFile(int page, const char* path);
+    void DesignLoadPageThumbs();
+    std::string DesignMakePageFileName();
+    // The page's path as this system names it: a relative one (a leading backslash)
+    // joined to the design folder with "/" for "\"; any other unchanged.
+    std::string DesignResolvePagePath(const s_MireloArtProjectDesignPage& page) const;
 
 public:
     // ---- fields, in the order the engine lays them out ---------------------------------------

@@ -94,6 +94,8 @@ struct s_MireloArtPlugIn {
 struct s_MireloArtProjectDesign {
     std::string* name = nullptr;  // null when no design is open
     int kind = 0;
+    int inUse = 0;     // 1 once a page was added or a design file was read
+    int modified = 0;  // 1 after the page list was added to or deleted from
     int selectedPage = -1;
     int pageWidth = 0, pageHeight = 0;
     int dpi = 0;

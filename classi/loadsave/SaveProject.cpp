@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classi/loadsave/RecordWriter.h"
+#include "classi/loadsave/ReplaceFile.h"
 #include "classi/loadsave/TagTable.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatJPG.h"
@@ -71,33 +72,10 @@ int CSaveProject::Save(const std::string& path, int png, int jpg) {
     png_ = png == 1 ? 1 : 0;
     jpg_ = png_ ? 0 : (jpg == 1 ? 1 : 0);
     // The new file is written beside the old one and renamed over it when complete.
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
-        platform::ShowMessage("CSaveProject::Save", path, platform::MsgButtons::Ok);
-        return 0;
-    }
-    CRecordWriter w(file);
-    bool ok = false;
-    try {
-        ok = WriteAll(w) && w.Ok();
-    } catch (...) {
-        ok = false;
-    }
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) {
-        ::chmod(temp.c_str(), 0644);
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok ? 1 : 0;
+    return WriteReplacingFile(path, "CSaveProject::Save", [this](FILE* file) {
+        CRecordWriter w(file);
+        return WriteAll(w) && w.Ok();
+    });
 }
 
 bool CSaveProject::WriteAll(CRecordWriter& w) {
