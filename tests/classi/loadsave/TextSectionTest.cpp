@@ -178,6 +178,22 @@ TEST_F(TextSectionTest, UnknownRecordsInTheSectionShowOneMessage) {
     EXPECT_EQ(box.calls[0].caption, "what is this");
 }
 
+// The fuzz seed of a project with a text layer is a file the reader takes whole.
+TEST_F(TextSectionTest, FuzzSeedHoldsATextLayer) {
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    ASSERT_EQ(reader.Load(std::filesystem::path(MIRELO_SOURCE_DIR) / "fuzz/seeds/project/text.amrl"), 1);
+    ASSERT_EQ(q.layers.Count(), 1);
+    const s_MireloLayer* l = q.layers.First();
+    EXPECT_EQ(l->kind, kLayerText);
+    ASSERT_NE(l->surface->GetData(), nullptr);
+    ASSERT_NE(l->text, nullptr);
+    EXPECT_EQ(l->text->text, " Hi\r\nthere");
+    EXPECT_EQ(l->text->limit, (s_Rect6{0, 0, 8, 4, 8, 4}));
+    EXPECT_TRUE(l->text->font->bold);
+    EXPECT_TRUE(box.calls.empty());
+}
+
 // What the writer stores the reader gives back, the font included.
 TEST_F(TextSectionTest, SaveAndLoadKeepTheRecord) {
     Project p;
