@@ -247,3 +247,6 @@ TEST_F(TextLayerTest, LoadedTextLayerRefreshesToTheSavedPixels) {
 }
 
 }  // namespace
+
+// fontconfig keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -171,3 +171,6 @@ TEST(TextRecord, FontOptionsReachTheRenderer) {
 }
 
 }  // namespace
+
+// fontconfig keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
