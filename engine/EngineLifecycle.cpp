@@ -119,6 +119,7 @@ int CMireloZUV::LoadPrj(const char* path) {
     m_CurrentLayer = m_Layers->First();
     RebuildPreviews();
     ReapplyCompositeEngines();
+    RefreshTextFonts();
     m_Design.selectedPage = -1;
     return status;
 }

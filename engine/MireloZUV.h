@@ -82,6 +82,7 @@ public:
         s_Point<int> point;
         s_ScaleCell scale;
         uint8_t colour[4] = {0, 0, 0, 0};
+        s_Rect6 rect;
     };
     static ResultCells& Cells();
 
@@ -419,10 +420,11 @@ private:
     void TextSetFontOption(int bold, int italic, int underline, int strikeOut);
     void TextSetRect(s_Rect6* rect);
     FontSpec* TextGetFont();
-    uint32_t TextGetFontColor();
-    uint32_t TextGetBGColor();
-    int TextGetBGOpacity();
-    int TextGetFontAlign();
+    // The getters answer their result cell, or null without a text record.
+    void* TextGetFontColor();
+    void* TextGetBGColor();
+    void* TextGetBGOpacity();
+    void* TextGetFontAlign();
     void TextGetFontOption(void* s1, void* s2, void* s3, void* s4);
     s_Rect6* TextGetRect();
     const char* TextGetString();
@@ -430,6 +432,12 @@ private:
     void TextRefresh();
     void TextPrintCommand(const char* text);
     void TextRefreshCommand();
+  public:
+    // The font to the layer's record and its renderer (null layer: the current one).
+    void TextApplyFont(const FontSpec* font, s_MireloLayer* layer);
+    // Hands the stored font of every text and balloon layer to its renderer again.
+    void RefreshTextFonts();
+  private:
 
     // ---- design -------------------------------------------------------------------------------
     int DesignNew(int width, int height, int dpi, int bleed, int pages, uint8_t unit);

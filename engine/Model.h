@@ -11,6 +11,7 @@
 #include "imaging/core/CoreTypes.h"
 #include "imaging/core/List.h"
 #include "imaging/core/Point.h"
+#include "layers/text/TextRecord.h"
 
 class CSurface;
 class CSurfaceData;
@@ -29,12 +30,6 @@ struct s_BlendSpan {
 // the opacity percent.
 using BlendKernel = void (*)(const CSurfaceData& source, float sx, float sy, CSurfaceData& destination,
                              const s_BlendSpan& span, const int* columnSteps, int opacity);
-
-// Six ints: left, top, right, bottom, width, height (right and bottom excluded).
-struct s_Rect6 {
-    int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
-    bool operator==(const s_Rect6&) const = default;
-};
 
 // Two single-precision reals, the engine's scale cell.
 struct s_ScaleCell {
@@ -277,18 +272,6 @@ struct s_MireloForme {
     double scaleY = 1.0;
     void FreeShapes();
     ~s_MireloForme() { FreeShapes(); }
-};
-
-// Text (kind 7), and the own text of a balloon.
-struct s_MireloText {
-    std::string text;
-    uint8_t fontColor[4] = {0, 0, 0, 255};
-    uint8_t backColor[4] = {255, 255, 255, 255};
-    int backOpacity = 0;
-    s_Rect6 limit;
-    int align = 0;
-    int bold = 0, italic = 0, underline = 0, strikeOut = 0;
-    std::unique_ptr<FontSpec> font = std::make_unique<FontSpec>();
 };
 
 // Balloon (kind 6).

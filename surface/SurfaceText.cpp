@@ -11,6 +11,7 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "imaging/core/CoreUtils.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace {
@@ -22,15 +23,6 @@ constexpr char32_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t FromCp1252(uint8_t c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
-
-// a x b / c rounded half away from zero, as the system's MulDiv; -1 when c is 0.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
-    if (c == 0) return -1;
-    const int64_t p = int64_t{a} * b;
-    const int64_t q = (std::llabs(p) + std::llabs(int64_t{c}) / 2) / std::llabs(int64_t{c});
-    const int64_t v = (p < 0) != (c < 0) ? -q : q;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // Sizes beyond this are not rendered: a glyph would be larger than any surface row.
 constexpr int kMaxPixelSize = 4096;

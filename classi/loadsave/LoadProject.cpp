@@ -335,7 +335,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             }
             break;
         }
-        case kTagText: SkipSection(r, kTagTextEnd); break;
+        case kTagText: ReadLayerText(r, l); break;
         case kTagGolden: SkipSection(r, kTagGoldenEnd); break;
         case kTagVanish: SkipSection(r, kTagVanishEnd); break;
         case kTagRetini: SkipSection(r, kTagRetiniEnd); break;

@@ -38,6 +38,9 @@ private:
     bool ReadPayload(CRecordReader& r, int bytes, std::string& out);
     void RestoreTransform(s_MireloLayer& layer, bool rawImage);
     int LoadGuides(CRecordReader& r, s_MireloGuides* guides);
+    // The text section into a new record that replaces the layer's (a balloon's own text on a balloon layer).
+    void ReadLayerText(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerText(CRecordReader& r, s_MireloText* text);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
 

@@ -32,7 +32,7 @@ struct FontSpec {
     int height = -11;        // negative: character height in pixels at pixelsPerInch
     int size = 8;            // points
     int pixelsPerInch = 96;
-    int pitch = 0;           // 0 default, 1 fixed, 2 variable
+    int pitch = 0;           // 0 default, 1 variable, 2 fixed
     bool bold = false;
     bool italic = false;
     bool underline = false;

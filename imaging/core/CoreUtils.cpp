@@ -1,5 +1,6 @@
 #include "imaging/core/CoreUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +18,14 @@ void* AllocZeroed(size_t n) {
 }
 
 void FreeMem(void* p) { std::free(p); }
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    const int64_t p = int64_t{a} * b;
+    const int64_t q = (std::llabs(p) + std::llabs(int64_t{c}) / 2) / std::llabs(int64_t{c});
+    const int64_t v = (p < 0) != (c < 0) ? -q : q;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 int GetMemoryLoad() { return platform::MemoryLoadPercent(); }
 
