@@ -204,7 +204,7 @@ TEST_F(BrushTest, PrimitivesLandOnLayerPixelsByTheLayersPosition) {
     struct Case {
         const char* name;
         int code;
-        std::initializer_list<int> args;  // document pixels
+        std::vector<int> args;  // document pixels
         bool rubberBand;
         std::vector<s_Point<int>> painted, untouched;  // layer pixels
     };
@@ -224,7 +224,7 @@ TEST_F(BrushTest, PrimitivesLandOnLayerPixelsByTheLayersPosition) {
         const auto before = Copy(Pixels());
         Send(0x70001, {1});
         if (!c.rubberBand) Send(0x70001, {0});
-        values.assign(c.args);
+        values = c.args;
         values.resize(9);
         engine.Command(c.code, "draw", &values[0], &values[1], &values[2], &values[3]);
         for (auto p : c.painted) EXPECT_EQ(At(p.x, p.y), kBlack) << p.x << "," << p.y;
