@@ -347,7 +347,7 @@ TEST_F(BrushTest, StrokesFarOutsideAreClipped) {
 // ---- clone -------------------------------------------------------------------------------
 
 TEST_F(BrushTest, CloneOffsetIsKeptInTheSourcesPixelsAndTheCloneLinePaintsFromIt) {
-    s_MireloLayer* source = Layer(80, 60, {100, 100}, Pattern);
+    s_MireloLayer* source = Layer(200, 60, {100, 100}, Pattern);
     Send(0x60002, {0});
     EXPECT_EQ(engine.m_Project.cloneSource, source);
     EXPECT_EQ(source->cloneSourceMark, 1);
@@ -355,19 +355,20 @@ TEST_F(BrushTest, CloneOffsetIsKeptInTheSourcesPixelsAndTheCloneLinePaintsFromIt
     int shown = 1, x = 7, y = 8;
     s_Point<int> point{300, 200};
     engine.Command(0x60001, "commandViewBrushClone", &shown, &point, &x, &y);
-    EXPECT_EQ(engine.m_CloneOffset.x, 200);
-    EXPECT_EQ(engine.m_CloneOffset.y, 100);
+    const s_Point<int> offset = engine.m_CloneOffset;
+    EXPECT_EQ(offset.x, 200);
+    EXPECT_EQ(offset.y, 100);
     EXPECT_EQ(engine.m_BrushCloneView, 1);
     EXPECT_EQ(engine.m_BrushPoint.x, 7);
 
     SquareBrush(3);
     Send(0x80000);
-    Send(0x90002, {30, 20, 60, 20, 90, 110});  // document segment, offset in document pixels
+    Send(0x90002, {30, 20, 60, 20, offset.x, offset.y});  // the segment in document pixels
     Send(0x80006);
-    // Target pixel (x, y) takes the source pixel (x + 90 + 20 - 100, y + 110 + 10 - 100).
+    // Target pixel (x, y) takes the source pixel (x + 200 + 20 - 100, y + 100 + 10 - 100).
     for (int tx : {10, 25, 40}) {
         const int ty = 10;
-        EXPECT_EQ(At(tx, ty, target), At(tx + 10, ty + 20, source)) << tx;
+        EXPECT_EQ(At(tx, ty, target), At(tx + 120, ty + 10, source)) << tx;
     }
     EXPECT_EQ(At(10, 30, target), kWhite);
 }
