@@ -20,6 +20,9 @@ constexpr int kBrushCount = 20;
 constexpr int kColourBrushes = 12;  // the brushes with tip files
 constexpr int kTips = 4;
 constexpr int kPreviewLineSize = 3;
+// A tip side never exceeds this (the window offers sizes up to 1024), so that
+// no size can overflow the raster's arithmetic.
+constexpr int kMaxTipSide = 16384;
 
 int ClampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -160,7 +163,7 @@ s_Point<int> TipSize(int size, int w, int h) {
         th = size;
         tw = ClampInt(static_cast<int64_t>(static_cast<long double>(size) * w / h));
     }
-    return {std::max(tw, 1), std::max(th, 1)};
+    return {std::clamp(tw, 1, kMaxTipSide), std::clamp(th, 1, kMaxTipSide)};
 }
 
 // Of the brush's tips the one whose width is nearest the target (the first of equal ones).

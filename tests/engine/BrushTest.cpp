@@ -121,7 +121,8 @@ TEST_F(BrushTest, TipSizeFollowsTheFirstTipsProportion) {
         int w, h, size, tw, th;
     };
     const Case cases[] = {{100, 50, 20, 20, 10}, {50, 100, 20, 10, 20}, {100, 50, 0, 1, 1},
-                          {50, 100, 0, 1, 1},    {64, 64, 7, 7, 7},     {100, 50, -4, 1, 1}};
+                          {50, 100, 0, 1, 1},    {64, 64, 7, 7, 7},     {100, 50, -4, 1, 1},
+                          {1000, 1, 20000, 16384, 20}};
     Layer(40, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " size " + std::to_string(c.size));
