@@ -23,15 +23,21 @@ s_FiltriParam ParamsOf(CSurface& surface, int16_t id) {
 
 bool SameParams(const s_FiltriParam& a, const s_FiltriParam& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+uint64_t PixelStamp(const s_MireloLayer& layer) {
+    return layer.surface ? layer.surface->GetHistory()->Changes() : 0;
+}
+
 }  // namespace
 
 bool CMireloZUV::FilterCacheHolds(const s_MireloLayer& layer, int16_t id, const s_FiltriParam& params) const {
-    // The whole parameter block is the key, and a copy of another size is stale.
+    // The whole parameter block is the key; a copy of other pixels (any change of
+    // the layer's pixels or history since it was made) or of another size is stale.
     const CSurfaceData* pixels = layer.surface ? layer.surface->GetData() : nullptr;
     const CSurfaceData* copy = layer.filterBrush.get();
     return pixels && copy && layer.filterBrushId == id && SameParams(layer.filterBrushParam, params) &&
            copy->GetWidth() == pixels->GetWidth() && copy->GetHeight() == pixels->GetHeight() &&
-           copy->GetBytesPerPixel() == pixels->GetBytesPerPixel() && !copy->aborted;
+           copy->GetBytesPerPixel() == pixels->GetBytesPerPixel() && !copy->aborted &&
+           layer.filterBrushStamp == PixelStamp(layer);
 }
 
 void CMireloZUV::ViewPrj(Bitmap32* target, s_Rect6* area, s_Rect6* view, s_Rect6* bitmapSize, int livePreview) {
@@ -127,6 +133,7 @@ int CMireloZUV::FilterBrush(int16_t id) {
     layer->filterBrush = std::move(copy);
     layer->filterBrushId = id;
     layer->filterBrushParam = params;
+    layer->filterBrushStamp = PixelStamp(*layer);
     // A cancelled copy is kept for the view but never taken as current.
     return cancelled ? 39 : 1;
 }
@@ -165,6 +172,7 @@ int CMireloZUV::FilterPrjPreview(int16_t id, Bitmap32* target, int mode) {
             layer->filterBrush = std::move(copy);
             layer->filterBrushId = id;
             layer->filterBrushParam = params;
+            layer->filterBrushStamp = PixelStamp(*layer);
         } else {
             CSurfaceData* slot = owned.get();
             SurfaceToBitmapWhite(&slot, rect.left, rect.top, rect.right, rect.bottom, 0, 0, &working);

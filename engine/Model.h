@@ -373,6 +373,7 @@ struct s_MireloLayer {
     // key of the filter-brush copy
     s_FiltriParam filterBrushParam;
     int16_t filterBrushId = -1;
+    uint64_t filterBrushStamp = 0;  // pixel-history changes when the copy was made
 
     s_MireloLayer();
     ~s_MireloLayer();

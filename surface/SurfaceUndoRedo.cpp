@@ -52,6 +52,7 @@ void CSurfaceUndoRedo::DropOldest() {
 }
 
 CSurfaceData** CSurfaceUndoRedo::NewEntry() {
+    ++changes_;
     // The redo tail goes first, so that it never costs an undo step.
     if (current_->surface) DeleteFrom(current_->newer);
     if (limit_ != 0 && static_cast<uint32_t>(Count()) > limit_) DropOldest();
@@ -97,6 +98,7 @@ void CSurfaceUndoRedo::PageOut() {
 int CSurfaceUndoRedo::Step(tagSurfaceList* to) {
     if (!to) return 0;
     current_ = to;
+    ++changes_;
     if (current_->surface) current_->surface->MoveToMemory();
     PageOut();
     return 1;
@@ -114,6 +116,7 @@ CSurfaceData** CSurfaceUndoRedo::Current() {
 
 CSurfaceData** CSurfaceUndoRedo::Reset(int16_t kind, const char* name, const int32_t* rect) {
     DeleteFrom(oldest_);
+    ++changes_;
     auto* entry = new tagSurfaceList;
     entry->kind = kind;
     if (name) {

@@ -58,6 +58,11 @@ public:
     // How many entries were ever opened after the first (each one undo step);
     // filling an empty current entry or a reset does not count.
     uint64_t EntriesOpened() const { return opened_; }
+    // Grows whenever the current pixels may have changed: a new or refilled
+    // entry, an undo or redo step, a reset, or MarkChanged after drawing into
+    // the current pixels in place. Equal values: the same pixels.
+    uint64_t Changes() const { return changes_; }
+    void MarkChanged() { ++changes_; }
     const tagSurfaceList* Oldest() const { return oldest_; }
     const tagSurfaceList* CurrentEntry() const { return current_; }
 
@@ -71,4 +76,5 @@ private:
     tagSurfaceList* current_ = nullptr;
     uint32_t limit_;
     uint64_t opened_ = 0;
+    uint64_t changes_ = 0;
 };

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
@@ -78,4 +81,75 @@ TEST(EndToEnd, PhotographToFilteredExports) {
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1);
+}
+
+// Painting without a window: a new project, a brush stroke, a committed line
+// and a paper texture, exported as PNG.
+TEST(EndToEnd, StrokeLineAndPaperToPng) {
+    testsupport::TempProgramFolder home;
+    std::filesystem::copy(std::string(MIRELO_PROGRAM_DIR) + "/brush", home / "brush",
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    CMireloZUV engine(nullptr);
+    std::vector<int> cells;
+    auto send = [&](int code, std::initializer_list<int> args = {}) {
+        cells.assign(args);
+        cells.resize(9);
+        void* p[9] = {};
+        for (size_t i = 0; i < args.size(); ++i) p[i] = &cells[i];
+        return engine.Command(code, "e2e", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+    };
+    int width = 320, height = 200, dpi = 300, bleed = 0, pages = 1;
+    uint8_t unit = 3;
+    ASSERT_EQ(Status(engine.Command(0x1, "commandNuovoPrj", &width, &height, &dpi, &bleed, &pages, &unit)), 1);
+    ASSERT_NE(engine.m_Brushes[0].tips[0], nullptr) << "brush tips not found";
+
+    int unused = 0;
+    uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    send(0x60003, {0, 15, 100, 0, 0, 0, 0, 0, 0});
+    engine.Command(0x60004, "commandSetBrushColor", &unused, &red);
+    send(0x70000);
+    send(0x70003, {20, 40, 150, 40});
+    send(0x70003, {150, 40, 150, 120});
+    send(0x70009);
+    engine.Command(0x60004, "commandSetBrushColor", &unused, &blue);
+    send(0x70001, {1});
+    send(0x70005, {20, 170, 300, 170});
+    send(0x7000a);
+    send(0x70001, {0});
+    send(0x70004, {20, 170, 300, 170});
+    send(0x70001, {1});
+    send(0x7000a);
+    const std::string paper = std::string(MIRELO_PROGRAM_DIR) + "/paper/t_001.j__";
+    engine.Command(0x30000, "commandLoadPaper", const_cast<char*>(paper.c_str()));
+    double scale = 1.0;
+    int opacity = 100;
+    send(0x30004, {opacity});
+    engine.Command(0x30002, "commandSetSizePaper", &scale);
+
+    const std::string png = (home / "painted.png").string();
+    ASSERT_EQ(Status(engine.Command(0x6, "commandSaveImage", const_cast<char*>(png.c_str()))), 1);
+    CFileFormat formats;
+    CSurfaceData* read = nullptr;
+    ASSERT_EQ(formats.Load(&read, png), 1);
+    std::unique_ptr<CSurfaceData> owned(read);
+    ASSERT_EQ(read->GetWidth(), 320);
+    const uint8_t* stroke = read->PixelPtr(80, 40);
+    EXPECT_GT(stroke[2], 150);
+    EXPECT_LT(stroke[1], 60);
+    EXPECT_LT(stroke[0], 60);
+    const uint8_t* line = read->PixelPtr(160, 170);
+    EXPECT_GT(line[0], 150);
+    EXPECT_LT(line[2], 60);
+    // Away from the paint the paper's tooth shows on the white background.
+    int lowest = 255, highest = 0;
+    for (int y = 60; y < 100; ++y)
+        for (int x = 200; x < 300; ++x) {
+            lowest = std::min<int>(lowest, read->PixelPtr(x, y)[1]);
+            highest = std::max<int>(highest, read->PixelPtr(x, y)[1]);
+        }
+    EXPECT_GT(lowest, 150);
+    EXPECT_LT(lowest, 250);
+    EXPECT_GT(highest - lowest, 3);
+    if (!HasTool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    EXPECT_EQ(Output("identify -format '%m %w %h' '" + png + "'"), "PNG 320 200");
 }

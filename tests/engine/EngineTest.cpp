@@ -293,9 +293,10 @@ TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
         }
         ASSERT_EQ(engine.HasDocument(), 1) << std::hex << spec.code;
     }
+    // The paper queries answer what the paper commands of the run stored.
     EXPECT_EQ(engine.Command(0x30003, nullptr), &cells.real);
-    EXPECT_EQ(cells.real, 0.5);
-    EXPECT_EQ(*static_cast<int*>(engine.Command(0x30005, nullptr)), 100);
+    EXPECT_EQ(cells.real, 0.0);
+    EXPECT_EQ(*static_cast<int*>(engine.Command(0x30005, nullptr)), 1);
 }
 
 // A call that leaves out an argument the command reads by value or writes through is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,33 @@ TEST(SurfaceUndoRedo, DiscardOlderKeepsTheCurrentStateAndItsRedoTail) {
     EXPECT_EQ(h.Redo(), 1);
     EXPECT_EQ(h.Redo(), 1);
     EXPECT_EQ(CurrentTag(h), 5);
+}
+
+TEST(SurfaceUndoRedo, ChangesGrowWithEveryMoveOfTheCurrentPixels) {
+    CSurfaceUndoRedo h(10);
+    uint64_t last = h.Changes();
+    auto grew = [&] {
+        const bool g = h.Changes() > last;
+        last = h.Changes();
+        return g;
+    };
+    h.Push(Tagged(1));
+    EXPECT_TRUE(grew());
+    h.Push(Tagged(2));
+    EXPECT_TRUE(grew());
+    h.Current();
+    h.Count();
+    EXPECT_FALSE(grew());
+    h.Undo();
+    EXPECT_TRUE(grew());
+    EXPECT_EQ(h.Undo(), 0);  // no older entry: nothing moved
+    EXPECT_FALSE(grew());
+    h.Redo();
+    EXPECT_TRUE(grew());
+    h.MarkChanged();
+    EXPECT_TRUE(grew());
+    h.Reset(1, nullptr, nullptr);
+    EXPECT_TRUE(grew());
 }
 
 TEST(SurfaceUndoRedo, ResetLeavesOneEntryWithKindNameAndRectangle) {
