@@ -454,6 +454,10 @@ void TfrmFiltriOption::editOpzioneKeyUp(QLineEdit* sender) {
     if (value < low) value = low;
     r.slider->SetDProperty(TMyTrackBarMac::idPosition, value);
     tbOpzioneMouseUp(r.slider);
+    // The box shows what the slider holds; an empty box or a lone sign is still being typed.
+    const QString shown = PositionText(r.slider->Position());
+    const QString typed = sender->text().trimmed();
+    if (!typed.isEmpty() && typed != "-" && typed != shown) sender->setText(shown);
 }
 
 void TfrmFiltriOption::toolbutChannelClick(QToolButton* sender) {
