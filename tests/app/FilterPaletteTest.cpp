@@ -615,5 +615,20 @@ TEST_F(FilterPaletteRun, EscDuringTheLivePreviewLeavesTheViewShowingTheLayer) {
     EXPECT_NE(m->imgMain->bitmap.pixels, layerView.pixels);
 }
 
+// Esc acts at once: the layer is as it was, so its preview is not rendered again.
+TEST_F(FilterPaletteRun, AFilterStoppedByEscRendersNoPreviewAgain) {
+    s_FiltriOption* o = Record(kBoxAverage);
+    ASSERT_NE(o, nullptr);
+    Open(*o);
+    m->sent.clear();
+    QCoreApplication::postEvent(palette, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    palette->butApplicaClick();
+    ASSERT_TRUE(m->WasSent(0xE));
+    EXPECT_EQ(Count(*m, 0x10), 0);
+    // An apply that went through renders the preview of the filtered layer.
+    palette->butApplicaClick();
+    EXPECT_EQ(Count(*m, 0x10), 1);
+}
+
 }  // namespace
 }  // namespace apptest
