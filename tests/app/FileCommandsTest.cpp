@@ -336,7 +336,10 @@ TEST_F(FileCommands, AFileCommandWhileACommandRunsWaitsForItsEnd) {
 
 TEST_F(FileCommands, AProjectSaveClearsTheModifiedFlagAnImageExportDoesNot) {
     NewProject(*m, 300);
-    m->PaintView();  // any command on an open document marks it
+    m->PaintView();  // looking at it changes nothing
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+    int16_t filter = 600;
+    m->SendCommand(0xe, "commandFilterPrj", &filter);
     ASSERT_EQ(g_Engine->IsModified(), 1);
     dialogs.files = {{(folder / "picture.png").string(), 6}};
     m->mnuSalvaWithClick();
@@ -346,6 +349,9 @@ TEST_F(FileCommands, AProjectSaveClearsTheModifiedFlagAnImageExportDoesNot) {
     m->mnuSalvaClick();
     ASSERT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(m->documentPath, (folder / "work.amrl").string());
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+    // Repainting the saved document, as a zoom or the brush cursor does, keeps it saved.
+    m->mnuZoomInClick();
     EXPECT_EQ(g_Engine->IsModified(), 0);
 }
 
