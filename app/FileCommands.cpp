@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/Dialogs.h"
@@ -15,6 +17,7 @@
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
 #include "app/Nuovo.h"
+#include "app/QtHooks.h"
 #include "app/RecentFilesMenu.h"
 #include "app/Stampa.h"
 #include "app/Splash.h"
@@ -99,8 +102,29 @@ bool TfrmMain::AskSaveChanges() {
                                                     TitleString(), platform::MsgButtons::YesNoCancel);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (a == platform::MsgAnswer::Cancel) return false;
-    if (a == platform::MsgAnswer::Yes) mnuSalvaClick();
+    // Cancel in the save dialog, or a failed save, cancels the command as Cancel here does.
+    if (a == platform::MsgAnswer::Yes) return SaveProject();
     return true;
+}
+
+bool TfrmMain::HoldWhileRunning(std::function<void()> command) {
+    if (commandDepth_ == 0 && !platformqt::Pumping() && !EngineBusyCheck()) return false;
+    heldCommand_ = std::move(command);
+    return true;
+}
+
+// Runs the held file command once no command runs; a close asked for meanwhile drops it.
+void TfrmMain::PostHeldCommand() {
+    if (!heldCommand_ || heldPosted_) return;
+    heldPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        heldPosted_ = false;
+        if (closePending_ || closing_) heldCommand_ = nullptr;
+        if (!heldCommand_ || commandDepth_ > 0 || platformqt::Pumping() || EngineBusyCheck()) return;
+        std::function<void()> command = std::move(heldCommand_);
+        heldCommand_ = nullptr;
+        command();
+    });
 }
 
 bool TfrmMain::EngineBusyCheck() {
@@ -148,6 +172,7 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
 }
 
 void TfrmMain::mnuNewClick(QObject*) {
+    if (HoldWhileRunning([this] { mnuNewClick(nullptr); })) return;
     SetTool(0);
     if (!AskSaveChanges()) return;
     const int result = frmNuovo ? frmNuovo->ShowModal() : mrCancel;
@@ -172,6 +197,7 @@ void TfrmMain::mnuNewClick(QObject*) {
 }
 
 void TfrmMain::mnuApriClick(QObject* sender) {
+    if (HoldWhileRunning([this, from = QPointer<QObject>(sender)] { mnuApriClick(from.data()); })) return;
     if (!AskSaveChanges()) return;
     if (EngineBusyCheck()) return;
     QWidget* owner = sender && sender->objectName() == "frmWizard" ? static_cast<QWidget*>(frmWizard) : this;
@@ -190,7 +216,12 @@ void TfrmMain::mnuApriClick(QObject* sender) {
 }
 
 void TfrmMain::mnuSalvaClick() {
-    if (EngineBusyCheck()) return;
+    if (HoldWhileRunning([this] { mnuSalvaClick(); })) return;
+    SaveProject();
+}
+
+bool TfrmMain::SaveProject() {
+    if (EngineBusyCheck()) return false;
     std::string folder, name;
     if (documentPath.size() > 3) {
         folder = FolderOf(documentPath);
@@ -198,13 +229,14 @@ void TfrmMain::mnuSalvaClick() {
     }
     auto path = CFileDialog().SaveDialog(this, folder, name, CFileDialog::kFlags,
                                          {{"All files supported ( *.amrl)", "*.amrl;"}});
-    if (!path) return;
+    if (!path) return false;
     std::string target = *path;
     if (Upper(NameOf(target)).find(".AMRL") == std::string::npos) target += ".amrl";
     const int status = StatusOf(Send(0x5, "commandSavePrj", target.data()));
     if (status != 1) ShowStatusMessage(status, "commandSaveImage");
     else documentPath = target;
     RebuildRecentMenu();
+    return status == 1;
 }
 
 namespace {
@@ -212,7 +244,9 @@ const char* const kImageExtensions[] = {".bmp", ".jpg", ".jpeg", ".pcx", ".tga",
 }
 
 void TfrmMain::SaveImageAs(int code, const char* name) {
-    if (EngineBusyCheck()) return;
+    if (HoldWhileRunning([this, code, name] { SaveImageAs(code, name); })) return;
+    // Without a document there is nothing to write.
+    if (!EngineHasDocument()) return;
     std::string folder, defaultName;
     if (documentPath.size() > 3) {
         folder = FolderOf(documentPath);
@@ -238,7 +272,8 @@ void TfrmMain::mnuSalvaWithClick() { SaveImageAs(0x6, "commandSaveImage"); }
 void TfrmMain::mnuExportLayerClick() { SaveImageAs(0x7, "commandSaveImagesLayers"); }
 
 void TfrmMain::mnuSalvaPDFClick() {
-    if (EngineBusyCheck()) return;
+    if (HoldWhileRunning([this] { mnuSalvaPDFClick(); })) return;
+    if (!EngineHasDocument()) return;
     std::string folder, name;
     if (documentPath.size() > 3) {
         folder = FolderOf(documentPath);
@@ -256,9 +291,17 @@ void TfrmMain::mnuSalvaPDFClick() {
 }
 
 void TfrmMain::mnuChiudiClick() {
+    if (HoldWhileRunning([this] { mnuChiudiClick(); })) return;
     if (!AskSaveChanges()) return;
     Send(0xA, "commandClosePrj");
     documentPath.clear();
+    // The closed picture leaves the view, and the palette's filter went with its layer.
+    if (frmFiltriOption) {
+        frmFiltriOption->hide();
+        frmFiltriOption->ClearFilter();
+    }
+    imgMain->bitmap = Bitmap32();
+    imgMain->update();
     RefreshLayersPanel(0, 0, 1, 1);
     PaintView();
     toolbutClick(0);
@@ -269,7 +312,7 @@ void TfrmMain::mnuImportLayerClick() { InsertOrReplace(-1); }
 void TfrmMain::mnuChangeLayerClick(int tag) { InsertOrReplace(tag); }
 
 void TfrmMain::InsertOrReplace(int tag) {
-    if (EngineBusyCheck()) return;
+    if (HoldWhileRunning([this, tag] { InsertOrReplace(tag); })) return;
     auto path = CFileDialog().OpenDialog(this, {}, CFileDialog::kFlags, ImageFilter());
     if (!path) return;
     SetTool(0);
@@ -336,6 +379,7 @@ void TfrmMain::mnuFreeMemClick() {
 }
 
 void TfrmMain::MymnuRecentFilesClick(int index) {
+    if (HoldWhileRunning([this, index] { MymnuRecentFilesClick(index); })) return;
     if (!g_Engine) return;
     const char* item = g_Engine->GetRecentFiles()->GetItem(index);
     if (!item) return;

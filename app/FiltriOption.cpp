@@ -18,8 +18,15 @@
 #include "controls/Mytrackbarmac.h"
 #include "filters/framework/FilterTemplate.h"
 #include "services/Language.h"
+#include "surface/Surface.h"
 
 namespace {
+
+// The pixels of the current layer: a filter that went through replaced them.
+const CSurfaceData* CurrentPixels() {
+    const s_MireloLayer* layer = g_Engine ? g_Engine->GetCurrentLayer() : nullptr;
+    return layer && layer->surface ? layer->surface->GetData() : nullptr;
+}
 
 constexpr int kCaptionHeight = 18;
 constexpr int kButtonWidth = 265, kButtonHeight = 32;
@@ -454,6 +461,10 @@ void TfrmFiltriOption::editOpzioneKeyUp(QLineEdit* sender) {
     if (value < low) value = low;
     r.slider->SetDProperty(TMyTrackBarMac::idPosition, value);
     tbOpzioneMouseUp(r.slider);
+    // The box shows what the slider holds; an empty box or a lone sign is still being typed.
+    const QString shown = PositionText(r.slider->Position());
+    const QString typed = sender->text().trimmed();
+    if (!typed.isEmpty() && typed != "-" && typed != shown) sender->setText(shown);
 }
 
 void TfrmFiltriOption::toolbutChannelClick(QToolButton* sender) {
@@ -470,14 +481,17 @@ void TfrmFiltriOption::butApplicaClick() {
     if (Tool() == kToolFilterBusy) return;
     SetTool(kToolFilterBusy);
     int16_t id = static_cast<int16_t>(filterId);
+    const CSurfaceData* before = CurrentPixels();
     const auto* result = static_cast<const int*>(Send(0xE, "commandFilterPrj", &id));
+    // Esc left the layer as it was, and the preview of it with it: nothing to render again.
+    const bool applied = !before || CurrentPixels() != before;
     TfrmMain* m = Main();
     if (result && *result != 1 && m) m->ShowStatusMessage(*result, TfrmMain::TitleString());
     if (current && current->livePreview == 1) {
         hide();
     } else {
         if (m) m->PaintView(0);
-        RenderPreviews();
+        if (applied) RenderPreviews();
     }
     SetTool(kToolFilterDone);
     if (m) m->RefreshActiveLayerThumb();

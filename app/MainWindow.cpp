@@ -389,6 +389,7 @@ void TfrmMain::timerMainTimerTimer() {
 
 void TfrmMain::timerMainEventTimer() {
     HonourPendingClose();
+    PostHeldCommand();
     if (toolId == 110 || toolId == 130 || toolId == 140 || toolId == 150 || toolId == 160) {
         const QPoint p = imgMain->mapFromGlobal(QCursor::pos());
         if (p.x() < 0 || p.y() < 0 || p.x() > imgMain->Width() || p.y() > imgMain->Height()) {
@@ -467,7 +468,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
                 event->ignore();
                 return;
             }
-            if (a == platform::MsgAnswer::Yes) mnuSalvaClick();
+            // Cancel in the save dialog, or a failed save, keeps the window.
+            if (a == platform::MsgAnswer::Yes && !SaveProject()) {
+                event->ignore();
+                return;
+            }
         }
         if (Dialogs().Message(engine_->GetLanguage()->GetError(0x70000000), TitleString(),
                               platform::MsgButtons::YesNo) == platform::MsgAnswer::No) {
@@ -566,6 +571,7 @@ void* TfrmMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     void* r = engine_->Command(code, name, a1, a2, a3, a4, a5, a6);
     --commandDepth_;
     if (commandDepth_ == 0 && closePending_) HonourPendingClose();
+    else if (commandDepth_ == 0 && heldCommand_ && code != 0x1000000) PostHeldCommand();
     return r;
 }
 

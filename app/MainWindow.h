@@ -291,6 +291,11 @@ private:
     void ApplyFilterSectionCaptions();
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
+    // Save project: true when the project was written.
+    bool SaveProject();
+    // A file command asked for while a command runs is kept until it ends: true when kept.
+    bool HoldWhileRunning(std::function<void()> command);
+    void PostHeldCommand();
     bool EngineBusy();
     // The busy check of the document commands: true when the command must return.
     bool EngineBusyCheck();
@@ -310,6 +315,8 @@ private:
     std::unique_ptr<CTreeViewThumb> treeViewThumb_;
     bool closing_ = false;        // the questions were answered, the window goes
     bool closePending_ = false;   // a close arrived while a command ran
+    std::function<void()> heldCommand_;  // a file command that arrived while a command ran
+    bool heldPosted_ = false;
     int commandDepth_ = 0;
     bool destroyed_ = false;
     int64_t startSeconds_ = 0;

@@ -20,6 +20,11 @@ bool PassesWithoutDocument(int code) {
         return false;
     }
 }
+// Painting the view, the brush cursor and the guides, and filter previews, change nothing
+// of the document: a saved document stays saved while it is looked at.
+bool OnlyViews(int code) {
+    return code == 0xc || code == 0xd || code == 0x10 || code == 0x803 || code == 0x60000;
+}
 }  // namespace
 
 CMireloZUV::ResultCells& CMireloZUV::Cells() {
@@ -57,7 +62,7 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     if (const CommandSpec* spec = FindCommand(code); spec && !ArgumentsPresent(*spec, args)) return nullptr;
 
     cells.busy = 1;
-    if (m_Modified == 0) m_Modified = hasDocument;
+    if (m_Modified == 0 && !OnlyViews(code)) m_Modified = hasDocument;
     m_UndoRedo->Record(code, m_CurrentLayer, name, args);
     const CMireloUndoRedo::PixelMarks marks = m_UndoRedo->MarkPixels(m_Layers.get());
     void* result = ExecuteCommand(code, name, args);

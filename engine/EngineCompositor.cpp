@@ -136,7 +136,9 @@ void CMireloZUV::RenderProject(int quality, std::unique_ptr<CSurfaceData>& desti
             if (progress) progress->SetProgress(index, layerCount);
             ++index;
             CSurfaceData* pixels = layer->surface ? layer->surface->GetData() : nullptr;
-            if (livePreview == 1 && layer == m_CurrentLayer && layer->filterBrush) pixels = layer->filterBrush.get();
+            // A cancelled preview shows what the layer holds, not its half-filtered copy.
+            if (livePreview == 1 && layer == m_CurrentLayer && layer->filterBrush && !layer->filterBrush->aborted)
+                pixels = layer->filterBrush.get();
             if (!pixels || pixels->GetBytesPerPixel() != 4) continue;
             const bool shown = layer->visible == 1 && layer->deletedInHistory == 0;
             const bool transformed = (layer->kind & kLayerTransformOn) != 0 && layer->suspended == 0;

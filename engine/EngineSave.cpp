@@ -56,6 +56,8 @@ int CMireloZUV::SavePrj(const char* path) {
     CMireloArtLoadSaveProject facade(&m_Project, m_Layers.get());
     const int result = facade.Save(path, png, jpg);
     if (result == 1 && m_Design.selectedPage >= 0) DesignSetPageFile(m_Design.selectedPage, path);
+    // The document on disk is now the one open: nothing is left to save.
+    if (result == 1) m_Modified = 0;
     return result;
 }
 

@@ -128,8 +128,9 @@ struct Point {
 
 // The pixels around a seed whose R, G and B lie within `tol` of the seed's, walked
 // breadth first inside the rectangle; each joins at most one walk (the map).
+// A large region pumps on the way at row `done`'s figure; -1 when Esc was pressed.
 int WalkRegion(const Run& r, const CSurfaceData& tone, int sx, int sy, int tol, std::vector<uint8_t>& map,
-               std::vector<Point>& points) {
+               std::vector<Point>& points, int done) {
     const uint8_t* seed = tone.PixelPtr(sx, sy);
     int lo[3], hi[3];
     for (int c = 0; c < 3; ++c) {
@@ -152,6 +153,7 @@ int WalkRegion(const Run& r, const CSurfaceData& tone, int sx, int sy, int tol, 
     tryJoin(sx + 1, sy);
     tryJoin(sx, sy + 1);
     for (int head = 0; head < n; ++head) {
+        if ((head & 0xFFFF) == 0xFFFF && r.Cancelled(done, r.height)) return -1;
         const Point q = points[head];
         tryJoin(q.x - 1, q.y);
         tryJoin(q.x, q.y - 1);
@@ -188,10 +190,12 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
         if (r.Cancelled(y - r.top, r.height)) return;
         for (int x = r.left + 1; x < r.right - 1; ++x) {
             if (map[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]) continue;
-            const int n = WalkRegion(r, tone, x, y, tol, map, points);
+            const int n = WalkRegion(r, tone, x, y, tol, map, points, y - r.top);
+            if (n < 0) return;
             if (n <= 2 * size + 2) continue;
             const uint32_t colour = Load32(tone.PixelPtr(x, y));
-            for (int k = 0; k < n - (step + 2); k += step) {
+            for (int k = 0, strokes = 0; k < n - (step + 2); k += step) {
+                if (++strokes % 256 == 0 && r.Cancelled(y - r.top, r.height)) return;
                 const Point a = points[k], b = points[k + step];
                 GreyStroke(d, a.x, a.y, b.x, b.y, plaster ? Load32(src.s->PixelPtr(a.x, a.y)) : colour, stamps, plaster);
             }

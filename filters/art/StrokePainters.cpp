@@ -185,6 +185,14 @@ void Pennellate(const Run& r, bool oil) {
         const float c2 = std::cos(a + 1.5707964f), s2 = std::sin(a + 1.5707964f);
         const bool inner = r.left + 1 <= x && x < r.right - 1 && r.top + 1 <= y && y < r.bottom - 1;
         const s_HSV colour = inner ? HsvAt(r.D(x, y)) : HsvAt(src.PixelPtr(r.left, r.top));
+        // A stroke whose box (widened past any rounding) misses the inner area paints nothing.
+        const double reachX[2] = {std::min(0.0, static_cast<double>(len) * c1) + std::min(0.0, (wd - 1.0) * c2),
+                                  std::max(0.0, static_cast<double>(len) * c1) + std::max(0.0, (wd - 1.0) * c2)};
+        const double reachY[2] = {std::min(0.0, static_cast<double>(len) * s1) + std::min(0.0, (wd - 1.0) * s2),
+                                  std::max(0.0, static_cast<double>(len) * s1) + std::max(0.0, (wd - 1.0) * s2)};
+        if (x + reachX[1] + 2 < r.left + 1 || x + reachX[0] - 2 >= r.right - 1 || y + reachY[1] + 2 < r.top + 1 ||
+            y + reachY[0] - 2 >= r.bottom - 1)
+            continue;
         for (int k = 0; k <= len; ++k) {
             const bool narrow = k > len / 2;
             for (int wi = narrow ? 1 : 0; wi < (narrow ? wd - 1 : wd); ++wi) {

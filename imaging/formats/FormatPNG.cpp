@@ -188,8 +188,11 @@ FileFormatResult EncodeCore(png_structp png, png_infop info, const CSurfaceData*
     png_set_IHDR(png, info, static_cast<png_uint_32>(s->width), static_cast<png_uint_32>(s->height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, static_cast<png_uint_32>(s->dpiX), static_cast<png_uint_32>(s->dpiY),
-                 PNG_RESOLUTION_UNKNOWN);
+    // Pixels per metre, the unit other programs read a resolution in.
+    const auto perMetre = [](float dpi) {
+        return dpi > 0 && dpi < 1e7f ? static_cast<png_uint_32>(dpi / 0.0254 + 0.5) : png_uint_32{0};
+    };
+    png_set_pHYs(png, info, perMetre(s->dpiX), perMetre(s->dpiY), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     png_set_bgr(png);
     progress.Begin();

@@ -1,10 +1,19 @@
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include <QApplication>
 #include <QMenu>
+
+#include "app/FiltriOption.h"
+#include "filters/framework/FilterTemplate.h"
 
 #include "platform/Hooks.h"
 #include "services/Language.h"
 #include "services/RecentFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/OutsideTools.h"
 
 namespace apptest {
 namespace {
@@ -133,6 +142,7 @@ TEST_F(FileCommands, SaveProjectProposesTheDocumentNameAndAddsTheExtension) {
 }
 
 TEST_F(FileCommands, SaveImageAsTakesTheChosenEntrysExtension) {
+    m->hasDocument = 1;
     m->answers = {{0x6, 1}};
     struct Case {
         const char* document;
@@ -161,6 +171,7 @@ TEST_F(FileCommands, SaveImageAsTakesTheChosenEntrysExtension) {
 }
 
 TEST_F(FileCommands, PdfExportProposesThePdfName) {
+    m->hasDocument = 1;
     m->documentPath = "/scans/scan.psd";
     m->answers = {{0x8, 1}};
     dialogs.files = {{std::string("/scans/scan.pdf"), 1}, {std::string("/scans/OUT.PDF"), 1}};
@@ -198,6 +209,176 @@ TEST_F(FileCommands, ReplacingTheLayerPictureSendsTheFlagsOfTheItem) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->ints, (std::vector<int>{flags[tag][0], flags[tag][1]})) << tag;
     }
+}
+
+// ---- the faults of a document's life: close, the save question, busy commands ------------------
+
+// A project made by the engine itself, at the given resolution.
+void NewProject(TestMain& m, int dpi) {
+    int w = 64, h = 48, bleed = 0, pages = 1;
+    uint8_t unit = 3;
+    const int* status = static_cast<const int*>(m.SendCommand(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit));
+    ASSERT_TRUE(status && *status == 1);
+    m.hasDocument = 1;
+    m.width = w;
+    m.height = h;
+}
+
+TEST_F(FileCommands, ClosingClearsTheViewAndHidesThePalette) {
+    auto* palette = new TfrmFiltriOption(m.get());
+    frmFiltriOption = palette;
+    struct Guard {
+        ~Guard() { frmFiltriOption = nullptr; }
+    } guard;
+    s_FiltriOption option;
+    option.id = 600;
+    m->show();
+    palette->current = &option;
+    palette->filterId = 600;
+    palette->show();
+    m->imgMain->bitmap = Bitmap32(40, 30);
+    std::fill(m->imgMain->bitmap.pixels.begin(), m->imgMain->bitmap.pixels.end(), uint8_t{200});
+    m->modified = 1;
+    m->answers = {{0xA, 1}};
+    dialogs.answers = {MsgAnswer::No};
+    m->mnuChiudiClick();
+    ASSERT_TRUE(m->WasSent(0xA));
+    EXPECT_EQ(m->imgMain->bitmap.width, 0);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(palette->current, nullptr);
+    // A refit finds nothing to show (the engine keeps the closed project's size).
+    m->width = 400;
+    m->height = 300;
+    m->mnuZoomFitClick();
+    EXPECT_EQ(m->imgMain->bitmap.width, 0);
+}
+
+TEST_F(FileCommands, CancelInTheSaveDialogAfterYesCancelsTheWholeCommand) {
+    m->modified = 1;
+    m->hasDocument = 1;
+    m->answers = {{0x2, 1}, {0xA, 1}, {0x5, 0x10004}};
+    struct Case {
+        const char* what;
+        void (TfrmMain::*command)(QObject*);
+        void (TfrmMain::*plain)();
+        int code;
+        std::optional<std::string> savedAs;  // none: Cancel in the dialog; a path: the save fails
+    } cases[] = {
+        {"open", &TfrmMain::mnuApriClick, nullptr, 0x2, std::nullopt},
+        {"close", nullptr, &TfrmMain::mnuChiudiClick, 0xA, std::nullopt},
+        {"open, failed save", &TfrmMain::mnuApriClick, nullptr, 0x2, std::string("/p/full")},
+        {"close, failed save", nullptr, &TfrmMain::mnuChiudiClick, 0xA, std::string("/p/full")},
+    };
+    for (const Case& c : cases) {
+        m->sent.clear();
+        dialogs.fileCalls.clear();
+        dialogs.answers = {MsgAnswer::Yes};
+        dialogs.files = {{c.savedAs, 1}, {std::string("/p/new.jpg"), 1}};
+        if (c.command) (m.get()->*c.command)(nullptr);
+        else (m.get()->*c.plain)();
+        EXPECT_FALSE(m->WasSent(c.code)) << c.what;
+        EXPECT_EQ(dialogs.fileCalls.size(), 1u) << c.what;  // the save dialog only
+    }
+    // Exit the same way: the window stays and asks nothing more.
+    dialogs.messages.clear();
+    dialogs.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    dialogs.files.clear();
+    m->show();
+    EXPECT_FALSE(m->close());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(FileCommands, AFileCommandWhileACommandRunsWaitsForItsEnd) {
+    m->modified = 1;
+    m->hasDocument = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int code;
+        size_t questions;
+    } cases[] = {
+        {"open", [this] { m->mnuApriClick(); }, 0x2, 1},
+        {"new", [this] { m->mnuNewClick(); }, -1, 1},
+        {"close", [this] { m->mnuChiudiClick(); }, 0xA, 1},
+        {"save project", [this] { m->mnuSalvaClick(); }, 0x5, 0},
+        {"save image", [this] { m->mnuSalvaWithClick(); }, 0x6, 0},
+        {"insert a layer", [this] { m->mnuImportLayerClick(); }, 0x1001, 0},
+    };
+    // A save and a close leave nothing to save, as the engine has it.
+    m->whileRunning = [this](int code) {
+        if (code == 0x5 || code == 0xA) m->modified = 0;
+    };
+    for (const Case& c : cases) {
+        m->modified = 1;
+        m->sent.clear();
+        dialogs.messages.clear();
+        dialogs.fileCalls.clear();
+        m->answers = {{0x2, 1}, {0x5, 1}, {0x6, 1}, {0xA, 1}, {0x1001, 1}};
+        // Reached through the pump of a running filter: nothing is asked or done yet.
+        m->busy = true;
+        c.run();
+        m->timerMainEventTimer();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+        EXPECT_TRUE(dialogs.fileCalls.empty()) << c.what;
+        // Once the command ended the kept one runs whole: Yes saves, then it goes on.
+        m->busy = false;
+        dialogs.answers = {MsgAnswer::Yes};
+        dialogs.files = {{std::string("/p/saved"), 1}, {std::string("/p/pic.jpg"), 2}};
+        m->timerMainEventTimer();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.messages.size(), c.questions) << c.what;
+        EXPECT_FALSE(dialogs.fileCalls.empty()) << c.what;
+        if (c.questions) EXPECT_TRUE(m->WasSent(0x5)) << c.what;
+        if (c.code > 0) EXPECT_TRUE(m->WasSent(c.code)) << c.what;
+    }
+}
+
+TEST_F(FileCommands, AProjectSaveClearsTheModifiedFlagAnImageExportDoesNot) {
+    NewProject(*m, 300);
+    m->PaintView();  // looking at it changes nothing
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+    int16_t filter = 600;
+    m->SendCommand(0xe, "commandFilterPrj", &filter);
+    ASSERT_EQ(g_Engine->IsModified(), 1);
+    dialogs.files = {{(folder / "picture.png").string(), 6}};
+    m->mnuSalvaWithClick();
+    ASSERT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(g_Engine->IsModified(), 1);
+    dialogs.files = {{(folder / "work").string(), 1}};
+    m->mnuSalvaClick();
+    ASSERT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(m->documentPath, (folder / "work.amrl").string());
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+    // Repainting the saved document, as a zoom or the brush cursor does, keeps it saved.
+    m->mnuZoomInClick();
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+}
+
+TEST_F(FileCommands, APngExportCarriesItsResolutionInPixelsPerMetre) {
+    NewProject(*m, 300);
+    const std::string path = (folder / "resolution.png").string();
+    dialogs.files = {{path, 6}};
+    m->mnuSalvaWithClick();
+    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!testsupport::HasTool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string quoted = "'" + path + "'";
+    EXPECT_EQ(testsupport::RunCommand("identify -format %U " + quoted), "PixelsPerCentimeter");
+    const std::string dpi = testsupport::RunCommand("identify -units PixelsPerInch -format %x " + quoted);
+    EXPECT_NEAR(std::atof(dpi.c_str()), 300.0, 0.01) << dpi;
+}
+
+TEST_F(FileCommands, ExportsWithoutADocumentDoNothing) {
+    m->hasDocument = 0;
+    m->answers = {{0x6, 1}, {0x7, 1}, {0x8, 1}};
+    dialogs.files = {{std::string("/p/out.png"), 6}, {std::string("/p/out.png"), 6}, {std::string("/p/out.pdf"), 1}};
+    m->mnuSalvaWithClick();
+    m->mnuExportLayerClick();
+    m->mnuSalvaPDFClick();
+    EXPECT_TRUE(dialogs.fileCalls.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(m->WasSent(0x6) || m->WasSent(0x7) || m->WasSent(0x8));
 }
 
 }  // namespace

@@ -569,5 +569,66 @@ TEST_F(FilterPaletteRun, ReloadTakesTheRecordOfTheNowCurrentLayer) {
     EXPECT_EQ(palette->editNome->text().toStdString(), "Average");
 }
 
+// ---- the palette's faults: a typed value beyond the range, Esc in the live preview ------------
+
+TEST_F(FilterPalette, AfterAnEditTheBoxTheSliderAndTheRecordAgree) {
+    auto o = MakeOption(123, {{cFilterControl::kSlider, 2, 16, 4, "__DIMENSIONETRATTO__"}});
+    struct Case {
+        const char* keys;
+        int value;
+    } cases[] = {{"999", 16}, {"16", 16}, {"0", 2}, {"7", 7}, {"70", 16}};
+    for (const Case& c : cases) {
+        Open(*o);
+        Edit(0)->clear();
+        QTest::keyClicks(Edit(0), c.keys);
+        EXPECT_EQ(Slider(0)->Position(), c.value) << c.keys;
+        EXPECT_EQ(o->values.value[0], c.value) << c.keys;
+        EXPECT_EQ(static_cast<s_FiltroSlider*>(o->first)->defaultValue, c.value) << c.keys;
+        EXPECT_EQ(Edit(0)->text().toStdString(), std::to_string(c.value)) << c.keys;
+    }
+}
+
+TEST_F(FilterPaletteRun, EscDuringTheLivePreviewLeavesTheViewShowingTheLayer) {
+    constexpr int16_t kFishEye = 202;
+    s_FiltriOption* o = Record(kFishEye);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->livePreview, 1);
+    static_cast<s_FiltroSlider*>(o->first)->defaultValue = 90;
+    m->FormResize();
+    m->mnuZoomFitClick();
+    const Bitmap32 layerView = m->imgMain->bitmap;
+    ASSERT_GT(layerView.width, 0);
+    // Esc arrives while the filter renders the preview into the view (the second preview).
+    int previews = 0;
+    m->whileRunning = [&](int code) {
+        if (code == 0x10 && ++previews == 2)
+            QCoreApplication::postEvent(palette, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    Open(*o);
+    ASSERT_EQ(previews, 2);
+    ASSERT_NE(layer->filterBrush, nullptr);
+    EXPECT_EQ(layer->filterBrush->aborted, 1);
+    EXPECT_EQ(m->imgMain->bitmap.pixels, layerView.pixels);
+    // Left to run, the preview shows in the view.
+    m->whileRunning = nullptr;
+    palette->UpdatePreview();
+    EXPECT_NE(m->imgMain->bitmap.pixels, layerView.pixels);
+}
+
+// Esc acts at once: the layer is as it was, so its preview is not rendered again.
+TEST_F(FilterPaletteRun, AFilterStoppedByEscRendersNoPreviewAgain) {
+    s_FiltriOption* o = Record(kBoxAverage);
+    ASSERT_NE(o, nullptr);
+    Open(*o);
+    m->sent.clear();
+    QCoreApplication::postEvent(palette, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    palette->butApplicaClick();
+    ASSERT_TRUE(m->WasSent(0xE));
+    EXPECT_EQ(Count(*m, 0x10), 0);
+    // An apply that went through renders the preview of the filtered layer.
+    palette->butApplicaClick();
+    EXPECT_EQ(Count(*m, 0x10), 1);
+}
+
 }  // namespace
 }  // namespace apptest
