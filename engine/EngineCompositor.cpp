@@ -56,17 +56,16 @@ bool Near0(float v) { return std::fabs(v) < 0.0001f; }
 
 // Where the diagonals P0-P2 and P1-P3 of a frame cross.
 s_Point<int> FrameCentre(const std::array<s_Point<int>, 4>& p) {
-    const float den = static_cast<float>(p[1].y - p[3].y) * static_cast<float>(p[0].x - p[2].x) -
-                      static_cast<float>(p[1].x - p[3].x) * static_cast<float>(p[0].y - p[2].y);
-    const float nt = static_cast<float>(p[1].y - p[3].y) * static_cast<float>(p[0].x - p[1].x) -
-                     static_cast<float>(p[1].x - p[3].x) * static_cast<float>(p[0].y - p[1].y);
-    const float nu = static_cast<float>(p[0].y - p[2].y) * static_cast<float>(p[0].x - p[1].x) -
-                     static_cast<float>(p[0].x - p[2].x) * static_cast<float>(p[0].y - p[1].y);
+    // Differences of two ints are formed wide: they need not fit an int.
+    auto d = [](int a, int b) { return static_cast<float>(static_cast<int64_t>(a) - b); };
+    const float den = d(p[1].y, p[3].y) * d(p[0].x, p[2].x) - d(p[1].x, p[3].x) * d(p[0].y, p[2].y);
+    const float nt = d(p[1].y, p[3].y) * d(p[0].x, p[1].x) - d(p[1].x, p[3].x) * d(p[0].y, p[1].y);
+    const float nu = d(p[0].y, p[2].y) * d(p[0].x, p[1].x) - d(p[0].x, p[2].x) * d(p[0].y, p[1].y);
     if (!Near0(den)) {
         const float s = nt / den, u = nu / den;
         if (s >= 0 && s <= 1 && u >= 0 && u <= 1)
-            return {ToInt(static_cast<long double>(p[2].x - p[0].x) * s + p[0].x),
-                    ToInt(static_cast<long double>(p[2].y - p[0].y) * s + p[0].y)};
+            return {ToInt(static_cast<long double>(static_cast<int64_t>(p[2].x) - p[0].x) * s + p[0].x),
+                    ToInt(static_cast<long double>(static_cast<int64_t>(p[2].y) - p[0].y) * s + p[0].y)};
         return {0, 0};
     }
     if (Near0(nt) && Near0(nu)) {
