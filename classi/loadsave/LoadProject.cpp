@@ -367,8 +367,11 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
 bool CLoadProject::NumbersHold() const {
     if (!project_limits::ProjectHolds(*project_)) return false;
     size_t index = 0;
-    for (const s_MireloLayer* l : *layers_)
-        if (index++ >= firstLayer_ && !project_limits::LayerHolds(*l)) return false;
+    for (const s_MireloLayer* l : *layers_) {
+        if (index++ < firstLayer_) continue;
+        // A layer without pixels lost them in the file: saving would make that permanent.
+        if (!l->surface || !l->surface->GetData() || !project_limits::LayerHolds(*l)) return false;
+    }
     return true;
 }
 
