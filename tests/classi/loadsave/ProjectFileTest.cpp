@@ -415,3 +415,27 @@ TEST_F(ProjectFileTest, StoredTransformFlagIsABit) {
     EXPECT_EQ(q.layers.First()->name, "");
     EXPECT_EQ(q.layers.First()->uv[2], 1.0f);
 }
+
+// A small file of many layers costs little memory per layer before pixels are used.
+TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
+    std::string bytes = Header() + Rec("[EFFECTIVE DIM] 4 4 ");
+    for (int i = 0; i < 10000; ++i)
+        bytes += Rec("[LAYER]") + Rec("[LAYER NAME] l") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER END]");
+    bytes += Rec("[END]");
+    WriteAll(home / "many.amrl", bytes);
+    auto peakKilobytes = [] {
+        std::ifstream in("/proc/self/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        return 0L;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long before = peakKilobytes();
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    ASSERT_EQ(reader.Load(home / "many.amrl"), 1);
+    EXPECT_EQ(q.layers.Count(), 10000);
+    const long used = peakKilobytes() - before;
+    EXPECT_LT(used, 1024L * 1024);
+}
