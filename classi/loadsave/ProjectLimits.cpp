@@ -57,6 +57,9 @@ bool ProjectHolds(const s_MireloArtProject& p) {
     const int w = p.workWidth, h = p.workHeight;
     if (w < 1 || h < 1 || w > kSide || h > kSide) return false;
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kPixels) return false;
+    // The page measures guides and prints: its sizes are coordinates too.
+    for (int v : {p.width, p.height, p.bleed, p.workBleed})
+        if (v < 0 || v > kCoordinate) return false;
     if (!std::isfinite(p.paperScale) || std::fabs(p.paperScale) > 1e6) return false;
     if (p.guides.list)
         for (const s_MireloGuidesItems* g : *p.guides.list)
