@@ -12,6 +12,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TempProgramFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,21 +25,13 @@
 
 namespace {
 
-long VirtualKilobytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
-    return 0;
-}
-
 // Caps the address space at what the process holds now plus `spare` while it lives.
 class AddressLimit {
 public:
     explicit AddressLimit(long spareKilobytes) {
         getrlimit(RLIMIT_AS, &old_);
         rlimit capped = old_;
-        capped.rlim_cur = static_cast<rlim_t>(VirtualKilobytes() + spareKilobytes) * 1024;
+        capped.rlim_cur = static_cast<rlim_t>(testsupport::StatusKilobytes("VmSize") + spareKilobytes) * 1024;
         setrlimit(RLIMIT_AS, &capped);
     }
     ~AddressLimit() { setrlimit(RLIMIT_AS, &old_); }

@@ -15,6 +15,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -29,16 +30,6 @@ std::string ReadAll(const std::string& p) {
 void WriteAll(const std::string& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-long PeakKilobytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // One record of the file: where its text starts, where it ends (its NUL) and
 // the payload behind it.
@@ -198,8 +189,8 @@ protected:
 
 TEST_F(ProjectDamageTest, EveryDamagedCopyLoadsWholeOrFails) {
     const char* extremes[] = {"2147483647", "-2147483648", "-1", "0", "1e308"};
-    ResetPeak();
-    const long before = PeakKilobytes();
+    testsupport::ResetPeakMemory();
+    const long before = testsupport::StatusKilobytes("VmHWM");
     for (int mode : {0, 1, 2}) {
         const std::string whole = Saved(mode);
         const std::vector<Record> records = Records(whole);
@@ -231,7 +222,7 @@ TEST_F(ProjectDamageTest, EveryDamagedCopyLoadsWholeOrFails) {
     EXPECT_GT(loadedCopies, 100);  // harmless numbers load
     EXPECT_GT(refusedCopies, 100);
     // Damaged counts and sizes never make the program take a large block.
-    if (before > 0) EXPECT_LT(PeakKilobytes() - before, 512L * 1024);
+    if (before > 0) EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 512L * 1024);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -423,19 +424,11 @@ TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
         bytes += Rec("[LAYER]") + Rec("[LAYER NAME] l") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER END]");
     bytes += Rec("[END]");
     WriteAll(home / "many.amrl", bytes);
-    auto peakKilobytes = [] {
-        std::ifstream in("/proc/self/status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-        return 0L;
-    };
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long before = peakKilobytes();
+    testsupport::ResetPeakMemory();
+    const long before = testsupport::StatusKilobytes("VmHWM");
     Project q;
     CMireloArtLoadSaveProject reader(&q.header, &q.layers);
     ASSERT_EQ(reader.Load(home / "many.amrl"), 1);
     EXPECT_EQ(q.layers.Count(), 10000);
-    const long used = peakKilobytes() - before;
-    EXPECT_LT(used, 1024L * 1024);
+    EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
 }
