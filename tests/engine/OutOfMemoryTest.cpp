@@ -15,14 +15,6 @@
 #include "tests/support/MemoryUse.h"
 #include "tests/support/TempProgramFolder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MIRELO_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MIRELO_TEST_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
 // Caps the address space at what the process holds now plus `spare` while it lives.
@@ -48,9 +40,9 @@ protected:
     CMireloZUV engine{nullptr};
 
     void SetUp() override {
-#ifdef MIRELO_TEST_SANITIZED
-        GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
-#endif
+        if (testsupport::kSanitizedAllocator) {
+            GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
+        }
         // No swap files either: the row store finds no folder for them.
         std::filesystem::remove_all(home / "tmp");
         std::ofstream(home / "tmp") << "not a folder";

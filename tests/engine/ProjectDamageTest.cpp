@@ -222,7 +222,9 @@ TEST_F(ProjectDamageTest, EveryDamagedCopyLoadsWholeOrFails) {
     EXPECT_GT(loadedCopies, 100);  // harmless numbers load
     EXPECT_GT(refusedCopies, 100);
     // Damaged counts and sizes never make the program take a large block.
-    if (before > 0) EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 512L * 1024);
+    if (before > 0 && !testsupport::kSanitizedAllocator) {
+        EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 512L * 1024);
+    }
 }
 
 }  // namespace

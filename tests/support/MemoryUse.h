@@ -6,6 +6,20 @@
 
 namespace testsupport {
 
+// The sanitizers' allocator keeps freed blocks and shadow pages of its own: what
+// the process holds then says little about what the program asked for.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedAllocator = true;
+#else
+inline constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+inline constexpr bool kSanitizedAllocator = false;
+#endif
+
 inline long StatusKilobytes(const std::string& field) {
     std::ifstream in("/proc/self/status");
     std::string line;

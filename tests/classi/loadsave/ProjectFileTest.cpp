@@ -430,5 +430,7 @@ TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
     CMireloArtLoadSaveProject reader(&q.header, &q.layers);
     ASSERT_EQ(reader.Load(home / "many.amrl"), 1);
     EXPECT_EQ(q.layers.Count(), 10000);
-    EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
+    if (!testsupport::kSanitizedAllocator) {  // its allocator keeps what was freed
+        EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
+    }
 }
