@@ -45,13 +45,21 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; \
 	for s in bench/compare_*.sh; do [ -f "$$s" ] && bash "$$s" $(BUILD); done; true
 
+# Every target runs for FUZZ_SECONDS and goes on past what it finds; each finding is kept
+# under $(FUZZ_BUILD)/findings/<target>/ and all of them are listed at the end.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELO_TESTS=OFF -DMIRELO_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target mirelo_fuzz_targets
+	@rm -rf $(FUZZ_BUILD)/findings
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$n fuzz/seeds/$${n#fuzz_} || exit 1; done
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$n $(FUZZ_BUILD)/findings/$$n; echo "== $$n"; \
+	  $$f -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -rss_limit_mb=2048 -timeout=30 \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/findings/$$n/ \
+	    $(FUZZ_BUILD)/corpus/$$n fuzz/seeds/$${n#fuzz_} > $(FUZZ_BUILD)/findings/$$n.log 2>&1; \
+	done; \
+	found=$$(find $(FUZZ_BUILD)/findings -mindepth 2 -type f | sort); \
+	if [ -n "$$found" ]; then echo "findings:"; echo "$$found"; exit 1; else echo "no findings"; fi
 
 run: build
 	@if [ -x $(BUILD)/bin/MireloArt ]; then cd $(BUILD)/bin && ./MireloArt; \

@@ -1,9 +1,12 @@
 // The command entry and the dispatcher.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
+#include "platform/Hooks.h"
 
 namespace {
 constexpr int kCommandIsBusy = 0x1000000;
@@ -65,13 +68,82 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     if (m_Modified == 0 && !OnlyViews(code)) m_Modified = hasDocument;
     m_UndoRedo->Record(code, m_CurrentLayer, name, args);
     const CMireloUndoRedo::PixelMarks marks = m_UndoRedo->MarkPixels(m_Layers.get());
-    void* result = ExecuteCommand(code, name, args);
-    if (code == kCommandLayerInsert && cells.status != 1)
+    bool outOfMemory = false;
+    const cList<s_MireloLayer*>* layers = m_Layers.get();
+    void* result = ExecuteGuarded(code, name, args, &outOfMemory);
+    if (outOfMemory) {
+        if (m_Layers.get() == layers) m_UndoRedo->RollBackPixels(marks, m_Layers.get());
+    } else if (code == kCommandLayerInsert && cells.status != 1)
         m_UndoRedo->DropRecorded();  // no layer was added
     else if (code < kCommandUndo || code > kCommandHistoryLast)
         m_UndoRedo->RecordPixels(code, name, marks, m_Layers.get());
     cells.busy = 0;
     return result;
+}
+
+namespace {
+
+// What a command may change that a failed one must give back.
+struct DocumentBefore {
+    cList<s_MireloLayer*>* list;
+    std::vector<s_MireloLayer*> layers;
+    s_MireloLayer* current;
+    int modified;
+    int width, height, dpi, bleed, pages, workWidth, workHeight, workDpi, workBleed;
+};
+
+}  // namespace
+
+void* CMireloZUV::ExecuteGuarded(int code, const char* name, Args args, bool* outOfMemory) {
+    const s_MireloArtProject& p = m_Project;
+    DocumentBefore before{m_Layers.get(), {}, m_CurrentLayer, m_Modified, p.width, p.height, p.dpi, p.bleed,
+                          p.pages, p.workWidth, p.workHeight, p.workDpi, p.workBleed};
+    bool shown = false;
+    try {
+        if (m_Layers)
+            for (s_MireloLayer* l : *m_Layers) before.layers.push_back(l);
+        return ExecuteCommand(code, name, args);
+    } catch (int) {
+        shown = true;  // the row store has shown its message
+    } catch (const std::bad_alloc&) {
+    }
+    *outOfMemory = true;
+    if (!shown) platform::ShowMessage("OUT OF MEMORY", "WARNING", platform::MsgButtons::Ok);
+    m_UndoRedo->DropRecorded();
+    if (m_Layers.get() == before.list) {
+        // Layers the command made go; the others come back in their order.
+        std::vector<s_MireloLayer*> made;
+        for (s_MireloLayer* l : *m_Layers)
+            if (std::find(before.layers.begin(), before.layers.end(), l) == before.layers.end()) made.push_back(l);
+        std::vector<s_MireloLayer*> kept;
+        for (s_MireloLayer* l : before.layers)
+            if (m_Layers->CellOf(l)) kept.push_back(l);
+        m_Layers->Clear();
+        for (s_MireloLayer* l : kept) m_Layers->Append(l);
+        for (s_MireloLayer* l : made) delete l;
+        m_CurrentLayer = m_Layers->CellOf(before.current) ? before.current : m_Layers->First();
+        s_MireloArtProject& q = m_Project;
+        q.width = before.width;
+        q.height = before.height;
+        q.dpi = before.dpi;
+        q.bleed = before.bleed;
+        q.pages = before.pages;
+        q.workWidth = before.workWidth;
+        q.workHeight = before.workHeight;
+        q.workDpi = before.workDpi;
+        q.workBleed = before.workBleed;
+        m_Modified = before.modified;
+    }
+    m_Display.reset();  // the view is drawn again from the layers
+    ResultCells& cells = Cells();
+    const CommandSpec* spec = FindCommand(code);
+    switch (spec ? spec->result : Result::None) {
+    case Result::Status: cells.status = 0x20000; return &cells.status;
+    case Result::Value: cells.value = 0; return &cells.value;
+    case Result::Count: cells.count = 0; return &cells.count;
+    case Result::Real: cells.real = 0; return &cells.real;
+    default: return nullptr;
+    }
 }
 
 void* CMireloZUV::ExecuteCommand(int code, const char* /*name*/, Args args) {

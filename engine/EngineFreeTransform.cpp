@@ -132,10 +132,12 @@ enum : size_t { S0 = 0, T0 = 1, S1 = 2, T1 = 3, S2 = 4, T2 = 5, S3 = 6, T3 = 7 }
 }  // namespace
 
 std::optional<s_Point<int>> FindFrameCentre(const Corners& p) {
-    const auto f = [](int v) { return static_cast<float>(v); };
-    const float d = f(p[3].y - p[1].y) * f(p[2].x - p[0].x) - f(p[3].x - p[1].x) * f(p[2].y - p[0].y);
-    const float na = f(p[3].x - p[1].x) * f(p[0].y - p[1].y) - f(p[3].y - p[1].y) * f(p[0].x - p[1].x);
-    const float nb = f(p[2].x - p[0].x) * f(p[0].y - p[1].y) - f(p[2].y - p[0].y) * f(p[0].x - p[1].x);
+    // Differences of two ints are formed wide: they need not fit an int.
+    const auto f = [](int a, int b) { return static_cast<float>(static_cast<int64_t>(a) - b); };
+    const auto w = [](int a, int b) { return static_cast<long double>(static_cast<int64_t>(a) - b); };
+    const float d = f(p[3].y, p[1].y) * f(p[2].x, p[0].x) - f(p[3].x, p[1].x) * f(p[2].y, p[0].y);
+    const float na = f(p[3].x, p[1].x) * f(p[0].y, p[1].y) - f(p[3].y, p[1].y) * f(p[0].x, p[1].x);
+    const float nb = f(p[2].x, p[0].x) * f(p[0].y, p[1].y) - f(p[2].y, p[0].y) * f(p[0].x, p[1].x);
     if (std::fabs(d) < kEpsilon) {
         if (std::fabs(na) >= kEpsilon || std::fabs(nb) >= kEpsilon) return std::nullopt;
         if (p[0] == p[1] || p[0] == p[3]) return p[0];
@@ -144,8 +146,8 @@ std::optional<s_Point<int>> FindFrameCentre(const Corners& p) {
     }
     const float ua = na / d, ub = nb / d;
     if (ua < 0 || ua > 1 || ub < 0 || ub > 1) return std::nullopt;
-    return s_Point<int>{Trunc(p[0].x + static_cast<long double>(ua) * (p[2].x - p[0].x)),
-                        Trunc(p[0].y + static_cast<long double>(ua) * (p[2].y - p[0].y))};
+    return s_Point<int>{Trunc(p[0].x + static_cast<long double>(ua) * w(p[2].x, p[0].x)),
+                        Trunc(p[0].y + static_cast<long double>(ua) * w(p[2].y, p[0].y))};
 }
 
 // ---- the frame and its centre ---------------------------------------------------------

@@ -7,8 +7,9 @@
 namespace {
 constexpr int kSnapDistance = 5;
 
-// Pixels from a converted value; a value that is no number (no resolution yet) is 0.
-int ToPixels(double v) { return std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int>(v) : 0; }
+// Pixels from a converted value; a value that is no number (no resolution yet) or
+// lies past any page (so that page size minus it still fits an int) is 0.
+int ToPixels(double v) { return std::isfinite(v) && std::fabs(v) < 1e9 ? static_cast<int>(v) : 0; }
 }
 
 // The position of a guide from its distance in pixels, by what it is measured from.

@@ -116,6 +116,11 @@ int CMireloZUV::LoadPrj(const char* path) {
     if (!path) return 0;
     CMireloArtLoadSaveProject file(&m_Project, m_Layers.get());
     const int status = file.Load(path);
+    if (status != 1) {
+        ClosePrj();  // no half project stands under the failure
+        m_Design.selectedPage = -1;
+        return status;
+    }
     m_CurrentLayer = m_Layers->First();
     RebuildPreviews();
     ReapplyCompositeEngines();

@@ -115,8 +115,8 @@ int CMireloZUV::SaveImagePDF(const char* path, int paper) {
     pdf.SetDpi(72);
     pdf.SetPaper(static_cast<uint8_t>(paper), pw, ph);
     pdf.SetTitle("Mirelo Art ");
-    const int header = pdf.WriteHeader();
-    if (header != 1) return header;
+    // A file that cannot be created answers as the other writers do.
+    if (pdf.WriteHeader() != 1) return pdf.IsOpen() ? 0x10004 : 0x10002;
     const std::string image = pdf.WriteImage(page.get());
     if (image.empty()) return 0x10004;
     if (pdf.WritePage() != 1) return 0x10004;

@@ -251,6 +251,18 @@ void CMireloUndoRedo::DropRecorded() {
     recorded_ = nullptr;
 }
 
+void CMireloUndoRedo::RollBackPixels(const PixelMarks& marks, cList<s_MireloLayer*>* layers) {
+    if (!layers || marks.generation != generation_) return;
+    for (s_MireloLayer* l : *layers) {
+        CSurfaceUndoRedo* h = PixelHistory(l);
+        auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
+                               [l](const PixelMark& m) { return m.layer == l; });
+        if (!h || it == marks.layers.end()) continue;
+        for (uint64_t i = it->opened; i < h->EntriesOpened(); ++i) h->Undo();
+        Place(*l, it->placement);
+    }
+}
+
 void CMireloUndoRedo::SetEntryLayer(int code, s_MireloLayer* layer, void* /*unused*/) {
     if (!current_ || current_->code != code) return;
     current_->layer = layer;

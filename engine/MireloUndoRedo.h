@@ -77,6 +77,9 @@ public:
     void RecordPixels(int code, const char* name, const PixelMarks& marks, cList<s_MireloLayer*>* layers);
     // Drops the entry the last Record appended (a command that did not happen).
     void DropRecorded();
+    // Steps every marked layer's pixel history back over the entries opened
+    // since the marks and puts the layer where it was (a command that failed).
+    void RollBackPixels(const PixelMarks& marks, cList<s_MireloLayer*>* layers);
 
     void SetEntryLayer(int code, s_MireloLayer* layer, void* unused = nullptr);
     void BreakMerge() { noMerge_ = 1; }

@@ -128,6 +128,8 @@ private:
     void LoadBrushTips();
     void RunPostSteps(const CommandSpec& spec);
     static bool ArgumentsPresent(const CommandSpec& spec, Args args);
+    // Runs the command; when it runs out of memory the document goes back to how it was.
+    void* ExecuteGuarded(int code, const char* name, Args args, bool* outOfMemory);
 
     // ---- project and files ----------------------------------------------------------
     int NuovoPrj(int width, int height, int dpi, int bleed, int pages, uint8_t unit, int makeBackground);

@@ -9,5 +9,6 @@ inline constexpr int kRandMax = 0x7FFF;
 
 void Srand(uint32_t seed);
 int Rand();  // 0 ... 32767
+uint32_t RandSeed();  // the current seed: Srand(RandSeed()) leaves the sequence where it was
 
 }  // namespace platform

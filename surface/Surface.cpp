@@ -6,6 +6,7 @@
 
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ CSurfaceData* Build(F&& make) {
 
 CSurface::CSurface(uint8_t pixelFormat)
     : fileFormat_(std::make_unique<CFileFormat>()),
-      filtri_(std::make_unique<CFiltri>()),
       resize_(std::make_unique<CSurfaceResize>(1)),
       rotate_(std::make_unique<CSurfaceRotate>()),
       history_(std::make_unique<CSurfaceUndoRedo>(kHistoryLimit)),
@@ -35,6 +35,18 @@ CSurface::CSurface(uint8_t pixelFormat)
       text_(std::make_unique<CSurfaceText>(history_.get())) {
     draw_ = std::make_unique<CSurfaceDraw>(history_.get(), &maskLink_);
     pixelFormat_ = pixelFormat;
+    // Making the filters has effects of its own (some reseed the generator); they
+    // happen here as they always did, while the filter set itself is made on demand.
+    { const CFiltri effects; }
+}
+
+CFiltri* CSurface::GetFiltri() const {
+    if (!filtri_) {
+        const uint32_t seed = platform::RandSeed();
+        filtri_ = std::make_unique<CFiltri>();
+        platform::Srand(seed);
+    }
+    return filtri_.get();
 }
 
 CSurface::~CSurface() {
@@ -199,14 +211,14 @@ void CSurface::ApplyFilter(int32_t id, s_FiltriParam* params, CSurfaceData** mas
     if (!src) return;
     CSurfaceData* result = Build([&] { return new CSurfaceData(src); });
     if (!result) return;
-    filtri_->Apply(id, src, result, params, progress);
+    GetFiltri()->Apply(id, src, result, params, progress);
     if (result->aborted) {
         delete result;
     } else {
         if (mask && *mask)
-            filtri_->BlendMask(id, result, *mask, result, colour);
+            GetFiltri()->BlendMask(id, result, *mask, result, colour);
         else if (colour)
-            filtri_->AverageColor(colour, result, result);
+            GetFiltri()->AverageColor(colour, result, result);
         if (keepAlpha == 1) result->SetAlphaFrom(src);
         history_->Push(result);
         result->ReleaseColourPlanes();
@@ -221,11 +233,11 @@ void CSurface::ApplyFilterInRect(int16_t id, s_FiltriParam* params, CSurfaceData
     CSurfaceData* out = Build([&] { return new CSurfaceData(src); });
     if (!out) return;
     *output = out;
-    filtri_->ApplyInRect(id, src, out, params, progress);
+    GetFiltri()->ApplyInRect(id, src, out, params, progress);
     if (mask && *mask)
-        filtri_->BlendMaskInRect(id, out, *mask, out, colour);
+        GetFiltri()->BlendMaskInRect(id, out, *mask, out, colour);
     else if (colour)
-        filtri_->AverageColorInRect(colour, out, out);
+        GetFiltri()->AverageColorInRect(colour, out, out);
     if (keepAlpha == 1) out->SetAlphaFrom(src);
     out->ReleaseColourPlanes();
 }

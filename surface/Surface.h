@@ -75,7 +75,9 @@ public:
 
     uint8_t GetPixelFormat() const { return pixelFormat_; }
     CFileFormat* GetFileFormat() const { return fileFormat_.get(); }
-    CFiltri* GetFiltri() const { return filtri_.get(); }
+    // The filters are made at the first use (with the generator left as the
+    // constructor left it): a surface that is never filtered holds none.
+    CFiltri* GetFiltri() const;
     CSurfaceUndoRedo* GetHistory() const { return history_.get(); }
     CSurfaceResize* GetResize() const { return resize_.get(); }
     CSurfaceRotate* GetRotate() const { return rotate_.get(); }
@@ -92,7 +94,7 @@ private:
     uint8_t pixelFormat_ = 4;
     CSurface* maskLink_ = nullptr;
     std::unique_ptr<CFileFormat> fileFormat_;
-    std::unique_ptr<CFiltri> filtri_;
+    mutable std::unique_ptr<CFiltri> filtri_;
     std::unique_ptr<CSurfaceResize> resize_;
     std::unique_ptr<CSurfaceRotate> rotate_;
     std::unique_ptr<CSurfaceUndoRedo> history_;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "classi/loadsave/ProjectLimits.h"
 #include "classi/loadsave/TagTable.h"
 #include "imaging/core/IOManager.h"
 #include "imaging/core/SurfaceData.h"
@@ -42,6 +43,19 @@ struct Unrecognised {
 };
 
 constexpr float kDefaultUV[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+
+// A real stored as a float: values past float's range become its largest (the
+// layer checks then refuse them) instead of an undefined conversion.
+float ToFloat(double v) {
+    constexpr double kMax = 3.4e38;
+    return static_cast<float>(v > kMax ? kMax : v < -kMax ? -kMax : v);
+}
+
+// The difference of two stored ints, saturated to int (the layer checks refuse it).
+int Difference(int a, int b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    return d > INT32_MAX ? INT32_MAX : static_cast<int>(d);
+}
 
 }  // namespace
 
@@ -116,13 +130,15 @@ std::unique_ptr<CSurfaceData> CLoadProject::ReadSurfaceJpg(CRecordReader& r, int
     return rc == 1 ? std::move(owned) : nullptr;
 }
 
-void CLoadProject::RestoreTransform(s_MireloLayer& l, bool rawImage) {
+bool CLoadProject::RestoreTransform(s_MireloLayer& l, bool rawImage) {
     CSurfaceData* pixels = l.surface ? l.surface->GetData() : nullptr;
-    if (!pixels) return;
+    if (!pixels) return true;
+    // The scales, position and angle are checked against the pixels before any corner is formed.
+    if (!project_limits::LayerHolds(l)) return false;
     bool allZero = true;
     for (const auto& c : l.corners) allZero = allZero && c.x == 0 && c.y == 0;
     if (allZero) {
-        if (l.angle == 0.0 && l.scaleX == 1.0 && l.scaleY == 1.0) return;
+        if (l.angle == 0.0 && l.scaleX == 1.0 && l.scaleY == 1.0) return true;
         const double hw = pixels->GetWidth() * l.scaleX * 0.5;
         const double hh = pixels->GetHeight() * l.scaleY * 0.5;
         const int cx[4] = {static_cast<int>(-hw), static_cast<int>(hw), static_cast<int>(hw), static_cast<int>(-hw)};
@@ -139,12 +155,13 @@ void CLoadProject::RestoreTransform(s_MireloLayer& l, bool rawImage) {
         }
         l.kind = static_cast<int16_t>(l.kind | kLayerTransformOn);
         std::copy(std::begin(kDefaultUV), std::end(kDefaultUV), l.uv.begin());
-        return;
+        return project_limits::LayerHolds(l);
     }
     l.kind = static_cast<int16_t>(l.kind | kLayerTransformOn);
     bool uvZero = true;
     for (float v : l.uv) uvZero = uvZero && v == 0.0f;
     if (rawImage || uvZero) std::copy(std::begin(kDefaultUV), std::end(kDefaultUV), l.uv.begin());
+    return true;
 }
 
 void CLoadProject::SkipSection(CRecordReader& r, int32_t endTag) {
@@ -192,7 +209,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
     Unrecognised unknown{"CLoadProject::Load"};
     s_MireloLayer* layer = nullptr;
     for (;;) {
-        if (r.ReadRecord() == 0 && r.AtEnd()) return true;
+        if (r.ReadRecord() == 0 && r.AtEnd()) return false;  // cut short: no end record
         const int32_t id = r.MatchTag();
         if (id == -1) {
             unknown.Report(r.Record());
@@ -219,6 +236,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             auto paper = ReadSurfaceRaw(r, w, h, bytes, 4);
             if (!paper) return false;
             p.paper = std::move(paper);
+            paperLoaded_ = true;
             continue;
         }
         case kTagPaperRatio: p.paperScale = r.ReadReal(); continue;
@@ -234,7 +252,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             continue;
         }
         case kTagGuides: LoadGuides(r, &p.guides); continue;
-        case kTagEnd: return true;
+        case kTagEnd: return NumbersHold();
         default: break;
         }
         if (!layer) {
@@ -263,7 +281,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             int x1 = r.ReadInt(), y1 = r.ReadInt(), x2 = r.ReadInt(), y2 = r.ReadInt();
             if (x2 < x1) std::swap(x1, x2);
             if (y2 < y1) std::swap(y1, y2);
-            l.previewRect = {x1, y1, x2, y2, x2 - x1, y2 - y1};
+            l.previewRect = {x1, y1, x2, y2, Difference(x2, x1), Difference(y2, y1)};
             break;
         }
         case kTagLayerReserved: l.kind = static_cast<int16_t>(static_cast<uint16_t>(r.ReadInt())); break;
@@ -296,10 +314,10 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagTransformSuspendFlip: l.suspendedFlip = r.ReadInt(); break;
         case kTagTransformSuspendMirror: l.suspendedMirror = r.ReadInt(); break;
         case kTagTransformUV:
-            for (float& v : l.uv) v = static_cast<float>(r.ReadReal());
+            for (float& v : l.uv) v = ToFloat(r.ReadReal());
             break;
         case kTagTransformSuspendUV:
-            for (float& v : l.suspendedUV) v = static_cast<float>(r.ReadReal());
+            for (float& v : l.suspendedUV) v = ToFloat(r.ReadReal());
             break;
         case kTagLayerImageRaw:
         case kTagLayerEraserRaw: {
@@ -312,7 +330,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             } else {
                 CSurfaceData* data = s.get();
                 l.surface->AssignData(&data);
-                RestoreTransform(l, true);
+                if (!RestoreTransform(l, true)) return false;
             }
             break;
         }
@@ -324,14 +342,13 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             if (!ReadImageHeader(r, &w, &h, &bytes)) return false;
             const bool isPng = id == kTagLayerImagePng || id == kTagLayerEraserPng;
             auto s = isPng ? ReadSurfacePng(r, bytes) : ReadSurfaceJpg(r, bytes);
+            if (!s) return false;  // pixels that cannot be read would be lost at the next save
             if (id == kTagLayerEraserPng || id == kTagLayerEraserJpg) {
                 l.eraserSource = std::move(s);
-            } else if (s) {
+            } else {
                 CSurfaceData* data = s.get();
                 l.surface->AssignData(&data);
-                RestoreTransform(l, false);
-            } else {
-                l.surface->ResetHistory();
+                if (!RestoreTransform(l, false)) return false;
             }
             break;
         }
@@ -347,18 +364,45 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
     }
 }
 
+bool CLoadProject::NumbersHold() const {
+    if (!project_limits::ProjectHolds(*project_)) return false;
+    size_t index = 0;
+    for (const s_MireloLayer* l : *layers_) {
+        if (index++ < firstLayer_) continue;
+        // A layer without pixels lost them in the file: saving would make that permanent.
+        if (!l->surface || !l->surface->GetData() || !project_limits::LayerHolds(*l)) return false;
+    }
+    return true;
+}
+
+void CLoadProject::DropLoaded() {
+    std::vector<s_MireloLayer*> dropped;
+    size_t index = 0;
+    for (s_MireloLayer* l : *layers_)
+        if (index++ >= firstLayer_) dropped.push_back(l);
+    for (s_MireloLayer* l : dropped) {
+        layers_->Remove(l);
+        delete l;
+    }
+    if (paperLoaded_) project_->paper.reset();
+}
+
 int CLoadProject::Load(const std::string& path) {
     long size = 0;
     FilePtr file(Open(path, &size));
     if (!file) return 0;
     CRecordReader r(table_, file.get(), size);
+    firstLayer_ = static_cast<size_t>(layers_->Count());
+    paperLoaded_ = false;
+    bool read = false;
     try {
-        return ReadLoop(r) ? 1 : 0;
+        read = ReadLoop(r);
     } catch (int) {
-        return 0;
     } catch (const std::bad_alloc&) {
-        return 0;
     }
+    // A load that fails leaves no half project behind; the file itself is untouched.
+    if (!read) DropLoaded();
+    return read ? 1 : 0;
 }
 
 int CLoadProject::LoadThumb(const std::string& path, CSurfaceData** thumb) {

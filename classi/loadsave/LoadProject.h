@@ -36,17 +36,24 @@ private:
     std::unique_ptr<CSurfaceData> ReadSurfacePng(CRecordReader& r, int bytes);
     std::unique_ptr<CSurfaceData> ReadSurfaceJpg(CRecordReader& r, int bytes);
     bool ReadPayload(CRecordReader& r, int bytes, std::string& out);
-    void RestoreTransform(s_MireloLayer& layer, bool rawImage);
+    // False when the layer's numbers do not hold for its pixels (the load then fails).
+    bool RestoreTransform(s_MireloLayer& layer, bool rawImage);
     int LoadGuides(CRecordReader& r, s_MireloGuides* guides);
     // The text section into a new record that replaces the layer's (a balloon's own text on a balloon layer).
     void ReadLayerText(CRecordReader& r, s_MireloLayer& layer);
     int LoadLayerText(CRecordReader& r, s_MireloText* text);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
+    // The header and the layers this load appended hold numbers the program can use.
+    bool NumbersHold() const;
+    // Removes what a failed load added: its layers and its paper texture.
+    void DropLoaded();
 
     const CLoadSaveProject* table_;
     s_MireloArtProject* project_;
     cList<s_MireloLayer*>* layers_;
     std::unique_ptr<CFormat_PNG> png_;
     std::unique_ptr<CFormat_JPG> jpg_;
+    size_t firstLayer_ = 0;  // layers before this index were in the list when Load began
+    bool paperLoaded_ = false;
 };

@@ -10,9 +10,18 @@
 #include "platform/Random.h"
 
 CFilter_Toon::CFilter_Toon(CProgressBarFilter* progress)
-    : CArtFilter(progress, 144), m_profile(264), m_range(260 * 260), m_spatialProfile(264), m_spatial(260 * 260) {}
+    : CArtFilter(progress, 144) {}
+
+void CFilter_Toon::MakeTables() {
+    if (!m_range.empty()) return;  // made once, at the first use; they start as zeros
+    m_profile.assign(264, 0.0f);
+    m_range.assign(260 * 260, 0.0f);
+    m_spatialProfile.assign(264, 0.0f);
+    m_spatial.assign(260 * 260, 0.0f);
+}
 
 void CFilter_Toon::BuildProfile(float width) {
+    MakeTables();
     width = std::max(width, 0.00001f);
     for (int i = 0; i < 256; ++i) m_profile[i] = std::exp(-(static_cast<float>(i) * (1.0f / 255.0f)) / width);
     for (int a = 0; a < 256; ++a)
@@ -20,6 +29,7 @@ void CFilter_Toon::BuildProfile(float width) {
 }
 
 void CFilter_Toon::BuildGaussTable(float spread) {
+    MakeTables();
     if (spread == 0.0f) return;
     const float s2 = 2.0f * spread;
     for (int d = 0; d <= 200; ++d) m_spatialProfile[d] = std::exp(-static_cast<float>(d) / s2);

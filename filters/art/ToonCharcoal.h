@@ -15,6 +15,8 @@ public:
     void BuildGaussTable(float spread);
 
 private:
+    // The tables (about 540 KB) are made at the first run, not with every layer.
+    void MakeTables();
     std::vector<float> m_profile, m_range, m_spatialProfile, m_spatial;
 };
 

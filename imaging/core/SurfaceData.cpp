@@ -19,6 +19,8 @@ CSurfaceData::~CSurfaceData() = default;
 
 void CSurfaceData::Build() {
     if (width < 0 || height < 0 || (depth != 4 && depth != 1)) throw 1;
+    // A row must be addressable in int bytes (widths of 2^29 and more at 4 bytes are not).
+    if (static_cast<int64_t>(stride) * depth > INT32_MAX - 64 || (width > 0 && stride == 0)) throw 1;
     try {
         const int rowBytes = depth == 4 ? stride * 4 : stride;
         store = std::make_unique<CMemManager>(CMemManager::kAuto, rowBytes, static_cast<uint32_t>(height));

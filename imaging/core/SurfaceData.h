@@ -72,7 +72,11 @@ public:
     std::unique_ptr<CCopyRect> copier;
 
     // Stride for a width: raised to a multiple of 4.
-    static int StrideFor(int width) { return width % 4 == 0 ? width : (width / 4 + 1) * 4; }
+    // Widths whose stride passes int come back as 0 (such a raster cannot be built).
+    static int StrideFor(int width) {
+        const int64_t s = width % 4 == 0 ? width : (static_cast<int64_t>(width) / 4 + 1) * 4;
+        return s > INT32_MAX ? 0 : static_cast<int>(s);
+    }
 
 private:
     void Build();

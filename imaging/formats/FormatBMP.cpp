@@ -194,6 +194,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
         s->SetDpi(0, 0);
 
     FileFormatResult rc = fmt::kOk;
+    bool keepAlpha = false;
     Palette pal{};
     progress.Begin();
     const size_t entry = core ? 3 : 4;
@@ -326,6 +327,10 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
             break;
         }
         const int ri = ByteIndex32(masks[0]), gi = ByteIndex32(masks[1]), bi = ByteIndex32(masks[2]);
+        // Headers of 56 bytes and more hold an alpha mask next to the colour masks: where it
+        // is set the pixels keep their alpha (the others stay opaque).
+        keepAlpha = in.compression == 3 && in.headerSize >= 56 && masks[3] != 0;
+        const int ai = ByteIndex32(masks[3]);
         for (int y = 0; y < h; ++y) {
             progress.SetProgress(y, h);
             const uint8_t* row = rd.Take(static_cast<size_t>(w) * 4);
@@ -338,6 +343,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
                 out[4 * x] = row[4 * x + bi];
                 out[4 * x + 1] = row[4 * x + gi];
                 out[4 * x + 2] = row[4 * x + ri];
+                if (keepAlpha) out[4 * x + 3] = row[4 * x + ai];
             }
         }
         break;
@@ -345,7 +351,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
     default: rc = fmt::kDecodeFailed; break;
     }
     if (!topDown) s->FlipVertical();
-    s->SetAlpha(255);
+    if (!keepAlpha) s->SetAlpha(255);
     progress.End();
     return rc;
 }

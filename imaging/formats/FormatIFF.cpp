@@ -72,7 +72,9 @@ CFormat_IFF::BitmapHeader CFormat_IFF::SwapHeader(const uint8_t* raw) {
     return h;
 }
 
-void CFormat_IFF::ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palette& pal, CSurfaceData* s) {
+void CFormat_IFF::ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palette& pal, CSurfaceData* s, bool ham) {
+    ham = ham && h.planes >= 3 && h.planes <= 8;
+    const int dataBits = h.planes - 2;
     const int planeBytes = 2 * ((h.width + 15) / 16);
     // An interleaved mask plane (masking 1) follows the colour planes; it is read and passed over.
     const int storedPlanes = h.planes + (h.masking == 1 ? 1 : 0);
@@ -83,6 +85,7 @@ void CFormat_IFF::ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palet
         progress_.SetProgress(y, h.height);
         FillRow(body, h.compression != 0, row.data(), rowSize);
         uint8_t* out = s->RowPtr(y);
+        uint8_t held[3] = {pal[0], pal[1], pal[2]};  // each row starts from the background colour
         for (int x = 0; x < h.width; ++x, out += 4) {
             chunky[0] = chunky[1] = chunky[2] = 0;
             const int bit = 7 - (x & 7);
@@ -93,6 +96,20 @@ void CFormat_IFF::ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palet
                 out[0] = chunky[2];
                 out[1] = chunky[1];
                 out[2] = chunky[0];
+                out[3] = 255;
+            } else if (ham) {
+                const unsigned data = chunky[0] & ((1u << dataBits) - 1);
+                // A modify sets the top bits of one component and keeps its low bits,
+                // as the 24-bit display hardware does.
+                const unsigned low = (1u << (8 - dataBits)) - 1;
+                auto modify = [&](uint8_t& c) { c = static_cast<uint8_t>(data << (8 - dataBits) | (c & low)); };
+                switch (chunky[0] >> dataBits) {
+                case 0: std::memcpy(held, pal.data() + 3 * data, 3); break;
+                case 1: modify(held[0]); break;  // blue
+                case 2: modify(held[2]); break;  // red
+                default: modify(held[1]); break; // green
+                }
+                std::memcpy(out, held, 3);
                 out[3] = 255;
             } else {
                 PutIndexed(out, pal.data(), chunky[0]);
@@ -135,7 +152,7 @@ FileFormatResult CFormat_IFF::Load(CSurfaceData** slot, const std::string& path)
     left = left >= 4 ? left - 4 : 0;
 
     BitmapHeader header;
-    bool haveHeader = false, havePalette = false, haveBody = false, bodyCut = false;
+    bool haveHeader = false, havePalette = false, haveBody = false, bodyCut = false, ham = false;
     CSurfaceData* made = nullptr;
     Palette palette{};
     size_t pos = 12;
@@ -157,6 +174,8 @@ FileFormatResult CFormat_IFF::Load(CSurfaceData** slot, const std::string& path)
             const FileFormatResult r = fmt::NewSurface(slot, header.width, header.height);
             if (r != fmt::kOk) return r == fmt::kNoMemory ? r : fmt::kReadFailed;
             made = *slot;
+        } else if (std::memcmp(id, "CAMG", 4) == 0) {
+            ham = avail >= 4 && (fmt::Be32(chunk.data) & 0x800) != 0;
         } else if (std::memcmp(id, "CMAP", 4) == 0) {
             const size_t entries = std::min<size_t>(avail / 3, 256);
             for (size_t i = 0; i < entries; ++i) {
@@ -176,7 +195,7 @@ FileFormatResult CFormat_IFF::Load(CSurfaceData** slot, const std::string& path)
             }
             progress_.Begin();
             if (planar)
-                ReadPlanarBody(chunk, header, palette, made);
+                ReadPlanarBody(chunk, header, palette, made, ham);
             else
                 ReadChunkyBody(chunk, header, palette, made);
             progress_.End();

@@ -41,6 +41,8 @@ public:
 
 private:
     using Palette = std::array<uint8_t, 256 * 3>;  // B, G, R triples
-    void ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palette& pal, CSurfaceData* s);
+    // ham: hold-and-modify pixels (the CAMG mode 0x800), the top two bits of each
+    // saying whether the low bits index the palette or replace blue, red or green.
+    void ReadPlanarBody(Chunk& body, const BitmapHeader& h, const Palette& pal, CSurfaceData* s, bool ham);
     void ReadChunkyBody(Chunk& body, const BitmapHeader& h, const Palette& pal, CSurfaceData* s);
 };

@@ -100,9 +100,14 @@ void TermDest(j_compress_ptr c) {
 
 // The decoding loop, kept free of objects with destructors so that the
 // library's error jump can leave it at any point.
-FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** slot, CProgressBar& progress) {
+FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** slot, CProgressBar& progress,
+                            uint64_t available) {
     if (setjmp(err.jump)) return fmt::kDecodeFailed;
     jpeg_read_header(c, TRUE);
+    // Huffman coding spends at least about a bit on every 8 x 8 block: data that
+    // short of the declared size is refused before the surface is made.
+    const uint64_t blocks = (uint64_t{c->image_width} + 7) / 8 * ((uint64_t{c->image_height} + 7) / 8);
+    if (!c->arith_code && available * 16 < blocks) return fmt::kDecodeFailed;
     // Bound the output before the library allocates anything for it.
     if (static_cast<uint64_t>(c->image_width) * c->image_height > fmt::kMaxImagePixels) return fmt::kNoMemory;
     // Three-component output comes out as B, G, R, 255, the surface's own layout.
@@ -220,7 +225,9 @@ FileFormatResult CFormat_JPG::Decode(CSurfaceData** slot, CIOManager* stream) {
     }
     jpeg_create_decompress(&c);
     c.src = &mgr->src;
-    const FileFormatResult rc = DecodeCore(&c, err, slot, progress_);
+    const long size = stream->Size(), at = stream->Tell();
+    const uint64_t available = size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
+    const FileFormatResult rc = DecodeCore(&c, err, slot, progress_, available);
     if (rc != fmt::kOk) progress_.End();
     jpeg_destroy_decompress(&c);
     return rc;

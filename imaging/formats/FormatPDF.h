@@ -64,6 +64,8 @@ public:
     float PageWidth() const { return pageWidth_; }
     float PageHeight() const { return pageHeight_; }
     int PageCount() const { return pages_; }
+    // False when the file could not be created.
+    bool IsOpen() const { return table_ != nullptr; }
 
 private:
     bool Usable() const { return table_ && !failed_ && !done_; }

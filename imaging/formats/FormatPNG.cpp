@@ -25,7 +25,8 @@ void StreamRead(png_structp png, png_bytep data, size_t length) {
 
 // Expands one decoded row, held at the start of the surface row, into B, G, R, A
 // in place; walking from the right end keeps unread samples intact.
-void ExpandRow(uint8_t* row, int width, int colourType, png_const_colorp palette, int paletteSize) {
+void ExpandRow(uint8_t* row, int width, int colourType, png_const_colorp palette, int paletteSize,
+               png_const_bytep paletteAlpha, int alphaCount) {
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY:
         for (int x = width - 1; x >= 0; --x) {
@@ -65,11 +66,71 @@ void ExpandRow(uint8_t* row, int width, int colourType, png_const_colorp palette
                 p[1] = palette[i].green;
                 p[2] = palette[i].red;
             }
-            p[3] = 255;
+            p[3] = i >= 0 && i < alphaCount ? paletteAlpha[i] : 255;
         }
         break;
     default: break;  // RGBA arrives as B, G, R, A already
     }
+}
+
+uint32_t Be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Walks the chunks from the signature to the end chunk with `readAt(offset,
+// bytes, n)` over a source of `size` bytes: every chunk must fit in what is
+// left, and the image data must be able to hold the declared rows at the
+// best rate deflate reaches. So no chunk or raster is allocated for bytes the
+// file does not have.
+template <typename ReadAt>
+bool ChunksFit(uint64_t size, ReadAt readAt) {
+    constexpr uint64_t kDeflateRatio = 1040;  // deflate's best is a little over 1000:1
+    uint64_t pos = 8, idat = 0, rawBytes = 0;
+    for (bool first = true;; first = false) {
+        uint8_t head[8 + 13];
+        if (pos + 12 > size || !readAt(pos, head, 8)) return false;
+        const uint64_t length = Be32(head);
+        if (length > 0x7FFFFFFFu || pos + 12 + length > size) return false;
+        const bool isEnd = std::memcmp(head + 4, "IEND", 4) == 0;
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) idat += length;
+        if (first) {
+            if (std::memcmp(head + 4, "IHDR", 4) != 0 || length < 13 || !readAt(pos + 8, head + 8, 13)) return false;
+            static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+            const uint64_t w = Be32(head + 8), h = Be32(head + 12);
+            const int depth = head[16], type = head[17];
+            const int channels = type <= 6 ? kChannels[type] : 0;
+            rawBytes = h * (1 + (w * static_cast<uint64_t>(channels) * depth + 7) / 8);
+        }
+        pos += 12 + length;
+        if (isEnd) break;
+    }
+    return idat * kDeflateRatio + 1024 >= rawBytes;
+}
+
+bool ChunksFit(FILE* f) {
+    const long start = std::ftell(f);
+    if (start < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(f);
+    const bool fit = end >= start && ChunksFit(static_cast<uint64_t>(end - start), [&](uint64_t at, uint8_t* out, size_t n) {
+        return std::fseek(f, start + static_cast<long>(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+    });
+    std::fseek(f, start, SEEK_SET);
+    return fit;
+}
+
+bool ChunksFit(std::istream& in) {
+    const std::streampos start = in.tellg();
+    if (start < 0 || !in.seekg(0, std::ios::end)) return false;
+    const std::streampos end = in.tellg();
+    const bool fit = end >= start && ChunksFit(static_cast<uint64_t>(end - start), [&](uint64_t at, uint8_t* out, size_t n) {
+        in.clear();
+        in.seekg(start + static_cast<std::streamoff>(at));
+        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount()) == n;
+    });
+    in.clear();
+    in.seekg(start);
+    return fit;
 }
 
 struct ReadState {
@@ -87,12 +148,24 @@ FileFormatResult DecodeCore(ReadState& st, CSurfaceData** slot, CProgressBar& pr
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (static_cast<uint64_t>(w) * h > fmt::kMaxImagePixels) return fmt::kNoMemory;
-    const int colourType = png_get_color_type(png, info);
+    const int fileType = png_get_color_type(png, info);
+    // Grey of 1, 2 and 4 bits is scaled to 0-255; a transparency chunk becomes alpha
+    // (the palette's is applied while its indices are expanded).
+    if (fileType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    png_bytep paletteAlpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        if (fileType == PNG_COLOR_TYPE_PALETTE)
+            png_get_tRNS(png, info, &paletteAlpha, &alphaCount, nullptr);
+        else
+            png_set_tRNS_to_alpha(png);
+    }
     png_set_strip_16(png);
     png_set_packing(png);
     png_set_bgr(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
+    const int colourType = png_get_color_type(png, info);
     if (png_get_rowbytes(png, info) > static_cast<size_t>(w) * 4) return fmt::kDecodeFailed;
 
     const FileFormatResult made = fmt::NewSurface(slot, w, h);
@@ -130,7 +203,7 @@ FileFormatResult DecodeCore(ReadState& st, CSurfaceData** slot, CProgressBar& pr
         }
     }
     for (png_uint_32 y = 0; y < h; ++y)
-        ExpandRow(st.rows[y], static_cast<int>(w), colourType, palette, paletteSize);
+        ExpandRow(st.rows[y], static_cast<int>(w), colourType, palette, paletteSize, paletteAlpha, alphaCount);
     progress.End();
     png_read_end(png, nullptr);
     return fmt::kOk;
@@ -143,6 +216,10 @@ FileFormatResult Decode(CSurfaceData** slot, CProgressBar& progress, FILE* file,
     st.info = png_create_info_struct(st.png);
     if (!st.info) {
         png_destroy_read_struct(&st.png, nullptr, nullptr);
+        return fmt::kDecodeFailed;
+    }
+    if (file ? !ChunksFit(file) : !ChunksFit(*in)) {
+        png_destroy_read_struct(&st.png, &st.info, nullptr);
         return fmt::kDecodeFailed;
     }
     png_set_user_limits(st.png, 0x7FFFFFF0, 0x7FFFFFF0);

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,60 @@ struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
+// Whether the strips or tiles the file holds can decode to the declared pixels
+// at the best rate their compression reaches; checked before the raster is made.
+bool DataCanHold(TIFF* tif, uint32_t width, uint32_t height, size_t fileSize) {
+    uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t* sizes = nullptr;
+    if (TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes) != 1 || !sizes)
+        return false;
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < count; ++i) stored += std::min<uint64_t>(sizes[i], fileSize);
+    stored = std::min<uint64_t>(stored, fileSize);
+    const uint64_t raw = (static_cast<uint64_t>(width) * samples * bits + 7) / 8 * height;
+    // Fax codings give a line of one colour in a few bits; the others stay within a few thousand to one.
+    const bool fax = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+                     compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+    const uint64_t ratio = compression == COMPRESSION_NONE ? 1 : fax ? uint64_t{1} << 16 : 4096;
+    return stored * ratio >= raw;
+}
+
+// The picture as straight (unpremultiplied) R, G, B, A, upright. The library
+// premultiplies unassociated alpha, so its table for that is made the identity;
+// associated alpha, stored premultiplied, is divided out.
+int ReadStraightRGBA(TIFF* tif, uint32_t width, uint32_t height, uint32_t* raster) {
+    char message[1024];
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageBegin(&img, tif, 0, message)) return 0;
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    if (img.alpha == EXTRASAMPLE_UNASSALPHA && img.UaToAa)
+        for (int a = 0; a < 256; ++a)
+            for (int v = 0; v < 256; ++v) img.UaToAa[(a << 8) + v] = static_cast<uint8_t>(v);
+    // Four samples without an extra-samples entry count as associated for the
+    // library; they are taken as stored (this program's own files are such).
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    const bool tagged = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extraCount > 0;
+    const bool associated = img.alpha == EXTRASAMPLE_ASSOCALPHA && tagged;
+    const int ok = img.width == width && img.height == height ? TIFFRGBAImageGet(&img, raster, width, height) : 0;
+    TIFFRGBAImageEnd(&img);
+    if (ok && associated) {
+        const size_t n = static_cast<size_t>(width) * height;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t p = raster[i], a = TIFFGetA(p);
+            if (a == 0 || a == 255) continue;
+            auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            raster[i] = straight(TIFFGetR(p)) | straight(TIFFGetG(p)) << 8 | straight(TIFFGetB(p)) << 16 | a << 24;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path) {
@@ -100,6 +155,7 @@ FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path
         if (static_cast<uint64_t>(width) * height > fmt::kMaxImagePixels) return fmt::kNoMemory;
         char message[1024];
         if (!TIFFRGBAImageOK(tif.get(), message)) return fmt::kDecodeFailed;
+        if (!DataCanHold(tif.get(), width, height, file.size())) return fmt::kDecodeFailed;
         std::vector<uint32_t> raster;
         try {
             raster.resize(static_cast<size_t>(width) * height);
@@ -122,7 +178,7 @@ FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path
 
         progress_.Begin();
         // The library turns orientations 1 to 4 upright (5 to 8 as 1 to 4, untransposed).
-        const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
+        const int ok = ReadStraightRGBA(tif.get(), width, height, raster.data());
         if (ok) {
             for (uint32_t y = 0; y < height; ++y) {
                 progress_.SetProgress(static_cast<int>(y), static_cast<int>(height));

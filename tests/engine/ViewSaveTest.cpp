@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -225,7 +226,11 @@ TEST_F(ViewSaveTest, PdfPageHasThePhysicalSize) {
 TEST_F(ViewSaveTest, PdfWriterFailureIsReturned) {
     Project(10, 10);
     Layer(10, 10);
-    const auto path = (home / "no/folder/x.pdf").string();
-    const int status = *static_cast<int*>(engine.Command(0x8, "commandSaveImagePDF", const_cast<char*>(path.c_str())));
-    EXPECT_NE(status, 1);
+    // A folder that is not there, and one that cannot be written into (even by root: it is a file).
+    std::ofstream(home / "plain") << "x";
+    for (const auto& path : {(home / "no/folder/x.pdf").string(), (home / "plain/x.pdf").string()}) {
+        const int status =
+            *static_cast<int*>(engine.Command(0x8, "commandSaveImagePDF", const_cast<char*>(path.c_str())));
+        EXPECT_EQ(status, 0x10002) << path;
+    }
 }

@@ -12,6 +12,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/support/MemoryUse.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -41,6 +42,7 @@ std::string Rec(const std::string& text) { return text + std::string(1, '\0'); }
 struct Project {
     s_MireloArtProject header;
     cList<s_MireloLayer*> layers;
+    Project() { header.workWidth = header.workHeight = 64; }
     ~Project() { DeleteItems(layers); }
 
     s_MireloLayer* AddLayer(int w, int h, uint8_t seed) {
@@ -355,7 +357,7 @@ TEST_F(ProjectFileTest, FailedSavesReportAndKeepTheOldFile) {
 }
 
 TEST_F(ProjectFileTest, MalformedFilesEndInBoundedTime) {
-    const std::string head = Header();
+    const std::string head = Header() + Rec("[EFFECTIVE DIM] 8 8 ");
     const std::string layer = Rec("[LAYER]") + Rec("[LAYER NAME] a");
     struct Case {
         const char* what;
@@ -365,16 +367,19 @@ TEST_F(ProjectFileTest, MalformedFilesEndInBoundedTime) {
     } cases[] = {
         {"short file", std::string(16, '\x89'), 0, 0},
         {"design file", Header('D') + Rec("[END]"), 0, 0},
-        {"header only", head, 1, 0},
-        {"negative byte count", head + layer + Rec("[LAYER IMAGE RAW] 2 2 -16"), 0, 1},
-        {"huge raw image", head + layer + Rec("[LAYER IMAGE RAW] 2000000 2000000 16") + std::string(16, 'x'), 0, 1},
-        {"raw count not w*h*4", head + layer + Rec("[LAYER IMAGE RAW] 2 2 15") + std::string(15, 'x'), 0, 1},
-        {"payload past the end", head + layer + Rec("[LAYER IMAGE PNG] 2 2 1000") + "abc", 0, 1},
+        {"header only", Header(), 0, 0},
+        {"no working size", Header() + Rec("[EFFECTIVE DIM] 0 5 ") + Rec("[END]"), 0, 0},
+        {"end only", head + Rec("[END]"), 1, 0},
+        {"negative byte count", head + layer + Rec("[LAYER IMAGE RAW] 2 2 -16"), 0, 0},
+        {"huge raw image", head + layer + Rec("[LAYER IMAGE RAW] 2000000 2000000 16") + std::string(16, 'x'), 0, 0},
+        {"raw count not w*h*4", head + layer + Rec("[LAYER IMAGE RAW] 2 2 15") + std::string(15, 'x'), 0, 0},
+        {"payload past the end", head + layer + Rec("[LAYER IMAGE PNG] 2 2 1000") + "abc", 0, 0},
         {"thumbnail past the end", head + Rec("[PROJECT THUMB] 2 2 99999"), 0, 0},
-        {"cut after three records", head + Rec("[PROJECT DIM] 4 4 ") + Rec("[LAYER]") + Rec("[LAYER NAME] x"), 1, 1},
-        {"bad PNG payload", head + layer + Rec("[LAYER IMAGE PNG] 2 2 4") + "abcd" + Rec("[END]"), 1, 1},
-        {"section without end", head + layer + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] t"), 1, 1},
-        {"records before a layer", head + Rec("[LAYER OPACITY] 4") + Rec("[LAYER ERASER RAW] 1 1 4") + "abcd", 1, 0},
+        {"cut after three records", head + Rec("[PROJECT DIM] 4 4 ") + Rec("[LAYER]") + Rec("[LAYER NAME] x"), 0, 0},
+        {"bad PNG payload", head + layer + Rec("[LAYER IMAGE PNG] 2 2 4") + "abcd" + Rec("[END]"), 0, 0},
+        {"section without end", head + layer + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] t"), 0, 0},
+        {"records before a layer",
+         head + Rec("[LAYER OPACITY] 4") + Rec("[LAYER ERASER RAW] 1 1 4") + "abcd" + Rec("[END]"), 1, 0},
     };
     for (auto& c : cases) {
         const auto path = home / "bad.amrl";
@@ -387,7 +392,7 @@ TEST_F(ProjectFileTest, MalformedFilesEndInBoundedTime) {
 }
 
 TEST_F(ProjectFileTest, UnknownRecordsShowOneMessage) {
-    WriteAll(home / "u.amrl", Header() + Rec("[PROJECT DIM] 4 4 ") + Rec("oops one") + Rec("[LAYER]") +
+    WriteAll(home / "u.amrl", Header() + Rec("[PROJECT DIM] 4 4 ") + Rec("[EFFECTIVE DIM] 4 4 ") + Rec("oops one") + Rec("[LAYER]") +
                                   Rec("oops two") + Rec("[END]"));
     Project q;
     CMireloArtLoadSaveProject reader(&q.header, &q.layers);
@@ -399,7 +404,7 @@ TEST_F(ProjectFileTest, UnknownRecordsShowOneMessage) {
 }
 
 TEST_F(ProjectFileTest, StoredTransformFlagIsABit) {
-    std::string bytes = Header() + Rec("[LAYER]") + Rec("[LAYER NAME]   ") + Rec("[LAYER RESERVED] 263 ") +
+    std::string bytes = Header() + Rec("[EFFECTIVE DIM] 4 4 ") + Rec("[LAYER]") + Rec("[LAYER NAME]   ") + Rec("[LAYER RESERVED] 263 ") +
                         Rec("[LAYER TRANSFORM POINTS] 1 1 2 1 2 2 1 2 ") + Rec("[LAYER IMAGE RAW] 1 1 4") +
                         std::string("\1\2\3\4") + Rec("[END]");
     WriteAll(home / "t.amrl", bytes);
@@ -410,4 +415,22 @@ TEST_F(ProjectFileTest, StoredTransformFlagIsABit) {
     EXPECT_EQ(q.layers.First()->kind, 0x107);  // stored 0x107 keeps its flag once
     EXPECT_EQ(q.layers.First()->name, "");
     EXPECT_EQ(q.layers.First()->uv[2], 1.0f);
+}
+
+// A small file of many layers costs little memory per layer before pixels are used.
+TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
+    std::string bytes = Header() + Rec("[EFFECTIVE DIM] 4 4 ");
+    for (int i = 0; i < 10000; ++i)
+        bytes += Rec("[LAYER]") + Rec("[LAYER NAME] l") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER END]");
+    bytes += Rec("[END]");
+    WriteAll(home / "many.amrl", bytes);
+    testsupport::ResetPeakMemory();
+    const long before = testsupport::StatusKilobytes("VmHWM");
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    ASSERT_EQ(reader.Load(home / "many.amrl"), 1);
+    EXPECT_EQ(q.layers.Count(), 10000);
+    if (!testsupport::kSanitizedAllocator) {  // its allocator keeps what was freed
+        EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
+    }
 }

@@ -34,6 +34,15 @@ TEST(SurfaceData, StrideIsWidthRaisedToFour) {
     }
 }
 
+// Rows whose byte size passes int (widths of 2^29 and more at 4 bytes) are refused
+// by the constructor's throw, before anything is allocated.
+TEST(SurfaceData, RowsLargerThanAnIntAreRefused) {
+    EXPECT_EQ(CSurfaceData::StrideFor(INT32_MAX), 0);
+    EXPECT_EQ(CSurfaceData::StrideFor((1 << 30) + 1), (1 << 30) + 4);
+    for (int width : {1 << 29, (1 << 30) + 1, INT32_MAX - 1, INT32_MAX})
+        EXPECT_THROW(CSurfaceData(width, 1, 4), int) << width;
+}
+
 TEST(SurfaceData, NewSurfaceIsZeroIncludingTheExtraRow) {
     CSurfaceData s(5, 3, 4);
     for (int y = 0; y <= 3; ++y)

@@ -367,7 +367,7 @@ TEST(BmpRead, FilesMadeByImageMagick) {
                     e.b &= ~c.lowMask;
                     e.g &= c.bits == 16 && std::string(c.name) == "b565.bmp" ? ~3 : ~c.lowMask;
                 }
-                e.a = 255;
+                if (c.bits != 32) e.a = 255;  // the 32-bit file's alpha mask keeps its alpha
                 ASSERT_EQ(got, e) << c.name << " " << x << "," << y;
             }
     }

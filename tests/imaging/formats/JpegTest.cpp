@@ -96,6 +96,26 @@ TEST(JpegRead, EmptyAndHeaderDamageFail) {
     }
 }
 
+// A picture of 16000 x 16000 declared in a file of a few hundred bytes is refused
+// before its surface is made.
+TEST(JpegRead, DeclaredSizeTheDataCannotHoldIsRefused) {
+    auto jpeg = EncodePattern(16, 16);
+    size_t sof = 0;
+    for (size_t i = 0; i + 9 < jpeg.size() && !sof; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i;
+    ASSERT_NE(sof, 0u);
+    for (size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
+        jpeg[at] = 0x3E;
+        jpeg[at + 1] = 0x80;
+    }
+    const std::string path = TempPath("huge.jpg");
+    fmttest::WriteBytes(path, jpeg);
+    CFormat_JPG jpg;
+    Slot slot;
+    EXPECT_EQ(jpg.LoadFile(slot.in(), path), fmt::kDecodeFailed);
+    EXPECT_EQ(slot.get(), nullptr);
+}
+
 TEST(JpegRead, CutInScanDataStillLoads) {
     auto jpeg = EncodePattern(64, 64);
     jpeg.resize(jpeg.size() * 2 / 3);

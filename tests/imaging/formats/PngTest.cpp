@@ -96,8 +96,8 @@ TEST(PngRead, ColourTypesAndDepths) {
         std::vector<uint8_t> file;
         std::vector<Rgba> want;
     } cases[] = {
-        // Low-depth grey stays unscaled (0 and 1), as the screen tiles rely on.
-        {"grey1", MakePng(3, 1, 1, 0, {{0xA0}}), {{1, 1, 1, 255}, {0, 0, 0, 255}, {1, 1, 1, 255}}},
+        // Low-depth grey is scaled to 0-255.
+        {"grey1", MakePng(3, 1, 1, 0, {{0xA0}}), {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
         {"grey8", MakePng(2, 1, 8, 0, {{0, 200}}), {{0, 0, 0, 255}, {200, 200, 200, 255}}},
         {"rgb16", MakePng(1, 1, 16, 2, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}), {{0x12, 0x56, 0x9A, 255}}},
         {"rgba16", MakePng(1, 1, 16, 6, {{1, 0, 2, 0, 3, 0, 4, 0}}), {{1, 2, 3, 4}}},
@@ -232,4 +232,54 @@ TEST(PngStream, ReadsFromOffsetAndStopsAfterTheData) {
     std::string small(file.begin() + 50, file.begin() + 90);
     std::istringstream truncated(small);
     EXPECT_EQ(codec.LoadFromStream(bad.in(), truncated, 0, 0), fmt::kDecodeFailed);
+}
+
+// Low-bit grey and the three kinds of transparency chunk, judged by ImageMagick.
+TEST(PngRead, LowBitGreyAndTransparencyMatchImageMagick) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::vector<uint8_t> plte = {10, 20, 30, 40, 50, 60, 70, 80, 90, 200, 100, 0};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"grey1", MakePng(9, 2, 1, 0, {{0xA5, 0x80}, {0x3C, 0x00}})},
+        {"grey2", MakePng(5, 2, 2, 0, {{0x1B, 0xC0}, {0xE4, 0x40}})},
+        {"grey4", MakePng(3, 2, 4, 0, {{0x0F, 0x70}, {0x95, 0xA0}})},
+        {"grey-key", MakePng(3, 1, 8, 0, {{7, 90, 7}}, {{"tRNS", {0, 7}}})},
+        {"grey4-key", MakePng(4, 1, 4, 0, {{0x3F, 0x03}}, {{"tRNS", {0, 3}}})},
+        {"rgb-key", MakePng(2, 2, 8, 2, {{1, 2, 3, 9, 9, 9}, {1, 2, 3, 1, 2, 4}}, {{"tRNS", {0, 1, 0, 2, 0, 3}}})},
+        {"palette-alpha", MakePng(4, 1, 8, 3, {{0, 1, 2, 3}}, {{"PLTE", plte}, {"tRNS", {0, 128}}})},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath(std::string(c.name) + ".png");
+        fmttest::WriteBytes(path, c.file);
+        Slot slot;
+        CFileFormat reg;
+        ASSERT_EQ(reg.Load(slot.in(), path), fmt::kOk) << c.name;
+        int w = 0, h = 0;
+        const auto want = fmttest::MagickPixels(path, &w, &h);
+        ASSERT_EQ(w, slot->width) << c.name;
+        ASSERT_EQ(h, slot->height) << c.name;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(At(slot.get(), x, y), want[static_cast<size_t>(y * w + x)]) << c.name << " " << x << "," << y;
+    }
+}
+
+// A chunk that declares more bytes than the file holds is refused before any
+// buffer is made for it, from a file and from a stream alike.
+TEST(PngRead, ChunkLongerThanTheFileIsRefused) {
+    auto file = MakePng(2, 1, 8, 0, {{1, 2}}, {{"tEXt", {'a', 0, 'b'}}});
+    const size_t text = 8 + 25;  // the text chunk's length field
+    file[text] = 0x70;
+    Slot slot;
+    EXPECT_EQ(LoadBytes(file, slot), fmt::kDecodeFailed);
+    std::istringstream in(std::string(file.begin(), file.end()));
+    CFormat_PNG png;
+    Slot fromStream;
+    EXPECT_EQ(png.LoadFromStream(fromStream.in(), in, 0, static_cast<uint32_t>(file.size())), fmt::kDecodeFailed);
+    // Image data too short for the declared rows, even at deflate's best rate.
+    Slot big;
+    EXPECT_EQ(LoadBytes(MakePng(16000, 16000, 8, 2, {{0, 0, 0}}), big), fmt::kDecodeFailed);
+    EXPECT_EQ(big.get(), nullptr);
 }

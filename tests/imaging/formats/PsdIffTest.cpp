@@ -325,3 +325,21 @@ TEST(Iff, RefusalsAndDamage) {
         EXPECT_NE(LoadBytes(std::vector<uint8_t>(good.begin(), good.begin() + n), ".iff", s), fmt::kOk) << n;
     }
 }
+
+// Hold-and-modify pictures of six and eight planes decode as netpbm's own reader shows them.
+TEST(Iff, HoldAndModifyMatchesNetpbm) {
+    if (!fmttest::HasTool("ppmtoilbm") || !fmttest::HasTool("ilbmtoppm") || !fmttest::HasTool("convert"))
+        GTEST_SKIP() << "netpbm or ImageMagick missing";
+    const std::string ppm = TempPath("ham.ppm");
+    fmttest::Run("convert -size 37x11 gradient:orange-teal -swirl 150 -depth 8 'PPM:" + ppm + "'");
+    for (const char* flags : {"-ham6 -hamforce", "-ham8 -hamforce", "-ham6 -hamforce -nocompress"}) {
+        const std::string iff = TempPath("ham.iff"), back = TempPath("ham_back.ppm");
+        ASSERT_EQ(std::system(("ppmtoilbm " + std::string(flags) + " '" + ppm + "' > '" + iff + "' 2>/dev/null").c_str()),
+                  0);
+        ASSERT_EQ(std::system(("ilbmtoppm '" + iff + "' > '" + back + "' 2>/dev/null").c_str()), 0);
+        CFileFormat reg;
+        Slot slot;
+        ASSERT_EQ(reg.Load(slot.in(), iff), fmt::kOk) << flags;
+        fmttest::ExpectLikeMagick(slot.get(), back, flags);
+    }
+}

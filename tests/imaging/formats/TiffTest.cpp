@@ -164,3 +164,46 @@ TEST(TiffRead, UndecodableFilesFail) {
         EXPECT_EQ(fmttest::LoadPath(path, slot.in()), c.rc) << c.name;
     }
 }
+
+// Associated alpha comes out as straight colours, unassociated alpha as stored;
+// ImageMagick reads both the same way.
+TEST(TiffRead, AlphaIsStraightLikeImageMagick) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string src = TempPath("alpha.png");
+    fmttest::Run("convert -size 17x9 gradient:khaki-purple -swirl 100 \\( -size 17x9 gradient:white-black -rotate 90 "
+                 "-resize 17x9! \\) -alpha off -compose CopyOpacity -composite '" + src + "'");
+    for (const char* kind : {"associated", "unassociated"}) {
+        const std::string path = TempPath(std::string(kind) + ".tif");
+        fmttest::Run("convert '" + src + "' -define tiff:alpha=" + kind + " -compress None '" + path + "'");
+        Slot slot;
+        ASSERT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kOk) << kind;
+        int w = 0, h = 0;
+        const auto want = fmttest::MagickPixels(path, &w, &h);
+        ASSERT_EQ(slot->width, w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgba e = want[static_cast<size_t>(y * w + x)], g = At(slot.get(), x, y);
+                EXPECT_LE(std::abs(g.a - e.a), 1) << kind << " " << x << "," << y;
+                // Premultiplied 8-bit storage keeps about 255 / alpha steps of a colour.
+                const bool stored = std::string(kind) == "unassociated";
+                const int tolerance = stored ? 1 : e.a >= 32 ? 2 + 128 / e.a : 255;  // ImageMagick rounds by 1
+                EXPECT_LE(std::abs(g.r - e.r), tolerance) << kind << " " << x << "," << y << " " << g << " " << e;
+                EXPECT_LE(std::abs(g.g - e.g), tolerance) << kind << " " << x << "," << y;
+                EXPECT_LE(std::abs(g.b - e.b), tolerance) << kind << " " << x << "," << y;
+            }
+    }
+}
+
+// 16000 x 16000 pixels declared over six bytes of data: refused before the raster is made.
+TEST(TiffRead, DeclaredPixelsTheDataCannotHoldAreRefused) {
+    auto file = TinyTiff({});
+    for (size_t entry : {0u, 1u}) {  // width and height, both SHORT values
+        file[8 + 2 + 12 * entry + 8] = 0x80;
+        file[8 + 2 + 12 * entry + 9] = 0x3E;
+    }
+    const std::string path = TempPath("huge.tif");
+    fmttest::WriteBytes(path, file);
+    Slot slot;
+    EXPECT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kDecodeFailed);
+    EXPECT_EQ(slot.get(), nullptr);
+}
