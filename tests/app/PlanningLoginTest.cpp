@@ -153,7 +153,9 @@ TEST_F(PlanningLoginTest, EmptyStoredForms) {
     auto m = MakeMain();
     // As delivered, and with NULL fields: no login is ever asked, and no answer matches.
     for (const char* update : {"", "UPDATE tblPrivacy SET Utente = NULL, Pass = NULL, Risposta = NULL;"}) {
-        if (*update) ASSERT_EQ(Sqlite(Db(), update), "");
+        if (*update) {
+            ASSERT_EQ(Sqlite(Db(), update), "");
+        }
         EXPECT_EQ(m->PlanningLoginRequired(0), 0);
         EXPECT_EQ(m->PlanningLoginRequired(1), 0);
         EXPECT_EQ(m->PlanningCheckAnswer(""), 0);
