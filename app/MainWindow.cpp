@@ -276,6 +276,7 @@ void TfrmMain::BuildMenus() {
 
 void TfrmMain::FormCreate() {
     PlanningOpenDatabase();  // a missing or locked file leaves the planner without one, silently
+    PlanningResetLogin();
     treeViewThumb_ = std::make_unique<CTreeViewThumb>();
     g_TreeViewThumb = treeViewThumb_.get();
     g_TreeViewThumb->SetExtensions({".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
@@ -740,6 +741,7 @@ void TfrmMain::ApplyLanguage() {
     }
     frameTopMain->ApplyLanguage(*lang, viewMode);
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
+    if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();

@@ -222,6 +222,23 @@ public:
     s_PlanningData planningData;
     s_PlanningRecord planningJob;
 
+    // ---- planner login (PlanningLogin.cpp) ----------------------------------------------
+    // Row 1 of tblPrivacy into the login data; nothing without a database or the row.
+    void PlanningLoadPrivacy();
+    // The loaded user name and question: the only login values handed out.
+    const std::string& PlanningUser() const { return planningSecurity_.user; }
+    const std::string& PlanningQuestion() const { return planningSecurity_.question; }
+    // 1 when the typed texts match the stored row (the user name case-sensitively), else 0.
+    int PlanningCheckLogin(const std::string& user, const std::string& password);
+    int PlanningCheckAnswer(const std::string& answer);
+    void PlanningSetPassword(const std::string& user, const std::string& password, const std::string& repeated,
+                             const std::string& question, const std::string& answer);
+    // 1 when the login dialog must be shown; force 0 lets a login of the last hour stand.
+    int PlanningLoginRequired(int force);
+    void PlanningStampLogin();
+    // Puts the last login at a date long past (program start), so the first use asks.
+    void PlanningResetLogin();
+
     // ---- state -------------------------------------------------------------------------
     std::string documentPath;
     std::string designPath;
@@ -323,4 +340,6 @@ private:
     std::set<std::string> foundAtStart_;  // entries of tmp/ and design/ that were there before us
     int instanceLock_ = -1;
     CPlanningDatabase planningDb_;
+    s_PlanningSecurityData planningSecurity_;
+    int64_t planningLastLogin_ = 0;  // clock seconds of the last login
 };

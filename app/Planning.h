@@ -1,11 +1,7 @@
 #pragma once
 // Planner login and payment alarms.
 #include "app/FormBase.h"
-
-class TfrmPlanningPass : public TForm {
-public:
-    using TForm::TForm;
-};
+#include "app/PlanningPass.h"
 
 class TfrmAllarm : public TForm {
 public:

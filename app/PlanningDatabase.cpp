@@ -323,3 +323,32 @@ int CPlanningDatabase::QueryAlarms(const s_PlanningDate& today, std::vector<s_Pl
     }
     return rows.empty() ? 0 : 1;
 }
+
+// ---- login row --------------------------------------------------------------------
+
+int CPlanningDatabase::ReadPrivacy(s_PlanningSecurityData& data) {
+    if (!db_) return 0;
+    Statement st(db_, "SELECT * FROM tblPrivacy WHERE ID = 1");
+    if (!st.Step()) return 0;
+    s_PlanningSecurityData row = data;
+    for (int c = 0; c < st.Columns(); ++c) {
+        const std::string_view name = st.Name(c);
+        if (name == "Utente") row.user = st.Text(c);
+        else if (name == "Pass") row.password = st.Text(c);
+        else if (name == "Domanda") row.question = st.Text(c);
+        else if (name == "Risposta") row.answer = st.Text(c);
+    }
+    data = std::move(row);
+    return 1;
+}
+
+int CPlanningDatabase::WritePrivacy(const s_PlanningSecurityData& data) {
+    if (!db_) return 0;
+    Statement st(db_, "UPDATE tblPrivacy SET Utente = ?1, Pass = ?2, Domanda = ?3, Risposta = ?4 WHERE ID = 1");
+    st.Bind(1, std::string_view(data.user));
+    st.Bind(2, std::string_view(data.password));
+    st.Bind(3, std::string_view(data.question));
+    st.Bind(4, std::string_view(data.answer));
+    st.Run();
+    return 1;
+}

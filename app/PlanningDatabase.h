@@ -73,6 +73,15 @@ struct s_PlanningAlarm {
     std::string kind, worker;
 };
 
+// Row 1 of tblPrivacy, the planner login. Pass and Risposta hold stored forms
+// (app/PlanningSecret.h), which are never shown or handed out.
+struct s_PlanningSecurityData {
+    std::string user;      // Utente
+    std::string password;  // Pass
+    std::string question;  // Domanda
+    std::string answer;    // Risposta
+};
+
 // A statement that failed on an open database; what() is SQLite's text.
 class PlanningError : public std::runtime_error {
 public:
@@ -130,6 +139,11 @@ public:
     // Announced, unpaid payments from 7 days before to 7 days after `today`,
     // earliest first. 1 when a row was found.
     int QueryAlarms(const s_PlanningDate& today, std::vector<s_PlanningAlarm>& rows);
+    // Row 1 of tblPrivacy into *data (a NULL field reads empty); 1 when found,
+    // 0 without the row or a database (*data is then untouched).
+    int ReadPrivacy(s_PlanningSecurityData& data);
+    // Rewrites the four columns of row 1 (the row is never inserted); 0 without a database.
+    int WritePrivacy(const s_PlanningSecurityData& data);
 
 private:
     int WriteJob(const char* sql, int id, const s_PlanningJob& job);
