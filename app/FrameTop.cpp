@@ -104,6 +104,7 @@ void TframeTop::BuildMenus() {
 
     popmnuTools = new QMenu(this);
     popmnuTools_PosterMaker = popmnuTools->addAction("Poster maker");
+    connect(popmnuTools_PosterMaker, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuTools_PosterClick(); });
 
     popmnuShare = new QMenu(this);
     popmnuShareEmail = popmnuShare->addMenu("E-mail");

@@ -30,6 +30,7 @@ class TframeRight;
 class TframeTop;
 class TframeRightDesign;
 class TMainTwain;
+class CPosterSender;
 class CTreeViewThumb;
 class TfrmSplash;
 class TfrmFiltriOption;
@@ -166,6 +167,8 @@ public:
     void mnuShare_EmailNormClick();
     void mnuShare_EmailSmallClick();
     void mnuShare_ClipboardClick();
+    // The image to the poster program; the hand-over goes on after the return.
+    void mnuTools_PosterClick();
 
     // ---- configuration files --------------------------------------------------------
     int LoadConfig();
@@ -269,6 +272,9 @@ public:
     QAction* mnuLayer_TransformSuspend = nullptr;
     QAction* mnuLayer_TransformReset = nullptr;
     std::array<QAction*, 4> mnuOptionUnitaMisura{};
+    QMenu* mnuTools = nullptr;
+    QAction* mnuTools_Poster = nullptr;
+    CPosterSender* posterSender = nullptr;  // made by the first poster command
     QMenu* mnuShare = nullptr;
     QMenu* mnuShare_Email = nullptr;
     QAction* mnuShare_EmailOrig = nullptr;

@@ -1,8 +1,10 @@
-// The share menu: the image as an e-mail attachment and on the clipboard.
+// The tools and share menus: the image to the poster program, as an e-mail
+// attachment and on the clipboard.
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/PosterSender.h"
 #include "app/SendFileTo.h"
 #include "platform/ProgramFolder.h"
 
@@ -19,8 +22,8 @@ namespace {
 
 int StatusOf(void* result) { return result ? *static_cast<int*>(result) : -1; }
 
-// The absolute path of a file the program hands out.
-std::string SharePath(const char* relative) {
+// The absolute path of a file beside the program.
+std::string AbsoluteProgramPath(const char* relative) {
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(platform::ProgramPath(relative), ec);
     return (ec ? platform::ProgramPath(relative) : path).lexically_normal().string();
@@ -31,6 +34,13 @@ void ShowMessage(const char* text) { Dialogs().Message(text, "Mirelo Art", platf
 }  // namespace
 
 void TfrmMain::BuildShareMenus(QMenuBar* bar) {
+    mnuTools = bar->addMenu(tr("&Tools"));
+    mnuTools->menuAction()->setObjectName("mnuTools");
+    Caption(mnuTools->menuAction(), 6);
+    mnuTools_Poster = mnuTools->addAction(tr("Poster Maker..."), this, [this] { mnuTools_PosterClick(); });
+    mnuTools_Poster->setObjectName("mnuTools_Poster");
+    Caption(mnuTools_Poster, 450);
+
     mnuShare = bar->addMenu(tr("&Share"));
     mnuShare->menuAction()->setObjectName("mnuShare");
     Caption(mnuShare->menuAction(), 7);
@@ -59,9 +69,23 @@ void TfrmMain::BuildShareMenus(QMenuBar* bar) {
     Caption(mnuShare_Clipboard, 1110);
 }
 
+void TfrmMain::mnuTools_PosterClick() {
+    if (!posterSender) {
+        CPosterSender::Steps steps;
+        steps.saveImage = [this](const std::string& path) {
+            std::string target = path;
+            return StatusOf(Send(0x6, "commandSaveImage", target.data()));
+        };
+        steps.notFound = [this] { ShowLanguageMessage(1150, "mnuTools_PosterClick"); };
+        posterSender = new CPosterSender(std::move(steps), AbsoluteProgramPath("MireloPosterMaker"),
+                                         AbsoluteProgramPath("share/poster.bmp"), this);
+    }
+    posterSender->Start();
+}
+
 void TfrmMain::MailImage(int maxWidth, int maxHeight) {
     try {
-        std::string path = SharePath("share/share.jpg");
+        std::string path = AbsoluteProgramPath("share/share.jpg");
         void* result = maxWidth > 0 ? Send(0x9, "commandSaveImageResized", path.data(), &maxWidth, &maxHeight)
                                     : Send(0x6, "commandSaveImage", path.data());
         if (StatusOf(result) != 1) return;
@@ -79,7 +103,7 @@ void TfrmMain::mnuShare_EmailNormClick() { MailImage(1024, 768); }
 void TfrmMain::mnuShare_EmailSmallClick() { MailImage(800, 600); }
 
 void TfrmMain::mnuShare_ClipboardClick() {
-    std::string path = SharePath("share/share.bmp");
+    std::string path = AbsoluteProgramPath("share/share.bmp");
     if (StatusOf(Send(0x6, "commandSaveImage", path.data())) != 1) return;
     try {
         QImage image;
