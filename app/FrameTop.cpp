@@ -104,6 +104,7 @@ void TframeTop::BuildMenus() {
 
     popmnuTools = new QMenu(this);
     popmnuTools_PosterMaker = popmnuTools->addAction("Poster maker");
+    connect(popmnuTools_PosterMaker, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuTools_PosterClick(); });
 
     popmnuShare = new QMenu(this);
     popmnuShareEmail = popmnuShare->addMenu("E-mail");
@@ -112,6 +113,13 @@ void TframeTop::BuildMenus() {
     popmnuShareEmail_Norm = popmnuShareEmail->addAction("1024 x 768");
     popmnuShareEmail_Small = popmnuShareEmail->addAction("800 x 600");
     popmnuShareClipboard = popmnuShare->addAction("Clipboard");  // runs no command
+    const std::pair<QAction*, void (TfrmMain::*)()> mails[] = {
+        {popmnuShareEmail_Orig, &TfrmMain::mnuShare_EmailOrigClick},
+        {popmnuShareEmail_Big, &TfrmMain::mnuShare_EmailBigClick},
+        {popmnuShareEmail_Norm, &TfrmMain::mnuShare_EmailNormClick},
+        {popmnuShareEmail_Small, &TfrmMain::mnuShare_EmailSmallClick}};
+    for (const auto& [action, handler] : mails)
+        connect(action, &QAction::triggered, this, [this, h = handler] { if (TfrmMain* m = Main()) (m->*h)(); });
 
     popmenuImportLayer = new QMenu(this);
     popmenuLayerImport = popmenuImportLayer->addAction("Insert an image as a layer...");

@@ -255,6 +255,7 @@ void TfrmMain::BuildMenus() {
     for (int tag : {10, 25, 33, 50, 66, 75, 100, 150, 200, 300})
         view->addAction(QString("%1%").arg(tag), this, [this, tag] { mnuZoomPercentoClick(tag); });
     Caption(view->addAction(tr("Pan"), this, [this] { mnuPanClick(); }), 155);
+    BuildShareMenus(bar);
     QMenu* options = bar->addMenu(tr("&Options"));
     Caption(options->menuAction(), 9);
     QMenu* units = options->addMenu(tr("Unit of measure"));

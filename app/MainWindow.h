@@ -21,6 +21,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QScrollBar;
 class QProgressBar;
 class TMyTrackBarMac;
@@ -29,6 +30,7 @@ class TframeRight;
 class TframeTop;
 class TframeRightDesign;
 class TMainTwain;
+class CPosterSender;
 class CTreeViewThumb;
 class TfrmSplash;
 class TfrmFiltriOption;
@@ -159,6 +161,15 @@ public:
     void mnuLayer_CollapseVisibleClick();
     void mnuLayer_CollapseAllClick();
 
+    // ---- share menu (ShareCommands.cpp) ------------------------------------------------
+    void mnuShare_EmailOrigClick();
+    void mnuShare_EmailBigClick();
+    void mnuShare_EmailNormClick();
+    void mnuShare_EmailSmallClick();
+    void mnuShare_ClipboardClick();
+    // The image to the poster program; the hand-over goes on after the return.
+    void mnuTools_PosterClick();
+
     // ---- configuration files --------------------------------------------------------
     int LoadConfig();
     void SaveConfig();
@@ -278,6 +289,16 @@ public:
     QAction* mnuLayer_TransformSuspend = nullptr;
     QAction* mnuLayer_TransformReset = nullptr;
     std::array<QAction*, 4> mnuOptionUnitaMisura{};
+    QMenu* mnuTools = nullptr;
+    QAction* mnuTools_Poster = nullptr;
+    CPosterSender* posterSender = nullptr;  // made by the first poster command
+    QMenu* mnuShare = nullptr;
+    QMenu* mnuShare_Email = nullptr;
+    QAction* mnuShare_EmailOrig = nullptr;
+    QAction* mnuShare_EmailBig = nullptr;
+    QAction* mnuShare_EmailNorm = nullptr;
+    QAction* mnuShare_EmailSmall = nullptr;
+    QAction* mnuShare_Clipboard = nullptr;
     QTimer timerMainTimer;
     QTimer timerMainEvent;
     std::unique_ptr<TMainTwain> scanner;
@@ -305,6 +326,9 @@ private:
     void BuildComponents();
     void BuildMenus();
     void BuildFilterMenu();
+    void BuildShareMenus(QMenuBar* bar);
+    // Saves share/share.jpg (full size without bounds) and hands it to the mail client.
+    void MailImage(int maxWidth, int maxHeight);
     void ApplyFilterSectionCaptions();
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
