@@ -43,7 +43,7 @@
 #include "app/QtHooks.h"
 #include "app/Splash.h"
 #include "app/Stampa.h"
-#include "app/TreeViewThumb.h"
+#include "services/TreeViewThumb.h"
 #include "app/Update.h"
 #include "controls/ControlCommon.h"
 #include "controls/Mytrackbarmac.h"
@@ -278,7 +278,7 @@ void TfrmMain::FormCreate() {
     PlanningOpenDatabase();  // a missing or locked file leaves the planner without one, silently
     treeViewThumb_ = std::make_unique<CTreeViewThumb>();
     g_TreeViewThumb = treeViewThumb_.get();
-    g_TreeViewThumb->SetExtensions({".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
+    g_TreeViewThumb->SetFilters(std::vector<std::string>{".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
     g_TreeViewThumb->SetBackground(207, 207, 207);
     SetBackground(this, 0xA0A0A0);
     for (QWidget* w : std::initializer_list<QWidget*>{frameRightMain, frameRightMainDesign, frameTopMain, frameLeftMain})
