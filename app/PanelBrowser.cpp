@@ -80,6 +80,10 @@ TpanelBrowser::TpanelBrowser(QWidget* parent)
       treeviewDrive(new QTreeWidget),
       splitterLeft(new QSplitter(Qt::Horizontal, this)),
       listviewIcon(new QListWidget) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Vcl(0xA0A0A0));
+    setPalette(pal);
+    setAutoFillBackground(true);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(5, 5, 5, 5);
     tbDimPreview->setRange(0, 4);
