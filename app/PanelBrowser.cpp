@@ -31,6 +31,7 @@ TViewButton::TViewButton(QWidget* parent, int tag, const QImage& icon) : QToolBu
     setAutoExclusive(true);
     setFixedSize(124, 30);
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
     QFont f = font();
     f.setBold(true);
     setFont(f);
@@ -54,7 +55,16 @@ void TViewButton::paintEvent(QPaintEvent* event) {
     p.drawLine(w - 2, 4, w - 2, h - 4);
 }
 
-TtoolbarMain::TtoolbarMain(QWidget* parent) : QWidget(parent) {}
+void TViewButton::mouseMoveEvent(QMouseEvent* event) {
+    QToolButton::mouseMoveEvent(event);
+    if (auto* bar = dynamic_cast<TtoolbarMain*>(parentWidget()); bar && bar->mouseMoved) bar->mouseMoved();
+}
+
+TtoolbarMain::TtoolbarMain(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void TtoolbarMain::mouseMoveEvent(QMouseEvent*) {
+    if (mouseMoved) mouseMoved();
+}
 
 void TtoolbarMain::resizeEvent(QResizeEvent*) {
     int x = 0;

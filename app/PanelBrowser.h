@@ -33,6 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 // The view-mode tool bar: buttons of 124 x 30 side by side.
@@ -42,9 +43,11 @@ public:
     std::vector<TViewButton*> buttons;  // toolbutBrowser ... toolbutPagine, by Tag
     int tag = 0;                        // the view mode
     std::function<void()> resized;
+    std::function<void()> mouseMoved;   // over the bar or a button
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 class TpanelTop : public QWidget {

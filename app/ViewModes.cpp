@@ -80,6 +80,8 @@ void TfrmMain::BuildViewComponents(QWidget* central) {
     }
     panelTop->resized = [this] { panelTopResize(); };
     toolbarMain->resized = [this] { toolbarMainResize(); };
+    // The strip's lit button goes out when the pointer moves on to the view-mode bar.
+    toolbarMain->mouseMoved = [this] { frameTopMain->imgTopMouseMove(); };
 
     panelBrowser = new TpanelBrowser(scrollboxMain);
     panelMastro = new QWidget(scrollboxMain);

@@ -299,3 +299,25 @@ TEST(ViewLayout, PanelTopPlaces) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(Browser, PointerOnTheViewBarPutsTheStripLightOut) {
+    TframeTop& top = *m->frameTopMain;
+    for (QImage& picture : top.pictures) {
+        picture = QImage(1087, 46, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+    }
+    top.SetViewMode(0);
+    top.shapeMouseMove(3);
+    ASSERT_EQ(top.litShape, 3);
+    QWidget* button = m->toolbarMain->buttons[1];
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(button, &move);
+    EXPECT_EQ(top.litShape, -1);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -92,7 +92,6 @@ TEST_F(BrowserSession, ListsAFolderAndOpensAPicture) {
     Settle();
     SaveScreenshot(m.grab().toImage(), "browser.png");
 
-    const QString title = m.windowTitle();
     ClickCentre(list, list->visualItemRect(list->item(3)));
     Settle();
     ASSERT_EQ(g_Engine->HasDocument(), 1);
@@ -102,7 +101,6 @@ TEST_F(BrowserSession, ListsAFolderAndOpensAPicture) {
     EXPECT_FALSE(m.panelBrowser->isVisible());
     EXPECT_TRUE(m.documentPath.empty());
     EXPECT_EQ(m.windowTitle().toStdString().find("forest"), std::string::npos);
-    (void)title;
 }
 
 }  // namespace
