@@ -234,6 +234,8 @@ void TfrmMain::scrollbarMainScroll() {
 }
 
 void TfrmMain::FormResize() {
+    layoutWindowSize_ = size();
+    FormPaint();
     UpdateStatusLine();
     viewWidth = imgMain->Width();
     viewHeight = imgMain->Height();

@@ -39,11 +39,12 @@
 #include "app/MainTwain.h"
 #include "app/Nuovo.h"
 #include "app/Options.h"
+#include "app/PanelBrowser.h"
 #include "app/Planning.h"
 #include "app/QtHooks.h"
 #include "app/Splash.h"
 #include "app/Stampa.h"
-#include "app/TreeViewThumb.h"
+#include "services/TreeViewThumb.h"
 #include "app/Update.h"
 #include "controls/ControlCommon.h"
 #include "controls/Mytrackbarmac.h"
@@ -167,7 +168,8 @@ void TfrmMain::BuildComponents() {
     frameRightMainDesign->hide();
     frameLeftMain->setFixedWidth(190);
     frameRightMain->setFixedWidth(321);
-    auto* scrollbox = new QWidget(central);
+    scrollboxMain = new QWidget(central);
+    auto* scrollbox = scrollboxMain;
     auto* sg = new QGridLayout(scrollbox);
     sg->setContentsMargins(0, 0, 0, 0);
     sg->setSpacing(0);
@@ -184,17 +186,23 @@ void TfrmMain::BuildComponents() {
     tbZoom->SetDProperty(TMyTrackBarMac::idMax, kZoomSteps - 1);
     tbZoom->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
     tbZoom->setFixedHeight(28);
+    BuildViewComponents(central);
     grid->addWidget(frameTopMain, 0, 0, 1, 3);
     grid->addWidget(frameLeftMain, 1, 0, 2, 1);
-    grid->addWidget(scrollbox, 1, 1);
-    grid->addWidget(tbZoom, 2, 1);
+    grid->addWidget(panelTop, 1, 1);
+    grid->addWidget(scrollbox, 2, 1);
     grid->addWidget(frameRightMain, 1, 2, 2, 1);
     grid->addWidget(frameRightMainDesign, 1, 2, 2, 1);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
     setCentralWidget(central);
 
-    imgMain->resized = [this] { FormResize(); };
+    // The window's resize runs FormResize; a change of the scroll box alone
+    // (a side panel shown or hidden) is the scroll box's own.
+    imgMain->resized = [this] {
+        if (isVisible() && size() == layoutWindowSize_) scrollboxMainResize();
+        else FormResize();
+    };
     connect(scrollbarMainH, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(scrollbarMainV, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(tbZoom, &TMyTrackBarMac::changed, this, [this] { tbZoomChange(); });
@@ -280,7 +288,7 @@ void TfrmMain::FormCreate() {
     PlanningResetLogin();
     treeViewThumb_ = std::make_unique<CTreeViewThumb>();
     g_TreeViewThumb = treeViewThumb_.get();
-    g_TreeViewThumb->SetExtensions({".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
+    g_TreeViewThumb->SetFilters(std::vector<std::string>{".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
     g_TreeViewThumb->SetBackground(207, 207, 207);
     SetBackground(this, 0xA0A0A0);
     for (QWidget* w : std::initializer_list<QWidget*>{frameRightMain, frameRightMainDesign, frameTopMain, frameLeftMain})
@@ -313,6 +321,7 @@ void TfrmMain::LoadArtwork() {
     frameTopMain->SetViewMode(viewMode);
     frameRightMain->toolPictures[0] = load("gfx/tool_s.bmp");
     frameRightMain->toolPictures[1] = load("gfx/tool_a.bmp");
+    LoadViewArtwork();
 }
 
 void TfrmMain::FormShow() {
@@ -701,21 +710,6 @@ void TfrmMain::SetBrushImage(const QImage&) {
 void TfrmMain::SetSelectionRatio(double widthFactor, double heightFactor) {
     selectionRatio[0] = widthFactor;
     selectionRatio[1] = heightFactor;
-}
-
-void TfrmMain::ShowDrawingView() {
-    toolbutClick(1);
-    // The filter thumbnails show the layer now current.
-    frameRightMain->butAggiornaClick(nullptr);
-}
-
-void TfrmMain::toolbutClick(int mode) {
-    viewMode = mode;
-    frameTopMain->SetViewMode(mode);
-    if (engine_) frameTopMain->ApplyLanguage(*engine_->GetLanguage(), mode);
-    frameRightMainDesign->setVisible(mode == 5);
-    frameRightMain->setVisible(mode != 5);
-    frameRightMain->SetToolMode(mode);
 }
 
 void TfrmMain::mnuLinguaIngleseClick() {

@@ -32,6 +32,10 @@ class TframeRightDesign;
 class TMainTwain;
 class CPosterSender;
 class CTreeViewThumb;
+class TpanelBrowser;
+class TpanelTop;
+class TtoolbarMain;
+class TClickLabel;
 class TfrmSplash;
 class TfrmFiltriOption;
 class TfrmWizard;
@@ -194,7 +198,28 @@ public:
     void ShowDrawingView();
     // In the drawing view without a document, asks for a new project.
     void EnsureProject();
+    // Switches to a view (0 browser, 1 drawing, 4 planner, 5 design pages); -1 only hides the view panels.
     void toolbutClick(int viewMode);
+
+    // ---- window layout and the file browser (ViewModes.cpp) ----------------------------
+    void scrollboxMainResize();
+    void panelTopResize();
+    void toolbarMainResize();
+    bool splitterLeftCanResize();
+    void splitterLeftMoved();
+    void FormPaint();
+    void treeviewDriveClick();
+    void treeviewDriveExpanding(int expandedNode);
+    void listviewIconClick();
+    void tbDimPreviewMouseDown();
+    void tbDimPreviewMouseUp();
+    QWidget* scrollboxMain = nullptr;
+    TpanelTop* panelTop = nullptr;
+    TtoolbarMain* toolbarMain = nullptr;
+    std::array<TClickLabel*, 5> zoomPictures{};  // imgZoomIn, imgZoomOut, imgZoom100, imgZoomFit, imgPan
+    TpanelBrowser* panelBrowser = nullptr;
+    QWidget* panelMastro = nullptr;
+    QWidget* pannelPlanning = nullptr;
     void mnuLinguaIngleseClick();
     void mnuLinguaItalianoClick();
     void ApplyLanguage();
@@ -324,6 +349,9 @@ protected:
 
 private:
     void BuildComponents();
+    void BuildViewComponents(QWidget* central);
+    void LoadViewArtwork();
+    void ShowZoomControls(bool on);
     void BuildMenus();
     void BuildFilterMenu();
     void BuildShareMenus(QMenuBar* bar);
@@ -366,4 +394,5 @@ private:
     CPlanningDatabase planningDb_;
     s_PlanningSecurityData planningSecurity_;
     int64_t planningLastLogin_ = 0;  // clock seconds of the last login
+    QSize layoutWindowSize_;  // the window size at the last FormResize
 };

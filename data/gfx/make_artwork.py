@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the window artwork of gfx/ (top strip and tool panel pictures, BMP)
-and the canvas cursors of gfx/cursors/ (PNG with alpha)."""
+the canvas cursors of gfx/cursors/, the 24 x 24 view-mode icons of gfx/views/ and
+the 16 x 16 zoom pictures of gfx/zoom/ (PNG with alpha)."""
 import math
 import os
 import struct
@@ -174,6 +175,59 @@ def cursor(kind):
     return pixel
 
 
+# View-mode buttons by Tag: browser, drawing, tools, share, planner, design pages.
+VIEW_ICONS = ["browser", "drawing", "tools", "share", "planner", "pages"]
+ZOOM_PICTURES = ["zoom_in", "zoom_out", "zoom_100", "zoom_fit", "pan"]
+
+
+def view_icon(kind):
+    """White line pictures on a clear ground, 24 x 24."""
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        on = False
+        if kind == "browser":  # a folder with two picture tiles
+            on = _frame(px, py, 3, 7, 21, 19) or _box(px, py, 3, 5, 10, 7) or _box(px, py, 6, 10, 11, 16) \
+                or _box(px, py, 13, 10, 18, 16)
+        elif kind == "drawing":  # a brush over a stroke
+            on = _seg(px, py, 18, 3, 9, 14, 2.2) or _ring(px, py, 7, 16, 2.5) or _seg(px, py, 3, 21, 21, 21, 1.2)
+        elif kind == "tools":  # a spanner
+            on = _ring(px, py, 8, 8, 4) or _seg(px, py, 11, 11, 20, 20, 2.0)
+        elif kind == "share":  # three linked dots
+            on = _ring(px, py, 6, 12, 2.5) or _ring(px, py, 18, 6, 2.5) or _ring(px, py, 18, 18, 2.5) \
+                or _seg(px, py, 8, 11, 16, 7) or _seg(px, py, 8, 13, 16, 17)
+        elif kind == "planner":  # a calendar page
+            on = _frame(px, py, 3, 5, 21, 21) or _box(px, py, 3, 5, 21, 9) or _box(px, py, 7, 2, 9, 6) \
+                or _box(px, py, 15, 2, 17, 6) or any(_box(px, py, 6 + 5 * i, 12, 8 + 5 * i, 14) for i in range(3))
+        elif kind == "pages":  # two facing pages
+            on = _frame(px, py, 2, 4, 12, 20) or _frame(px, py, 12, 4, 22, 20) or _seg(px, py, 5, 9, 9, 9, 1) \
+                or _seg(px, py, 15, 9, 19, 9, 1) or _seg(px, py, 5, 13, 9, 13, 1) or _seg(px, py, 15, 13, 19, 13, 1)
+        return (255, 255, 255, 255) if on else (0, 0, 0, 0)
+    return pixel
+
+
+def zoom_picture(kind):
+    """Dark pictures on a clear ground, 16 x 16."""
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        lens = _ring(px, py, 7, 7, 4.5, 1.3) or _seg(px, py, 10.5, 10.5, 14.5, 14.5, 1.8)
+        on = False
+        if kind == "zoom_in":
+            on = lens or _seg(px, py, 5, 7, 9, 7, 0.8) or _seg(px, py, 7, 5, 7, 9, 0.8)
+        elif kind == "zoom_out":
+            on = lens or _seg(px, py, 5, 7, 9, 7, 0.8)
+        elif kind == "zoom_100":  # "1:1"
+            on = _seg(px, py, 4, 3, 4, 13, 0.8) or _seg(px, py, 12, 3, 12, 13, 0.8) \
+                or _box(px, py, 7.5, 5, 8.5, 6) or _box(px, py, 7.5, 10, 8.5, 11)
+        elif kind == "zoom_fit":  # four corners
+            on = any(_seg(px, py, ax, ay, bx, by, 0.8) for ax, ay, bx, by in (
+                (2, 2, 6, 2), (2, 2, 2, 6), (14, 2, 10, 2), (14, 2, 14, 6),
+                (2, 14, 6, 14), (2, 14, 2, 10), (14, 14, 10, 14), (14, 14, 14, 10)))
+        elif kind == "pan":  # an open hand
+            on = math.hypot(px - 8, py - 10.5) < 3.6 or any(abs(px - f) < 0.8 and 2.5 < py < 9 for f in (5, 7, 9, 11))
+        return (40, 40, 40, 255) if on else (0, 0, 0, 0)
+    return pixel
+
+
 def main(out):
     gfx = os.path.join(out, "gfx")
     os.makedirs(os.path.join(gfx, "cursors"), exist_ok=True)
@@ -184,6 +238,12 @@ def main(out):
     write_bmp(os.path.join(gfx, "tool_a.bmp"), 200, 32, strip(True, (220, 220, 220)))
     for kind in ("SUCCHINO", "MANOAPERTA", "RUOTA", "MOVE"):
         write_png(os.path.join(gfx, "cursors", kind + ".png"), 32, 32, cursor(kind))
+    os.makedirs(os.path.join(gfx, "views"), exist_ok=True)
+    os.makedirs(os.path.join(gfx, "zoom"), exist_ok=True)
+    for kind in VIEW_ICONS:
+        write_png(os.path.join(gfx, "views", kind + ".png"), 24, 24, view_icon(kind))
+    for kind in ZOOM_PICTURES:
+        write_png(os.path.join(gfx, "zoom", kind + ".png"), 16, 16, zoom_picture(kind))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ class CSurfaceData;
 struct FormatLoadArgs {
     void* extra = nullptr;                // kind-specific: size pair, camera information block
     const s_RAWOption* options = nullptr;
-    int thumbnail = 0;
+    int thumbnail = 0;                    // non-zero: a preview will do; above 1, its longest edge
 };
 
 class CFormatCodec {

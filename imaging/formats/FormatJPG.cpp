@@ -1,5 +1,6 @@
 #include "imaging/formats/FormatJPG.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -101,7 +102,7 @@ void TermDest(j_compress_ptr c) {
 // The decoding loop, kept free of objects with destructors so that the
 // library's error jump can leave it at any point.
 FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** slot, CProgressBar& progress,
-                            uint64_t available) {
+                            uint64_t available, int minEdge) {
     if (setjmp(err.jump)) return fmt::kDecodeFailed;
     jpeg_read_header(c, TRUE);
     // Huffman coding spends at least about a bit on every 8 x 8 block: data that
@@ -110,6 +111,17 @@ FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** sl
     if (!c->arith_code && available * 16 < blocks) return fmt::kDecodeFailed;
     // Bound the output before the library allocates anything for it.
     if (static_cast<uint64_t>(c->image_width) * c->image_height > fmt::kMaxImagePixels) return fmt::kNoMemory;
+    // A thumbnail decodes at the smallest DCT scale whose longer side still reaches minEdge.
+    if (minEdge > 0) {
+        const JDIMENSION longer = std::max(c->image_width, c->image_height);
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if ((longer + denom - 1) / denom >= static_cast<JDIMENSION>(minEdge)) {
+                c->scale_num = 1;
+                c->scale_denom = denom;
+                break;
+            }
+        }
+    }
     // Three-component output comes out as B, G, R, 255, the surface's own layout.
     if (c->out_color_space == JCS_RGB) c->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(c);
@@ -205,7 +217,7 @@ void CFormat_JPG::SetQuality(int quality) {
     quality_ = static_cast<int16_t>(quality <= 0 ? 80 : (quality > 100 ? 100 : quality));
 }
 
-FileFormatResult CFormat_JPG::Decode(CSurfaceData** slot, CIOManager* stream) {
+FileFormatResult CFormat_JPG::Decode(CSurfaceData** slot, CIOManager* stream, int minEdge) {
     if (!slot || !stream) return fmt::kReadFailed;
     jpeg_decompress_struct c{};
     ErrorMgr err{};
@@ -227,7 +239,7 @@ FileFormatResult CFormat_JPG::Decode(CSurfaceData** slot, CIOManager* stream) {
     c.src = &mgr->src;
     const long size = stream->Size(), at = stream->Tell();
     const uint64_t available = size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
-    const FileFormatResult rc = DecodeCore(&c, err, slot, progress_, available);
+    const FileFormatResult rc = DecodeCore(&c, err, slot, progress_, available, minEdge);
     if (rc != fmt::kOk) progress_.End();
     jpeg_destroy_decompress(&c);
     return rc;
@@ -258,11 +270,11 @@ FileFormatResult CFormat_JPG::Encode(CSurfaceData** slot, CIOManager* stream) {
     return rc;
 }
 
-FileFormatResult CFormat_JPG::LoadFile(CSurfaceData** slot, const std::string& path) {
+FileFormatResult CFormat_JPG::LoadFile(CSurfaceData** slot, const std::string& path, int minEdge) {
     try {
         CIOManagerFile io;
         if (!io.Open(path.c_str(), "rb")) return fmt::kOpenFailed;
-        return Decode(slot, &io);
+        return Decode(slot, &io, minEdge);
     } catch (...) {
         return fmt::kReadFailed;
     }

@@ -19,7 +19,8 @@ public:
     void SetQuality(int quality);
     int16_t GetQuality() const { return quality_; }
 
-    FileFormatResult LoadFile(CSurfaceData** slot, const std::string& path);
+    // minEdge > 0: decoded at a reduced scale whose longer side is still at least minEdge.
+    FileFormatResult LoadFile(CSurfaceData** slot, const std::string& path, int minEdge = 0);
     // The JPEG of `size` bytes at `offset` inside a larger file.
     FileFormatResult LoadFileRange(CSurfaceData** slot, const std::string& path, uint32_t offset, uint32_t size);
     // `size` bytes of an open stream, from `offset` (0: the current position); leaves it past them.
@@ -28,11 +29,12 @@ public:
     // Encodes into a new block of length + 8 bytes, made whatever the result.
     FileFormatResult SaveToMemory(CSurfaceData** slot, std::unique_ptr<uint8_t[]>& block, uint32_t& length);
 
-    FileFormatResult Decode(CSurfaceData** slot, CIOManager* stream);
+    FileFormatResult Decode(CSurfaceData** slot, CIOManager* stream, int minEdge = 0);
     FileFormatResult Encode(CSurfaceData** slot, CIOManager* stream);
 
-    FileFormatResult Load(CSurfaceData** slot, const std::string& path, const FormatLoadArgs&) override {
-        return LoadFile(slot, path);
+    // A thumbnail flag above 1 is the longest edge the thumbnail needs.
+    FileFormatResult Load(CSurfaceData** slot, const std::string& path, const FormatLoadArgs& args) override {
+        return LoadFile(slot, path, args.thumbnail > 1 ? args.thumbnail : 0);
     }
     FileFormatResult Save(CSurfaceData** slot, const std::string& path) override { return SaveFile(slot, path); }
 

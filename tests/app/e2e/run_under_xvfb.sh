@@ -48,14 +48,15 @@ INNER
 size=$(xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" | tail -n 1)
 read -r width height <<<"$size"
 # The window is the program's main window: a usable size, a picture with detail
-# (menu bar, canvas, panels) and the canvas grey of an empty document.
+# (menu bar, panels) and its start view, the file browser, with the white of its
+# folder tree and thumbnail list.
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "window $width x $height"; exit 1; }
 shown=$(identify -format '%w %h' "$work/window.png")
 [ "$shown" = "$width $height" ] || { echo "grab $shown, window $width x $height"; exit 1; }
 spread=$(convert "$work/window.png" -colorspace gray -format '%[fx:standard_deviation*255]' info:)
 awk -v s="$spread" 'BEGIN { exit !(s > 4) }' || { echo "flat window (deviation $spread)"; exit 1; }
-grey=$(convert "$work/window.png" -fill black +opaque 'rgb(128,128,128)' -fill white -opaque 'rgb(128,128,128)' \
+white=$(convert "$work/window.png" -fill black +opaque 'rgb(255,255,255)' -fill white -opaque 'rgb(255,255,255)' \
   -format '%[fx:mean]' info:)
-awk -v g="$grey" 'BEGIN { exit !(g > 0.2) }' || { echo "no canvas grey (share $grey)"; exit 1; }
+awk -v g="$white" 'BEGIN { exit !(g > 0.2) }' || { echo "no browser (white share $white)"; exit 1; }
 [ -z "$picture" ] || cp "$work/window.png" "$picture"
 echo "main window $width x $height shown"

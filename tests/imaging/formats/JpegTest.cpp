@@ -225,3 +225,20 @@ TEST(JpegWrite, CmykFilesApplyTheBlackChannel) {
     EXPECT_EQ(p.r, p.g);
     EXPECT_EQ(p.g, p.b);
 }
+
+TEST(JpegRead, ThumbnailFlagDecodesAtAReducedScale) {
+    const std::string path = TempPath("scaled.jpg");
+    fmttest::WriteBytes(path, EncodePattern(1200, 800));
+    const struct {
+        int edge;
+        int width, height;
+    } cases[] = {{0, 1200, 800}, {1, 1200, 800}, {150, 150, 100}, {151, 300, 200}, {600, 600, 400},
+                 {601, 1200, 800}, {5000, 1200, 800}};
+    for (const auto& c : cases) {
+        CFileFormat reg;
+        Slot slot;
+        ASSERT_EQ(reg.Load(slot.in(), path, nullptr, nullptr, c.edge), fmt::kOk) << c.edge;
+        EXPECT_EQ(slot->width, c.width) << c.edge;
+        EXPECT_EQ(slot->height, c.height) << c.edge;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The widgets of the view-mode strip and the file browser: panelTop with the
+// view-mode tool bar and the zoom controls, and panelBrowser with the
+// thumbnail-size slider, the folder tree and the thumbnail list. The browser
+// mirrors CTreeViewThumb; thumbnails are made on a timer, the visible cells
+// first, so a large folder shows at once.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+class CTreeViewThumb;
+class QListWidget;
+class QListWidgetItem;
+class QSlider;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TClickLabel;
+class TMyTrackBarMac;
+struct Bitmap32;
+
+// A view-mode button, painted by the window's custom drawing.
+class TViewButton : public QToolButton {
+public:
+    TViewButton(QWidget* parent, int tag, const QImage& icon);
+    const int tag;
+    QImage icon;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// The view-mode tool bar: buttons of 124 x 30 side by side.
+class TtoolbarMain : public QWidget {
+public:
+    explicit TtoolbarMain(QWidget* parent);
+    std::vector<TViewButton*> buttons;  // toolbutBrowser ... toolbutPagine, by Tag
+    int tag = 0;                        // the view mode
+    std::function<void()> resized;
+    std::function<void()> mouseMoved;   // over the bar or a button
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+class TpanelTop : public QWidget {
+public:
+    explicit TpanelTop(QWidget* parent);
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class TpanelBrowser : public QWidget {
+public:
+    explicit TpanelBrowser(QWidget* parent);
+    ~TpanelBrowser() override;
+
+    QSlider* tbDimPreview;
+    QTreeWidget* treeviewDrive;
+    QSplitter* splitterLeft;
+    QListWidget* listviewIcon;
+    int tbDimPreviewTag = 0;  // the slider position at the press
+    int treeviewDriveTag = 0;  // non-zero while a tree handler runs
+
+    // The slider's mouse press and release (on the handle or the groove).
+    std::function<void()> onDimPress, onDimRelease;
+
+    // Rebuilds the tree from the model, and adds the children the model has for a node.
+    void MirrorTree(const CTreeViewThumb& model);
+    void MirrorChildren(const CTreeViewThumb& model, int node);
+    QTreeWidgetItem* ItemOf(int node) const;
+    int NodeOf(const QTreeWidgetItem* item) const;
+    // Lists the model's current thumbnails and starts making them.
+    void FillThumbnails(CTreeViewThumb& model);
+    // Makes one pending thumbnail, a visible one first; false when none is left.
+    bool MakeNextThumbnail();
+    // Makes every pending thumbnail now.
+    void MakeAllThumbnails();
+    int PendingThumbnails() const;
+    static QImage ToImage(const Bitmap32& bitmap);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddChildItems(const CTreeViewThumb& model, int node, QTreeWidgetItem* item);
+    CTreeViewThumb* model_ = nullptr;
+    std::vector<QTreeWidgetItem*> treeItems_;  // by node
+    std::vector<QListWidgetItem*> listItems_;  // by thumbnail index; null once removed
+    QTimer thumbTimer_;
+};
+
+// The top strip's picture for a width: the strip up to x = 1000, then its part
+// from 1000 to 1100 stretched into tiles.
+QImage TileStrip(const QImage& strip, int width);
