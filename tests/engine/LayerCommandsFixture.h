@@ -72,5 +72,5 @@ protected:
         return v;
     }
     static std::vector<uint8_t> Pixels(s_MireloLayer* l) { return Bytes(l->surface->GetData()); }
-    static const uint8_t* At(s_MireloLayer* l, int x, int y) { return l->surface->GetData()->PixelPtr(x, y); }
+    static uint8_t* At(s_MireloLayer* l, int x, int y) { return l->surface->GetData()->PixelPtr(x, y); }
 };
