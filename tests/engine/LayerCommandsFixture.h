@@ -43,6 +43,7 @@ protected:
         engine.SnapshotLayer(l);
         return l;
     }
+public:
     void Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr) {
         engine.Command(code, name, a1, a2, a3);
     }
@@ -53,6 +54,7 @@ protected:
         engine.RenderProject(1, out, w, h, s_Rect6{0, 0, w, h, w, h}, nullptr, 0, clear);
         return out;
     }
+protected:
     void Undo() { Send(0x40000, "commandUndoDraw"); }
     void Redo() { Send(0x40001, "commandRedoDraw"); }
     void Select(s_MireloLayer* l) { engine.SelectLayer(l); }
