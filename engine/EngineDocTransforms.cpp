@@ -28,8 +28,6 @@ int CreatedSize(int size, int dpi, int workDpi) {
     return Clamped(static_cast<long double>(static_cast<long long>(size) * dpi / workDpi));
 }
 
-}  // namespace
-
 // Keeps the document as it is before (undo) or after (do) the command in the
 // entry the command recorded; without one (a direct call) nothing is kept.
 class DocumentStateScope {
@@ -54,27 +52,24 @@ private:
     tagUndoRedoListDraw* entry_;
 };
 
-void CMireloZUV::Flip() {
-    if (!m_Layers) return;
-    const int cw = GetLayerWidth(), ch = GetLayerHeight();
-    for (s_MireloLayer* l : *m_Layers) {
+// Every unlocked layer upside down (vertical) or mirrored; the previews are
+// centred for the current layer's size.
+void FlipLayers(CMireloZUV& engine, bool vertical) {
+    if (!engine.GetLayers()) return;
+    const int cw = engine.GetLayerWidth(), ch = engine.GetLayerHeight();
+    for (s_MireloLayer* l : *engine.GetLayers()) {
         if (!Touched(l)) continue;
-        l->surface->FlipVertical();
-        SnapshotLayer(l);
-        SetDefaultPreviewRect(l, cw, ch);
+        vertical ? l->surface->FlipVertical() : l->surface->FlipHorizontal();
+        engine.SnapshotLayer(l);
+        engine.SetDefaultPreviewRect(l, cw, ch);
     }
 }
 
-void CMireloZUV::Mirror() {
-    if (!m_Layers) return;
-    const int cw = GetLayerWidth(), ch = GetLayerHeight();
-    for (s_MireloLayer* l : *m_Layers) {
-        if (!Touched(l)) continue;
-        l->surface->FlipHorizontal();
-        SnapshotLayer(l);
-        SetDefaultPreviewRect(l, cw, ch);
-    }
-}
+}  // namespace
+
+void CMireloZUV::Flip() { FlipLayers(*this, true); }
+
+void CMireloZUV::Mirror() { FlipLayers(*this, false); }
 
 void CMireloZUV::Cut(s_Rect6 rect) {
     DocumentStateScope keep(*this, 0x50002);

@@ -206,6 +206,13 @@ void CopyPlacement(const s_MireloLayer& s, s_MireloLayer& n) {
     n.kind = s.kind;
 }
 
+// "Layer %d" with the next value of the project's layer counter.
+void NameWithCounter(s_MireloLayer& layer, int& counter) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Layer %d", ++counter);
+    layer.name = name;
+}
+
 }  // namespace
 
 void CMireloZUV::LayerClone(s_MireloLayer* source) {
@@ -220,10 +227,7 @@ void CMireloZUV::LayerClone(s_MireloLayer* source) {
         m_Layers->Append(copy);
     m_CurrentLayer = copy;
 
-    ++m_LayerCounter;
-    char name[32];
-    std::snprintf(name, sizeof name, "Layer %d", m_LayerCounter);
-    copy->name = name;
+    NameWithCounter(*copy, m_LayerCounter);
     CopyPlacement(*source, *copy);
     SnapshotLayer(copy);
     SetLayerCompositeEngine(copy, copy->blendMode);
@@ -292,10 +296,7 @@ void CMireloZUV::AppendMergedLayer(std::unique_ptr<CSurfaceData> raster) {
     layer->surface->GetHistory()->Push(raster.release());
     m_Layers->Append(layer);
     m_CurrentLayer = layer;
-    ++m_LayerCounter;
-    char name[32];
-    std::snprintf(name, sizeof name, "Layer %d", m_LayerCounter);
-    layer->name = name;
+    NameWithCounter(*layer, m_LayerCounter);
     SetLayerCompositeEngine(layer, 0);
     SnapshotLayer(layer);
     MakeLayerPreview(layer);
