@@ -247,6 +247,12 @@ void TfrmMain::BuildMenus() {
     Caption(change->addAction(tr("Cut"), this, [this] { mnuChangeLayerClick(0); }), 96);
     Caption(change->addAction(tr("Adapt"), this, [this] { mnuChangeLayerClick(1); }), 97);
     Caption(change->addAction(tr("Centre"), this, [this] { mnuChangeLayerClick(2); }), 98);
+    Caption(layer->addAction(tr("Duplicate the layer"), this, [this] { mnuLayer_DuplicateClick(); }), 202);
+    Caption(layer->addAction(tr("Delete the layer"), this, [this] { mnuLayer_DeleteClick(); }), 203);
+    Caption(layer->addAction(tr("Link all layers"), this, [this] { mnuLayer_LinkAllClick(); }), 207);
+    Caption(layer->addAction(tr("Unlink all layers"), this, [this] { mnuLayer_LinkNoneClick(); }), 206);
+    Caption(layer->addAction(tr("Merge the visible layers"), this, [this] { mnuLayer_CollapseVisibleClick(); }), 209);
+    Caption(layer->addAction(tr("Collapse all"), this, [this] { mnuLayer_CollapseAllClick(); }), 210);
     mnuLayer_TransformSuspend = layer->addAction(tr("Suspend the transformation"));
     mnuLayer_TransformSuspend->setCheckable(true);
     Caption(mnuLayer_TransformSuspend, 212);

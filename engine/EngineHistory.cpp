@@ -1,5 +1,6 @@
 // Undo and redo of the document history: one history step, then the replay
 // of the commands whose effect needs their handler again.
+#include "engine/DocumentState.h"
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
 
@@ -42,13 +43,10 @@ void CMireloZUV::UndoDraw() {
     case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605: case 0x1606:
         ExecuteCommand(0x1608, "commandProporzioniDivine_Refresh", r.args);
         break;
-    case 0x50005: {
-        int w = e->Undo<int>(0), h = e->Undo<int>(1);
-        r.args[0] = &w;
-        r.args[1] = &h;
-        ExecuteCommand(0x50006, e->description, r.args);
+    case 0x50002: case 0x50003: case 0x50005: case 0x50008:
+        // The document as it was before: sizes, placements and frames, guides.
+        ApplyDocumentState(e->undoBlocks[kDocumentStateBlock], m_Project, m_Layers.get());
         break;
-    }
     default:
         break;
     }
@@ -107,13 +105,9 @@ void CMireloZUV::RedoDraw() {
         ExecuteCommand(0x20000, e->description, r.args);
         break;
     }
-    case 0x50005: {
-        int w = e->Do<int>(1), h = e->Do<int>(2);
-        r.args[0] = &w;
-        r.args[1] = &h;
-        ExecuteCommand(0x50007, e->description, r.args);
+    case 0x50002: case 0x50003: case 0x50005: case 0x50008:
+        ApplyDocumentState(e->doBlocks[kDocumentStateBlock], m_Project, m_Layers.get());
         break;
-    }
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/BlendKernels.h"
+#include "engine/DocumentState.h"
 #include "engine/Model.h"
 #include "surface/Surface.h"
 
@@ -159,6 +160,8 @@ void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, v
         if (layer) {
             e->undoBlocks[0] = Value(layer->kind);
             e->undoBlocks[1] = Value(layer->position);
+            e->undoBlocks[2] = Value(layer->corners);
+            e->undoBlocks[3] = Value(s_Point<int>{layer->flip, layer->mirror});
         }
         break;
     }
@@ -193,6 +196,10 @@ void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, v
         if (layer) e->undoBlocks[0] = Value(layer->previewRect);
         break;
     }
+    case 0x50002: case 0x50003: case 0x50008:
+        // The command stores the document before and after it (block 9).
+        Append(code, layer, name);
+        break;
     case 0x50005: {
         if (!arg(0) || !arg(1) || !arg(2)) return;
         tagUndoRedoListDraw* e = Append(code, layer, name);
@@ -269,6 +276,16 @@ void CMireloUndoRedo::SetEntryLayer(int code, s_MireloLayer* layer, void* /*unus
     if (code == 0x1300 && layer) current_->undoBlocks[1] = Value(layer->position);
 }
 
+void CMireloUndoRedo::ForgetLayer(const s_MireloLayer* layer) {
+    if (!layer) return;
+    for (tagUndoRedoListDraw* e : *entries_) {
+        if (e->layer == layer) e->layer = nullptr;
+        ForgetLayerInState(e->undoBlocks[kDocumentStateBlock], layer);
+        ForgetLayerInState(e->doBlocks[kDocumentStateBlock], layer);
+        std::erase_if(e->pixels, [layer](const tagUndoRedoListDraw::PixelSteps& s) { return s.layer == layer; });
+    }
+}
+
 void CMireloUndoRedo::StepPixels(const tagUndoRedoListDraw& e, bool back) {
     for (const auto& s : e.pixels) {
         CSurfaceUndoRedo* h = PixelHistory(s.layer);
@@ -300,6 +317,10 @@ void CMireloUndoRedo::Restore(tagUndoRedoListDraw& e) {
             l->scaleY = l->savedFrame.scaleY;
             l->rotateCentre = l->savedFrame.rotateCentre;
             l->angle = l->savedFrame.angle;
+            if (!e.undoBlocks[2].empty()) l->corners = e.Undo<std::array<s_Point<int>, 4>>(2);
+            const s_Point<int> flips = e.Undo<s_Point<int>>(3);
+            l->flip = flips.x;
+            l->mirror = flips.y;
         }
         break;
     case 0x1508: if (!e.undoBlocks[0].empty()) l->kind = e.Undo<int16_t>(0); break;
@@ -333,6 +354,11 @@ void CMireloUndoRedo::Reapply(tagUndoRedoListDraw& e) {
         l->blendKernel = KernelForMode(l->blendMode);
         break;
     case 0x1300:
+        if (e.Undo<int16_t>(0) & kLayerTransformOn) {
+            l->angle = 0;
+            l->corners = {};
+            l->flip = l->mirror = 0;
+        }
         l->kind = 0;
         if (!e.undoBlocks[1].empty()) l->position = e.Undo<s_Point<int>>(1);
         break;

@@ -82,6 +82,12 @@ public:
     void RollBackPixels(const PixelMarks& marks, cList<s_MireloLayer*>* layers);
 
     void SetEntryLayer(int code, s_MireloLayer* layer, void* unused = nullptr);
+    // The entry the running command recorded when it has this code, else null.
+    tagUndoRedoListDraw* Recorded(int code) const {
+        return recorded_ && recorded_ == current_ && recorded_->code == code ? recorded_ : nullptr;
+    }
+    // A layer destroyed for good: no entry names it any more.
+    void ForgetLayer(const s_MireloLayer* layer);
     void BreakMerge() { noMerge_ = 1; }
     void Reset();
     // The entry undone or re-applied, or null at either end.

@@ -73,8 +73,15 @@ s_MireloLayer::~s_MireloLayer() {
     name.clear();
 }
 
-int s_MireloLayer::GetWidth() const { return surface->GetData()->GetWidth(); }
-int s_MireloLayer::GetHeight() const { return surface->GetData()->GetHeight(); }
+// A layer without pixels (a project file can hold one) is 0 x 0.
+int s_MireloLayer::GetWidth() const {
+    const CSurfaceData* pixels = surface ? surface->GetData() : nullptr;
+    return pixels ? pixels->GetWidth() : 0;
+}
+int s_MireloLayer::GetHeight() const {
+    const CSurfaceData* pixels = surface ? surface->GetData() : nullptr;
+    return pixels ? pixels->GetHeight() : 0;
+}
 
 // ---- construction and destruction ------------------------------------------------
 

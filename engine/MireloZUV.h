@@ -210,6 +210,14 @@ private:
     void LayerCollapseAll();
     void LayerCollapseVisible();
     void LayerMerge(s_MireloLayer* layer);
+    // Live layers whose visible flag is 1; the first of them in list order.
+    int CountVisibleLayers() const;
+    s_MireloLayer* FindFirstVisibleLayer() const;
+    void DeleteVisibleLayers();
+    // A flattened raster as the new top layer, finished as a new layer is.
+    void AppendMergedLayer(std::unique_ptr<CSurfaceData> raster);
+    // The common finish of a layer pixel command.
+    void FinishLayerPixels(s_MireloLayer* layer, int width, int height);
 
     // ---- layer transforms and free transform -----------------------------------------
     void LayerFlip();
@@ -217,7 +225,7 @@ private:
     void LayerCut(s_Rect6 rect);
     void LayerCanvasSize(int width, int height, uint8_t anchor);
     void LayerResize(uint8_t kind, int width, int height);
-    void LayerRotate(uint8_t kind, int angle);
+    void LayerRotate(uint8_t kind, float angle);
     void LayerFissa();
     void LayerEnableTransform();
     void LayerDisableTransform();
@@ -387,7 +395,7 @@ private:
     void Cut(s_Rect6 rect);
     void CanvasSize(int width, int height, uint8_t anchor);
     void Resize(uint8_t kind, int width, int height);
-    void Rotate(uint8_t kind, int angle);
+    void Rotate(uint8_t kind, float angle);
 
     // ---- brushes and drawing -----------------------------------------------------------------
     void ViewBrush(int shown, int red, int green, int x, int y);
