@@ -82,28 +82,28 @@ void DrawGoldenTriangles(const s_Rect6& r, int orientation, int width, CSurface&
 
 std::array<s_Rect6, 13> GoldenSpiralPieces(const s_Rect6& rect, int orientation) {
     std::array<s_Rect6, 13> R{};
+    auto at = [&R](int i) -> s_Rect6& { return R[static_cast<size_t>(i)]; };
     R[0] = rect;
-    // Each parent is cut once; its cut s is shared by its two pieces.
+    // Each parent is cut once; its cut s is shared by its two pieces. A
+    // vertical cut: the left piece keeps the rest, the right one the cut,
+    // placed after the left piece or from the parent's right edge.
     auto vertical = [&](int parent, int left, int right, bool rightFromEnd) {
-        const s_Rect6& P = R[static_cast<size_t>(parent)];
+        const s_Rect6 P = at(parent);
         const long double s = GoldenCut(P.width);
-        if (rightFromEnd) {
-            R[static_cast<size_t>(right)] = Piece(Cut(P.right - s), P.top, Cut(s), P.height);
-        }
-        R[static_cast<size_t>(left)] = Piece(P.left, P.top, Cut(P.width - s), P.height);
-        if (!rightFromEnd) R[static_cast<size_t>(right)] = Piece(R[static_cast<size_t>(left)].right, P.top, Cut(s), P.height);
+        at(left) = Piece(P.left, P.top, Cut(P.width - s), P.height);
+        at(right) = Piece(rightFromEnd ? Cut(P.right - s) : at(left).right, P.top, Cut(s), P.height);
     };
-    // From the top: the top piece takes the cut when topTakesCut, the bottom one
-    // the rest, and the other way round.
+    // A horizontal cut: the cut goes to the top piece, or to the bottom one
+    // placed from the parent's bottom edge.
     auto horizontal = [&](int parent, int top, int bottom, bool topTakesCut) {
-        const s_Rect6& P = R[static_cast<size_t>(parent)];
+        const s_Rect6 P = at(parent);
         const long double s = GoldenCut(P.height);
         if (topTakesCut) {
-            R[static_cast<size_t>(top)] = Piece(P.left, P.top, P.width, Cut(s));
-            R[static_cast<size_t>(bottom)] = Piece(P.left, Cut(P.top + s), P.width, Cut(P.height - s));
+            at(top) = Piece(P.left, P.top, P.width, Cut(s));
+            at(bottom) = Piece(P.left, Cut(P.top + s), P.width, Cut(P.height - s));
         } else {
-            R[static_cast<size_t>(top)] = Piece(P.left, P.top, P.width, Cut(P.height - s));
-            R[static_cast<size_t>(bottom)] = Piece(P.left, Cut(P.bottom - s), P.width, Cut(s));
+            at(top) = Piece(P.left, P.top, P.width, Cut(P.height - s));
+            at(bottom) = Piece(P.left, Cut(P.bottom - s), P.width, Cut(s));
         }
     };
     vertical(0, 1, 2, false);
