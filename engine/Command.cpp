@@ -176,31 +176,3 @@ void CMireloZUV::RunPostSteps(const CommandSpec& spec) {
     if (spec.after & kAfterRebuild) RebuildPreviews();
     if (spec.after & kAfterEntryLayer) m_UndoRedo->SetEntryLayer(spec.code, m_CurrentLayer);
 }
-
-// Golden-proportion figures: the code becomes the layer's figure, the argument its colour.
-void CMireloZUV::GoldenFigure(int code, int colour) {
-    ProporzioniDivineEnabled();
-    s_MireloProporzioniDivine* golden = m_CurrentLayer ? m_CurrentLayer->golden.get() : nullptr;
-    if (!golden) return;
-    golden->figure = code;
-    std::memcpy(golden->colour, &colour, 4);
-    s_Rect6* rect = &golden->rect;
-    switch (code) {
-    case 0x1600: ProporzioniDivineThirds(rect, colour); break;
-    case 0x1601: ProporzioniDivineGoldenLines(rect, colour); break;
-    case 0x1602: ProporzioniDivineGoldenRects(rect, 0, colour); break;
-    case 0x1603: ProporzioniDivineGoldenRects(rect, 1, colour); break;
-    case 0x1604: ProporzioniDivineSpiral(rect, 0, colour); break;
-    case 0x1605: ProporzioniDivineSpiral(rect, 1, colour); break;
-    default: break;
-    }
-}
-
-void CMireloZUV::GoldenRefresh(const int* colour) {
-    s_MireloProporzioniDivine* golden = m_CurrentLayer ? m_CurrentLayer->golden.get() : nullptr;
-    if (!golden) return;
-    if (colour) std::memcpy(golden->colour, colour, 4);
-    int stored;
-    std::memcpy(&stored, golden->colour, 4);
-    if (golden->figure >= 0x1600 && golden->figure <= 0x1605) GoldenFigure(golden->figure, stored);
-}

@@ -178,7 +178,7 @@ void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, v
         e->doBlocks[1] = Copy(arg(0), 4);
         if (layer && layer->golden) {
             e->undoBlocks[0] = Value(layer->golden->figure);
-            e->undoBlocks[1] = Copy(layer->golden->colour, 4);
+            e->undoBlocks[1] = Value(layer->golden->lineWidth);
         }
         break;
     }
@@ -327,7 +327,7 @@ void CMireloUndoRedo::Restore(tagUndoRedoListDraw& e) {
     case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605:
         if (l->golden && !e.undoBlocks[0].empty() && !e.undoBlocks[1].empty()) {
             l->golden->figure = e.Undo<int>(0);
-            std::memcpy(l->golden->colour, e.undoBlocks[1].data(), 4);
+            l->golden->lineWidth = e.Undo<int>(1);
         }
         break;
     case 0x1606:
@@ -365,7 +365,7 @@ void CMireloUndoRedo::Reapply(tagUndoRedoListDraw& e) {
     case 0x1600: case 0x1601: case 0x1602: case 0x1603: case 0x1604: case 0x1605:
         if (l->golden && !e.doBlocks[0].empty() && !e.doBlocks[1].empty()) {
             l->golden->figure = e.Do<int>(0);
-            std::memcpy(l->golden->colour, e.doBlocks[1].data(), 4);
+            l->golden->lineWidth = e.Do<int>(1);
         }
         break;
     default:

@@ -33,11 +33,6 @@ s_BrushSetting::~s_BrushSetting() = default;
 
 s_MireloRetino::~s_MireloRetino() = default;
 
-void s_MireloPuntiFuga::FreeLines() {
-    if (points) DeleteItems(*points);
-    if (lines) DeleteItems(*lines);
-}
-
 void s_MireloForme::FreeShapes() {
     if (originalPoints) DeleteItems(*originalPoints);
     if (points) DeleteItems(*points);
@@ -171,7 +166,7 @@ void CMireloZUV::SelectLayer(s_MireloLayer* layer) {
     for (s_MireloLayer* l : *m_Layers) {
         if (l != layer) continue;
         if (m_CurrentLayer && m_CurrentLayer->kind == kLayerDividiFoglio && m_CurrentLayer->pageSplit)
-            DividiFoglioDraw(m_CurrentLayer->pageSplit->lineWidth, m_CurrentLayer->pageSplit->distance, 0);
+            DividiFoglioDraw(m_CurrentLayer->pageSplit->distance, m_CurrentLayer->pageSplit->lineWidth, 0);
         m_CurrentLayer = layer;
         return;
     }

@@ -254,23 +254,23 @@ private:
     void ProporzioniDivineEnabled();
     void ProporzioniDivineSetRect(s_Rect6* rect);
     s_Rect6* ProporzioniDivineGetRect();
-    void ProporzioniDivineThirds(s_Rect6* rect, int colour);
-    void ProporzioniDivineGoldenLines(s_Rect6* rect, int colour);
-    void ProporzioniDivineGoldenRects(s_Rect6* rect, int orientation, int colour);
-    void ProporzioniDivineSpiral(s_Rect6* rect, int orientation, int colour);
-    void GoldenFigure(int code, int colour);
-    void GoldenRefresh(const int* colour);
+    void ProporzioniDivineThirds(s_Rect6* rect, int width);
+    void ProporzioniDivineGoldenLines(s_Rect6* rect, int width);
+    void ProporzioniDivineGoldenRects(s_Rect6* rect, int orientation, int width);
+    void ProporzioniDivineSpiral(s_Rect6* rect, int orientation, int width);
+    void GoldenFigure(int code, int width);
+    void GoldenRefresh(const int* width);
     void PuntoFugaEnabled();
     void PuntoFugaSetCount(int count);
     int PuntoFugaGetCount();
     cList<s_Point<int>*>* PuntoFugaGetPoints();
-    void PuntoFugaDraw(void* unused);
+    void PuntoFugaDraw(void* width);
     void PuntoFugaAdd(s_Point<int>* point);
     void PuntoFugaDelete(s_Point<int>* point);
     void DividiFoglioEnabled();
-    void DividiFoglioDraw(int width, int distance, int show);
+    void DividiFoglioDraw(int distance, int width, int editing);
     void DividiFoglioClearPreview();
-    void DividiFoglioLineaPreview(s_Point<int>* from, s_Point<int>* to, int index);
+    void DividiFoglioLineaPreview(s_Point<int>* from, s_Point<int>* to, int slot);
     void DividiFoglioAddLinea(s_Point<int>* from, s_Point<int>* to);
 
     // ---- balloons ---------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include "imaging/core/CoreTypes.h"
 #include "imaging/core/List.h"
 #include "imaging/core/Point.h"
+#include "layers/generated/GoldenRecord.h"
+#include "layers/generated/PageSplitRecord.h"
+#include "layers/generated/VanishingRecord.h"
 #include "layers/text/TextRecord.h"
 
 class CSurface;
@@ -175,38 +178,6 @@ struct s_BrushSetting {
 };
 
 // ---- kind records ------------------------------------------------------------
-
-// Golden proportions (kind 4).
-struct s_MireloProporzioniDivine {
-    int figure = 0x1600;            // code of the figure last drawn, 0x1600 ... 0x1605
-    uint8_t colour[4] = {0, 0, 0, 0};
-    s_Rect6 rect;                   // layer pixels
-    int lineWidth = 1;
-};
-
-// Vanishing points (kind 5).
-struct s_MireloPuntiFuga {
-    int count = 1;
-    int lineWidth = 1;
-    s_Point<int> vanish1;
-    s_Point<int> vanish2;
-    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
-    std::unique_ptr<cList<s_Line2D<int>*>> lines = std::make_unique<cList<s_Line2D<int>*>>();
-    void FreeLines();
-    ~s_MireloPuntiFuga() { FreeLines(); }
-};
-
-// Page split (kind 3).
-struct s_MireloDividiFoglio {
-    std::unique_ptr<cList<s_Line2D<int>*>> lines = std::make_unique<cList<s_Line2D<int>*>>();
-    int lineWidth = 2;
-    int distance = 10;
-    std::array<std::unique_ptr<s_Line2D<int>>, 4> preview;
-    void FreeItems() {
-        if (lines) DeleteItems(*lines);
-    }
-    ~s_MireloDividiFoglio() { FreeItems(); }
-};
 
 // Halftone screen (kind 2).
 struct s_MireloRetino {

@@ -353,8 +353,8 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
             break;
         }
         case kTagText: ReadLayerText(r, l); break;
-        case kTagGolden: SkipSection(r, kTagGoldenEnd); break;
-        case kTagVanish: SkipSection(r, kTagVanishEnd); break;
+        case kTagGolden: ReadLayerProporzioniDivine(r, l); break;
+        case kTagVanish: ReadLayerPuntiFuga(r, l); break;
         case kTagRetini: SkipSection(r, kTagRetiniEnd); break;
         case kTagBalloon: SkipSection(r, kTagBalloonEnd); break;
         case kTagGradient: SkipSection(r, kTagGradientEnd); break;

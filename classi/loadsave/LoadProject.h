@@ -42,6 +42,13 @@ private:
     // The text section into a new record that replaces the layer's (a balloon's own text on a balloon layer).
     void ReadLayerText(CRecordReader& r, s_MireloLayer& layer);
     int LoadLayerText(CRecordReader& r, s_MireloText* text);
+    // The golden-proportion and vanishing-point sections into new records that replace the layer's.
+    void ReadLayerProporzioniDivine(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerProporzioniDivine(CRecordReader& r, s_MireloProporzioniDivine* golden);
+    void ReadLayerPuntiFuga(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerPuntiFuga(CRecordReader& r, s_MireloPuntiFuga* vanishing);
+    // Appends count pairs x, y of the record to the list, at most the pairs it holds.
+    int ReadPointList(CRecordReader& r, int count, cList<s_Point<int>*>* points);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
     // The header and the layers this load appended hold numbers the program can use.

@@ -31,6 +31,20 @@ inline s_Rect6 ReadOrderedRect(CRecordReader& r) {
     return {x1, y1, x2, y2, span(x1, x2), span(y1, y2)};
 }
 
+// How many numbers the rest of the record holds: each run of digits and
+// minus signs is one number read.
+inline int64_t NumbersLeft(const CRecordReader& r) {
+    const std::string rest = r.Rest();
+    int64_t n = 0;
+    bool inside = false;
+    for (char c : rest) {
+        const bool digit = (c >= '0' && c <= '9') || c == '-';
+        if (digit && !inside) ++n;
+        inside = digit;
+    }
+    return n;
+}
+
 // Shows a reading loop's unrecognised-record message once.
 struct Unrecognised {
     const char* text;
