@@ -87,6 +87,9 @@ TEST(EffectFilters, EscStopsAtTheFiltersStep) {
     const int w = 40, h = 30;
     const Rgba marker{1, 2, 3, 4};
     auto src = Distinct(w, h);
+    // The noise filter seeds its generator from the clock: a fixed clock keeps its draws the same.
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock clockGuard(&clock);
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.id);
         platform::fakes::FakeProgressView view;
