@@ -94,7 +94,7 @@ public:
     void FormDestroy();
     void timerMainTimerTimer();
     void timerMainEventTimer();
-    // The application-wide key hook; never consumes the event.
+    // The application-wide hook of every event (the scanner's, then the keys'); never consumes it.
     void ApplicationEventsMainMessage(QObject* target, QEvent* event);
     void mnuWizardClick();
     void mnuEsciClick();
@@ -146,6 +146,8 @@ public:
     void mnuFreeMemClick();
     void MymnuRecentFilesClick(int index);
     void RebuildRecentMenu();
+    void mnuImportTwainSourceClick();
+    void mnuImportTwain_StartClick();
 
     // ---- layer menu ------------------------------------------------------------------
     void mnuLayer_DuplicateClick();
@@ -255,6 +257,7 @@ public:
     TframeTop* frameTopMain = nullptr;
     TframeRightDesign* frameRightMainDesign = nullptr;
     QMenu* mnuFilesRecenti = nullptr;
+    QMenu* mnuImport_Twain = nullptr;
     QMenu* mnuDPlugIn = nullptr;
     QMenu* mnuFiltri = nullptr;  // hidden: the filter vocabulary of the panel's lists
     std::vector<QAction*> filterMenuItems;  // one per filter entry, in binding order
@@ -288,6 +291,7 @@ private:
     void BuildComponents();
     void BuildMenus();
     void BuildFilterMenu();
+    void BuildScanMenu(QMenu* parent);
     void ApplyFilterSectionCaptions();
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
