@@ -138,7 +138,8 @@ void TfrmMain::BuildScanMenu(QMenu* parent) {
 }
 
 void TfrmMain::mnuImportTwainSourceClick() {
-    if (scanner) scanner->ChooseSource();
+    // A source still open keeps its identity until it is closed.
+    if (scanner && !scanner->IsSourceOpen()) scanner->ChooseSource();
 }
 
 void TfrmMain::mnuImportTwain_StartClick() {

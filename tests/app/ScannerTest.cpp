@@ -167,6 +167,11 @@ TEST_F(ScannerTest, SourceChoiceGoesThroughTheListChoice) {
     m->mnuImportTwainSourceClick();
     EXPECT_EQ(dialogs.choiceCalls.size(), 2u);
     EXPECT_TRUE(dialogs.messages.empty());
+    // While a source is open (enabled, its image not yet taken) no choice is offered.
+    m->mnuImportTwain_StartClick();
+    ASSERT_TRUE(m->scanner->IsSourceEnabled());
+    m->mnuImportTwainSourceClick();
+    EXPECT_EQ(dialogs.choiceCalls.size(), 2u);
 }
 
 // No libsane, one without its entry points, or no device: nothing visible happens.
