@@ -10,6 +10,10 @@
 
 #include "platform/Hooks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace twain;
 
 struct CSaneSourceManager::Api {
@@ -26,6 +30,16 @@ struct CSaneSourceManager::Api {
 };
 
 namespace {
+
+// One call into libsane. It leaks a few strings on each sane_init and
+// sane_exit; the sanitizer builds leave its allocations out of the leak check.
+template <typename F, typename... Args>
+auto Call(F* entry, Args... args) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler notOurs;
+#endif
+    return entry(args...);
+}
 
 template <typename F>
 bool Find(void* library, const char* name, F& entry) {
@@ -187,7 +201,7 @@ CSaneSourceManager::CSaneSourceManager(void* library, std::unique_ptr<Api> api, 
 CSaneSourceManager::~CSaneSourceManager() {
     if (handle_) {
         StopScan();
-        sane_->close(handle_);
+        Call(sane_->close, handle_);
     }
     if (initialised_) Exit();
     dlclose(library_);
@@ -197,7 +211,7 @@ void CSaneSourceManager::Exit() {
     auto& counts = InitCounts();
     if (--counts[library_] <= 0) {
         counts.erase(library_);
-        sane_->exit();
+        Call(sane_->exit);
     }
     initialised_ = false;
 }
@@ -224,7 +238,7 @@ TW_UINT16 CSaneSourceManager::Entry(TW_IDENTITY* origin, TW_IDENTITY* destinatio
 
 bool CSaneSourceManager::ListDevices() {
     const SANE_Device** list = nullptr;
-    if (sane_->get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !list[0]) return false;
+    if (Call(sane_->get_devices, &list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !list[0]) return false;
     for (size_t i = 0; list[i]; ++i) {
         const SANE_Device& d = *list[i];
         if (!d.name) continue;
@@ -254,7 +268,7 @@ TW_UINT16 CSaneSourceManager::Manager(TW_UINT16 type, TW_UINT16 message, TW_MEMR
         SANE_Int version = 0;
         int& users = InitCounts()[library_];
         if (users == 0) {
-            const SANE_Status s = sane_->init(&version, nullptr);
+            const SANE_Status s = Call(sane_->init, &version, nullptr);
             if (s != SANE_STATUS_GOOD) return Fail(ConditionOf(s));
         }
         ++users;
@@ -301,7 +315,7 @@ TW_UINT16 CSaneSourceManager::Manager(TW_UINT16 type, TW_UINT16 message, TW_MEMR
         if (identity->Id >= 1 && identity->Id <= devices_.size()) index = identity->Id - 1;
         else if (identity->Id != 0 || identity->ProductName[0]) return Fail(TWCC_NODS);
         SANE_Handle h = nullptr;
-        const SANE_Status s = sane_->open(devices_[index].name.c_str(), &h);
+        const SANE_Status s = Call(sane_->open, devices_[index].name.c_str(), &h);
         if (s != SANE_STATUS_GOOD || !h) return Fail(s == SANE_STATUS_GOOD ? TWCC_NODS : ConditionOf(s));
         handle_ = h;
         Identify(*identity, index);
@@ -313,7 +327,7 @@ TW_UINT16 CSaneSourceManager::Manager(TW_UINT16 type, TW_UINT16 message, TW_MEMR
         // sane_close of the open device.
         if (!handle_ || identity->Id != openId_) return Fail(TWCC_NODS);
         if (enabled_) return Fail(TWCC_SEQERROR);
-        sane_->close(handle_);
+        Call(sane_->close, handle_);
         handle_ = nullptr;
         openId_ = 0;
         return TWRC_SUCCESS;
@@ -385,23 +399,23 @@ TW_UINT16 CSaneSourceManager::Capability(TW_UINT16 message, TW_CAPABILITY* cap) 
 
 bool CSaneSourceManager::StartFrame() {
     // sane_start, then sane_get_parameters of the frame it started.
-    SANE_Status s = sane_->start(handle_);
+    SANE_Status s = Call(sane_->start, handle_);
     SANE_Parameters p{};
-    if (s == SANE_STATUS_GOOD) s = sane_->get_parameters(handle_, &p);
+    if (s == SANE_STATUS_GOOD) s = Call(sane_->get_parameters, handle_, &p);
     if (s != SANE_STATUS_GOOD) {
-        sane_->cancel(handle_);
+        Call(sane_->cancel, handle_);
         condition_ = ConditionOf(s);
         started_ = false;
         return false;
     }
-    sane_->set_io_mode(handle_, SANE_FALSE);  // blocking reads
+    Call(sane_->set_io_mode, handle_, SANE_FALSE);  // blocking reads
     params_ = {p.format, p.last_frame, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth};
     started_ = true;
     return true;
 }
 
 void CSaneSourceManager::StopScan() {
-    if (started_) sane_->cancel(handle_);
+    if (started_) Call(sane_->cancel, handle_);
     started_ = false;
 }
 
@@ -409,7 +423,7 @@ void CSaneSourceManager::StopScan() {
 // asks to be closed, having no window of its own to stay open in.
 void CSaneSourceManager::EndSession() {
     StopScan();
-    sane_->cancel(handle_);
+    Call(sane_->cancel, handle_);
     remaining_ = 0;
     if (enabled_) messages_ = {MSG_CLOSEDSREQ};
 }
@@ -449,10 +463,10 @@ TW_UINT16 CSaneSourceManager::NativeTransfer(TW_HANDLE* handle) {
         std::vector<SANE_Byte> chunk(kReadChunk);
         while (s == SANE_STATUS_GOOD) {
             SANE_Int got = 0;
-            s = sane_->read(handle_, chunk.data(), kReadChunk, &got);
+            s = Call(sane_->read, handle_, chunk.data(), kReadChunk, &got);
             if (s == SANE_STATUS_GOOD && got > 0 && got <= kReadChunk)
                 f.data.insert(f.data.end(), chunk.begin(), chunk.begin() + got);
-            if (s == SANE_STATUS_GOOD && platform::PumpPendingMessages() == 1) sane_->cancel(handle_);
+            if (s == SANE_STATUS_GOOD && platform::PumpPendingMessages() == 1) Call(sane_->cancel, handle_);
         }
         const bool last = params_.last != 0;
         frames.push_back(std::move(f));
@@ -464,7 +478,7 @@ TW_UINT16 CSaneSourceManager::NativeTransfer(TW_HANDLE* handle) {
         }
         if (s != SANE_STATUS_EOF) {
             started_ = false;
-            sane_->cancel(handle_);
+            Call(sane_->cancel, handle_);
             return Fail(ConditionOf(s));
         }
         started_ = false;

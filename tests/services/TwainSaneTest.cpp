@@ -62,9 +62,9 @@ TEST_P(SaneScans, DeliverOneBitmapOfTheAnnouncedSize) {
     ASSERT_GE(dib.size(), 40u);
     EXPECT_EQ(Le32(dib, 0), 40);
     const int w = Le32(dib, 4), h = Le32(dib, 8);
-    EXPECT_EQ(w, info.ImageWidth);
+    EXPECT_EQ(w, +info.ImageWidth);
     EXPECT_GT(w, 0);
-    if (info.ImageLength >= 0) EXPECT_EQ(h, info.ImageLength);
+    if (info.ImageLength >= 0) EXPECT_EQ(h, +info.ImageLength);
     else EXPECT_GT(h, 0);  // a hand scanner: the rows read to the end
     EXPECT_EQ(dib[14], c.bits);
     EXPECT_EQ(info.BitsPerPixel, c.bits);

@@ -127,7 +127,7 @@ TEST(Twain, ConstructionLoadsAndOpensTheManagerWithTheProgramsIdentity) {
     EXPECT_FALSE(t.IsSourceOpen());
     EXPECT_EQ(s.calls, (std::vector<Call>{Ctl(DAT_PARENT, MSG_OPENDSM)}));
     const TW_IDENTITY& id = t.ApplicationIdentity();
-    EXPECT_EQ(id.Id, 0u);
+    EXPECT_EQ(+id.Id, 0u);
     EXPECT_EQ(id.Version.MajorNum, 3);
     EXPECT_EQ(id.Version.MinorNum, 5);
     EXPECT_EQ(id.Version.Language, 13);
@@ -135,7 +135,7 @@ TEST(Twain, ConstructionLoadsAndOpensTheManagerWithTheProgramsIdentity) {
     EXPECT_STREQ(id.Version.Info, "3.5");
     EXPECT_EQ(id.ProtocolMajor, 1);
     EXPECT_EQ(id.ProtocolMinor, 8);
-    EXPECT_EQ(id.SupportedGroups, 3u);
+    EXPECT_EQ(+id.SupportedGroups, 3u);
     EXPECT_STREQ(id.Manufacturer, "VORAL");
     EXPECT_STREQ(id.ProductFamily, "Generic");
     EXPECT_STREQ(id.ProductName, "MireloScanUp");
