@@ -11,6 +11,13 @@
 #include "platform/Hooks.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define MIRELO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRELO_LEAK_CHECK 1
+#endif
+#endif
+#if defined(MIRELO_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -35,7 +42,7 @@ namespace {
 // sane_exit; the sanitizer builds leave its allocations out of the leak check.
 template <typename F, typename... Args>
 auto Call(F* entry, Args... args) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MIRELO_LEAK_CHECK)
     __lsan::ScopedDisabler notOurs;
 #endif
     return entry(args...);
