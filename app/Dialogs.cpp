@@ -88,6 +88,17 @@ public:
         if (!ok) return std::nullopt;
         return text.toStdString();
     }
+    std::optional<int> Choice(QWidget* owner, const std::string& caption, const std::string& prompt,
+                              const std::vector<std::string>& items, int current) override {
+        QStringList list;
+        for (const std::string& item : items) list << QString::fromStdString(item);
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(owner, QString::fromStdString(caption),
+                                                     QString::fromStdString(prompt), list, current, false, &ok);
+        const qsizetype index = list.indexOf(chosen);
+        if (!ok || index < 0) return std::nullopt;
+        return static_cast<int>(index);
+    }
 };
 
 QtDialogs g_qtDialogs;
@@ -141,6 +152,15 @@ std::optional<std::string> ScriptedDialogs::Input(QWidget*, const std::string&, 
     auto t = std::move(inputs.front());
     inputs.pop_front();
     return t;
+}
+
+std::optional<int> ScriptedDialogs::Choice(QWidget*, const std::string&, const std::string&,
+                                           const std::vector<std::string>& items, int) {
+    choiceCalls.push_back(items);
+    if (choices.empty()) return std::nullopt;
+    const auto c = choices.front();
+    choices.pop_front();
+    return c;
 }
 
 std::optional<std::string> CFileDialog::OpenDialog(QWidget* owner, const std::string& folder, uint32_t,

@@ -33,6 +33,9 @@ public:
     virtual std::optional<uint32_t> Colour(QWidget* owner, uint32_t initial) = 0;
     virtual std::optional<std::string> Input(QWidget* owner, const std::string& caption, const std::string& prompt,
                                              const std::string& initial) = 0;
+    // The index of the item chosen from a list (current shown first), or none when cancelled.
+    virtual std::optional<int> Choice(QWidget* owner, const std::string& caption, const std::string& prompt,
+                                      const std::vector<std::string>& items, int current) = 0;
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -59,6 +62,8 @@ public:
     std::deque<FileAnswer> files;             // cancel once empty
     std::deque<std::optional<uint32_t>> colours;
     std::deque<std::optional<std::string>> inputs;
+    std::deque<std::optional<int>> choices;  // cancel once empty
+    std::vector<std::vector<std::string>> choiceCalls;  // the items of each list choice
     std::vector<MessageCall> messages;
     std::vector<FileCall> fileCalls;
 
@@ -74,6 +79,8 @@ public:
     std::optional<uint32_t> Colour(QWidget* owner, uint32_t initial) override;
     std::optional<std::string> Input(QWidget* owner, const std::string& caption, const std::string& prompt,
                                      const std::string& initial) override;
+    std::optional<int> Choice(QWidget* owner, const std::string& caption, const std::string& prompt,
+                              const std::vector<std::string>& items, int current) override;
 
 private:
     std::optional<std::string> NextFile(int* index);

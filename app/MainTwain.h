@@ -1,13 +1,18 @@
 #pragma once
-// Scanner client of the main window.
-class QWidget;
+// The main window's scanner client: each scanned image is saved as
+// "share/scanner.bmp" and opened as a new document.
+#include "services/Twain.h"
 
-class TMainTwain {
+class TfrmMain;
+
+class TMainTwain : public CTwain {
 public:
-    explicit TMainTwain(QWidget* window) : window_(window) {}
-    // Lets the scanner see every event of the queue; answers 1 when it used it.
-    int FilterMessage(void* /*event*/) { return 0; }
+    // Loads SANE's source manager at once; the source choice asks through the window's dialogs.
+    explicit TMainTwain(TfrmMain* window);
+    // With another source manager (tests).
+    TMainTwain(TfrmMain* window, TwainLoader loader);
 
-private:
-    QWidget* window_;
+    void ReceiveImage(const TW_BLOCK& dib, const TW_IMAGEINFO& info) override;
+    // Colour-table entries before the rows: 2, 16 or 256 for 1, 4 or 8 bits per pixel, else 0.
+    static int PaletteSize(const TW_IMAGEINFO& info);
 };

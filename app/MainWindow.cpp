@@ -224,6 +224,7 @@ void TfrmMain::BuildMenus() {
     Caption(file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] { mnuApriClick(); }), 52);
     mnuFilesRecenti = file->addMenu(tr("Recent files"));
     Caption(mnuFilesRecenti->menuAction(), 60);
+    BuildScanMenu(file);
     Caption(file->addAction(tr("&Save project..."), QKeySequence::Save, this, [this] { mnuSalvaClick(); }), 53);
     Caption(file->addAction(tr("Save image &as..."), this, [this] { mnuSalvaWithClick(); }), 54);
     Caption(file->addAction(tr("Export the layers..."), this, [this] { mnuExportLayerClick(); }), 71);
@@ -421,12 +422,13 @@ void TfrmMain::timerMainEventTimer() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) ApplicationEventsMainMessage(watched, event);
+    ApplicationEventsMainMessage(watched, event);
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::ApplicationEventsMainMessage(QObject* target, QEvent* event) {
-    if (scanner) scanner->FilterMessage(event);
+    // The scanner waits while a command or a pump runs: its image opens a new document.
+    if (scanner && commandDepth_ == 0 && !platformqt::Pumping()) scanner->FilterMessage(event);
     if (event->type() != QEvent::KeyPress) return;
     // A key that a running command pumps, or one a slider or colour picker has, is not ours.
     if (platformqt::Pumping() || commandDepth_ > 0 || packuibars::ControlHasKeyFocus()) return;

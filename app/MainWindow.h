@@ -100,7 +100,7 @@ public:
     void FormDestroy();
     void timerMainTimerTimer();
     void timerMainEventTimer();
-    // The application-wide key hook; never consumes the event.
+    // The application-wide hook of every event (the scanner's, then the keys'); never consumes it.
     void ApplicationEventsMainMessage(QObject* target, QEvent* event);
     void mnuWizardClick();
     void mnuEsciClick();
@@ -152,6 +152,8 @@ public:
     void mnuFreeMemClick();
     void MymnuRecentFilesClick(int index);
     void RebuildRecentMenu();
+    void mnuImportTwainSourceClick();
+    void mnuImportTwain_StartClick();
 
     // ---- layer menu ------------------------------------------------------------------
     void mnuLayer_DuplicateClick();
@@ -308,6 +310,7 @@ public:
     TframeTop* frameTopMain = nullptr;
     TframeRightDesign* frameRightMainDesign = nullptr;
     QMenu* mnuFilesRecenti = nullptr;
+    QMenu* mnuImport_Twain = nullptr;
     QMenu* mnuDPlugIn = nullptr;
     QMenu* mnuFiltri = nullptr;  // hidden: the filter vocabulary of the panel's lists
     std::vector<QAction*> filterMenuItems;  // one per filter entry, in binding order
@@ -357,6 +360,7 @@ private:
     void BuildShareMenus(QMenuBar* bar);
     // Saves share/share.jpg (full size without bounds) and hands it to the mail client.
     void MailImage(int maxWidth, int maxHeight);
+    void BuildScanMenu(QMenu* parent);
     void ApplyFilterSectionCaptions();
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();

@@ -1,0 +1,73 @@
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "app/MainTwain.h"
+#include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "imaging/formats/FileFormat.h"
+#include "tests/app/e2e/Session.h"
+#include "tests/support/OutsideTools.h"
+#include "tests/support/SaneConfig.h"
+
+namespace e2e {
+namespace {
+
+// SANE's test backend with its colour pattern, in place before the program starts.
+struct ColourPatternScanner {
+    testsupport::SaneConfig sane{{"mode Color", "depth 8", "test-picture \"Color pattern\""}};
+};
+
+class ScannerSession : public ColourPatternScanner, public Session {};
+
+QString Plain(QString text) { return text.remove('&'); }
+
+// File > Scanner > Acquire an image: the scan opens as the document, named in the caption.
+TEST_F(ScannerSession, TheScanItemOpensTheScanAsTheDocument) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    QMenu* scanner = nullptr;
+    for (QAction* top : Main().menuBar()->actions())
+        if (Plain(top->text()) == "File" && top->menu())
+            for (QAction* item : top->menu()->actions())
+                if (Plain(item->text()) == "Scanner") scanner = item->menu();
+    ASSERT_NE(scanner, nullptr);
+    QAction* acquire = nullptr;
+    for (QAction* item : scanner->actions())
+        if (Plain(item->text()) == "Acquire an image...") acquire = item;
+    ASSERT_NE(acquire, nullptr);
+    acquire->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Main().windowTitle().contains("share/scanner.bmp"), 10000);
+    Settle();
+
+    const std::string path = (folder / "share/scanner.bmp").string();
+    EXPECT_EQ(Main().documentPath, path);
+    ASSERT_EQ(g_Engine->HasDocument(), 1);
+    EXPECT_FALSE(Main().scanner->IsSourceOpen());  // the source asked to be closed
+    if (testsupport::HasTool("identify")) {
+        const std::string size = std::to_string(g_Engine->GetPrjWorkWidth()) + " " +
+                                 std::to_string(g_Engine->GetPrjWorkHeight());
+        EXPECT_EQ(testsupport::RunCommand("identify -format '%m %w %h %z' '" + path + "'"), "BMP3 " + size + " 8");
+    }
+    // The colour pattern, not a blank page: many colours in the scan.
+    CFileFormat formats;
+    CSurfaceData* read = nullptr;
+    ASSERT_EQ(formats.Load(&read, path), 1);
+    const std::unique_ptr<CSurfaceData> scan(read);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < scan->GetHeight(); y += 4)
+        for (int x = 0; x < scan->GetWidth(); x += 4) {
+            const uint8_t* p = scan->PixelPtr(x, y);
+            colours.insert(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16);
+        }
+    EXPECT_GT(colours.size(), 8u);
+    SaveScreenshot(Main().grab().toImage(), "scanner");
+}
+
+}  // namespace
+}  // namespace e2e
