@@ -17,7 +17,7 @@ int CLoadProject::LoadLayerProporzioniDivine(CRecordReader& r, s_MireloProporzio
         case kTagGoldenCommand: golden->figure = r.ReadInt(); break;
         case kTagGoldenColor: loadsave::ReadColour(r, golden->colour); break;
         case kTagGoldenRect: golden->rect = loadsave::ReadOrderedRect(r); break;
-        case kTagGoldenDim: golden->lineWidth = r.ReadInt(); break;
+        case kTagGoldenDim: golden->lineWidth = loadsave::ReadLineWidth(r); break;
         case kTagGoldenEnd: end = true; break;
         case -1: unknown.Report(r.Record()); break;
         default: break;

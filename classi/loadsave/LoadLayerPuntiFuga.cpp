@@ -23,7 +23,7 @@ int CLoadProject::LoadLayerPuntiFuga(CRecordReader& r, s_MireloPuntiFuga* vanish
             vanishing->count = n == 2 ? 2 : 1;
             break;
         }
-        case kTagVanishDimension: vanishing->lineWidth = r.ReadInt(); break;
+        case kTagVanishDimension: vanishing->lineWidth = loadsave::ReadLineWidth(r); break;
         case kTagVanishFuga1:
             vanishing->vanish1.x = r.ReadInt();
             vanishing->vanish1.y = r.ReadInt();

@@ -31,6 +31,11 @@ inline s_Rect6 ReadOrderedRect(CRecordReader& r) {
     return {x1, y1, x2, y2, span(x1, x2), span(y1, y2)};
 }
 
+// A line width record of the generated layers. The width slider gives 1 to 10;
+// a file's width is held to 1 to 100, since every step of a line stamps a dot
+// that wide and a hostile width would keep a redraw going for hours.
+inline int ReadLineWidth(CRecordReader& r) { return std::clamp(r.ReadInt(), 1, 100); }
+
 // How many numbers the rest of the record holds: each run of digits and
 // minus signs is one number read.
 inline int64_t NumbersLeft(const CRecordReader& r) {

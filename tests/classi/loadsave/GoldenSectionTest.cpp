@@ -59,17 +59,18 @@ TEST_F(GoldenSectionTest, CutAndHostileSectionsEndSafely) {
     struct Case {
         const char* what;
         std::string bytes;
-        int layers;
+        int status, layers;
     } cases[] = {
-        {"cut inside", GoldenFile({"[LAYER SP PROPDIVINE DIM] 7 "}, false), 1},
-        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP PROPDIVINE]"), 1},
-        {"extreme rectangle", GoldenFile({"[LAYER SP PROPDIVINE RECT] 2147483647 -99999999999 -2147483648 99 "}), 1},
-        {"two sections", GoldenFile({"[LAYER SP PROPDIVINE END]", "[LAYER SP PROPDIVINE]", "[LAYER SP PROPDIVINE DIM] 9 "}), 1},
-        {"before a layer", Header() + Rec("[LAYER SP PROPDIVINE]") + Rec("[LAYER SP PROPDIVINE DIM] 2 ") + Rec("[END]"), 0},
+        {"cut inside", GoldenFile({"[LAYER SP PROPDIVINE DIM] 7 "}, false), 0, 0},
+        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP PROPDIVINE]"), 0, 0},
+        {"extreme rectangle", GoldenFile({"[LAYER SP PROPDIVINE RECT] 2147483647 -99999999999 -2147483648 99 "}), 1, 1},
+        {"two sections", GoldenFile({"[LAYER SP PROPDIVINE END]", "[LAYER SP PROPDIVINE]", "[LAYER SP PROPDIVINE DIM] 9 "}), 1, 1},
+        {"huge width", GoldenFile({"[LAYER SP PROPDIVINE DIM] 2000000000 "}), 1, 1},
+        {"before a layer", Header() + Rec("[LAYER SP PROPDIVINE]") + Rec("[LAYER SP PROPDIVINE DIM] 2 ") + Rec("[END]"), 1, 0},
     };
     for (const Case& c : cases) {
         Project q;
-        EXPECT_EQ(LoadBytes(home.path(), c.bytes, q), 1) << c.what;
+        EXPECT_EQ(LoadBytes(home.path(), c.bytes, q), c.status) << c.what;
         ASSERT_EQ(q.layers.Count(), c.layers) << c.what;
         if (c.layers) {
             const auto* g = q.layers.First()->golden.get();
@@ -78,11 +79,11 @@ TEST_F(GoldenSectionTest, CutAndHostileSectionsEndSafely) {
             EXPECT_GE(g->rect.height, 0) << c.what;
         }
     }
-    Project cut, two;
-    ASSERT_EQ(LoadBytes(home.path(), cases[0].bytes, cut), 1);
-    EXPECT_EQ(cut.layers.First()->golden->lineWidth, 7);
+    Project two, huge;
     ASSERT_EQ(LoadBytes(home.path(), cases[3].bytes, two), 1);
     EXPECT_EQ(two.layers.First()->golden->lineWidth, 9);  // the later section replaces the first
+    ASSERT_EQ(LoadBytes(home.path(), cases[4].bytes, huge), 1);
+    EXPECT_EQ(huge.layers.First()->golden->lineWidth, 100);  // a redraw stays short
 }
 
 TEST_F(GoldenSectionTest, UnknownRecordsInTheSectionShowOneMessage) {

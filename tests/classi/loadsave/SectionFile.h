@@ -13,19 +13,21 @@ namespace section_test {
 
 inline std::string Rec(const std::string& text) { return text + std::string(1, '\0'); }
 
+// The file header and the working size every project that loads has.
 inline std::string Header() {
     std::string h(kFileHeaderSize, '\0');
     const auto sig = FileSignature(kKindProject);
     std::memcpy(h.data(), sig.data(), sig.size());
-    return h;
+    return h + Rec("[EFFECTIVE DIM] 8 4 ");
 }
 
-// A file with one layer of the kind whose section, opened by `open`, holds the
-// records; `close` ends it unless empty.
+// A file with one layer of one pixel, of the kind whose section, opened by
+// `open`, holds the records; `close` ends it unless empty.
 inline std::string SectionFile(int kind, const std::string& open, const std::vector<std::string>& records,
                                const std::string& close) {
     std::string s = Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") +
-                    Rec("[LAYER RESERVED] " + std::to_string(kind) + " ") + Rec(open);
+                    Rec("[LAYER RESERVED] " + std::to_string(kind) + " ") + Rec("[LAYER IMAGE RAW] 1 1 4") +
+                    "\1\2\3\4" + Rec(open);
     for (const auto& r : records) s += Rec(r);
     if (!close.empty()) s += Rec(close) + Rec("[LAYER END]") + Rec("[END]");
     return s;
@@ -34,6 +36,7 @@ inline std::string SectionFile(int kind, const std::string& open, const std::vec
 struct Project {
     s_MireloArtProject header;
     cList<s_MireloLayer*> layers;
+    Project() { header.workWidth = 8, header.workHeight = 4; }
     ~Project() { DeleteItems(layers); }
 };
 

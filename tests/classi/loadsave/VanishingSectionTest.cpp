@@ -117,13 +117,14 @@ TEST_F(VanishingSectionTest, UnknownRecordsShowOneMessageAndCutSectionsEnd) {
     EXPECT_EQ(box.calls[0].text, "CLoadProject::LoadLayerPuntiFuga");
     EXPECT_EQ(box.calls[0].caption, "what is this");
 
-    Project cut;
-    ASSERT_EQ(LoadBytes(home.path(),
-                        VanishingFile({"[LAYER SP PUNTIFUGA POINTS NUM] 2 ", "[LAYER SP PUNTIFUGA POINTS] 5 6 7"}, false),
-                        cut),
-              1);
-    ASSERT_EQ(cut.layers.Count(), 1);
-    EXPECT_EQ(Copy(*cut.layers.First()->vanishing->points), (Points{{5, 6}}));
+    const std::vector<std::string> odd = {"[LAYER SP PUNTIFUGA POINTS NUM] 2 ", "[LAYER SP PUNTIFUGA POINTS] 5 6 7"};
+    Project cut;  // a project cut inside the section does not open
+    EXPECT_EQ(LoadBytes(home.path(), VanishingFile(odd, false), cut), 0);
+    EXPECT_EQ(cut.layers.Count(), 0);
+    Project whole;  // a point list with a lone number keeps its whole pairs
+    ASSERT_EQ(LoadBytes(home.path(), VanishingFile(odd), whole), 1);
+    ASSERT_EQ(whole.layers.Count(), 1);
+    EXPECT_EQ(Copy(*whole.layers.First()->vanishing->points), (Points{{5, 6}}));
 }
 
 TEST_F(VanishingSectionTest, SaveAndLoadKeepThePointsAndDropTheLines) {
