@@ -31,8 +31,6 @@ s_MireloArtProject::~s_MireloArtProject() = default;
 s_BrushSetting::s_BrushSetting() = default;
 s_BrushSetting::~s_BrushSetting() = default;
 
-s_MireloRetino::~s_MireloRetino() = default;
-
 void s_MireloPuntiFuga::FreeLines() {
     if (points) DeleteItems(*points);
     if (lines) DeleteItems(*lines);
