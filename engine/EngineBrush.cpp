@@ -286,6 +286,8 @@ void CMireloZUV::DrawBegin() {
     if (!layer || !layer->surface) return;
     const StrokeSettings s = SettingsOf(m_Brushes[0], *GetBrushSetting());
     if (CSurface* mask = HalftoneMask(layer)) {
+        // The whole screen first, so that each segment need only make its own box again.
+        MakeRetini();
         CSurfaceBrush* brush = mask->GetBrush();
         brush->BeginPaint(1, s.opacity, s.increment, 0);
         // Area detection looks at the picture below the screen.
