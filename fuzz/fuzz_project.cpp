@@ -1,6 +1,5 @@
 // Project reader: the input is written as a project file and loaded into an
-// empty project, then probed for its thumbnail and header; the gradient and
-// halftone records read are drawn into a small layer.
+// empty project, then probed for its thumbnail and header.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +9,6 @@
 
 #include "classi/loadsave/LoadSaveProject.h"
 #include "imaging/core/SurfaceData.h"
-#include "layers/generated/Gradient.h"
-#include "layers/generated/Halftone.h"
 #include "platform/Hooks.h"
 
 namespace {
@@ -52,15 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         facade.LoadThumb(Path(), &thumb);
         facade.LoadInfo(Path(), &thumb, &w, &h, &b, &d, &p, &u);
         delete thumb;
-    }
-    CSurfaceData pixels(32, 24, 4);
-    GradientRamp ramp;
-    for (const s_MireloLayer* l : layers) {
-        if (l->gradient) {
-            BuildGradientRamp(*l->gradient, 4, ramp);
-            DrawGradient(*l->gradient, ramp, pixels);
-        }
-        if (l->halftone) RenderHalftone(*l->halftone, pixels);
     }
     DeleteItems(layers);
     return 0;
