@@ -12,6 +12,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"
 #include "imaging/formats/FileFormat.h"
+#include "layers/generated/Halftone.h"
 #include "surface/Surface.h"
 
 namespace {
@@ -75,6 +76,27 @@ bool DrawingOpen(const CSurface& surface) {
 bool FitsOnto(const CSurfaceData* source, const CSurfaceData* pixels) {
     return source && pixels && !source->aborted && source->GetWidth() == pixels->GetWidth() &&
            source->GetHeight() == pixels->GetHeight() && source->GetBytesPerPixel() == pixels->GetBytesPerPixel();
+}
+
+// The screen pixels a segment's dabs can have changed: the box around the
+// segment grown by the tip, or the whole layer where the mask repeats over it
+// (the same pixels as regenerating the whole layer).
+void RenderHalftoneAround(s_MireloLayer& layer, CSurface& mask, int x1, int y1, int x2, int y2) {
+    CSurfaceData* pixels = layer.surface ? layer.surface->GetData() : nullptr;
+    const CSurfaceData* coverage = mask.GetData();
+    if (!pixels || !coverage) return;
+    if (coverage->GetWidth() != pixels->GetWidth() || coverage->GetHeight() != pixels->GetHeight()) {
+        RenderHalftone(*layer.halftone, *pixels);
+        return;
+    }
+    const auto& tip = mask.GetBrush()->GetTip();
+    const int64_t grow = int64_t{std::max({tip.width, tip.height, tip.full[4], tip.full[5]})} + 2;
+    HalftoneBox box;
+    box.x0 = ClampInt(std::min(x1, x2) - grow);
+    box.y0 = ClampInt(std::min(y1, y2) - grow);
+    box.x1 = ClampInt(std::max(x1, x2) + grow + 1);
+    box.y1 = ClampInt(std::max(y1, y2) + grow + 1);
+    RenderHalftone(*layer.halftone, *pixels, box);
 }
 
 uint32_t ColourWord(const uint8_t (&bytes)[4]) {
@@ -264,6 +286,8 @@ void CMireloZUV::DrawBegin() {
     if (!layer || !layer->surface) return;
     const StrokeSettings s = SettingsOf(m_Brushes[0], *GetBrushSetting());
     if (CSurface* mask = HalftoneMask(layer)) {
+        // The whole screen first, so that each segment need only make its own box again.
+        MakeRetini();
         CSurfaceBrush* brush = mask->GetBrush();
         brush->BeginPaint(1, s.opacity, s.increment, 0);
         // Area detection looks at the picture below the screen.
@@ -303,8 +327,12 @@ void CMireloZUV::DrawBrush(int x1, int y1, int x2, int y2) {
     const s_Point<int> at = layer->position;
     const int a = ToLayer(x1, at.x), b = ToLayer(y1, at.y), c = ToLayer(x2, at.x), d = ToLayer(y2, at.y);
     if (CSurface* mask = HalftoneMask(layer)) {
-        if (PaintingOpen(*mask)) mask->GetBrush()->StrokeSegmentB(s.colour, a, b, c, d, s.step);
-        MakeRetini();
+        if (!PaintingOpen(*mask)) {
+            MakeRetini();
+            return;
+        }
+        mask->GetBrush()->StrokeSegmentB(s.colour, a, b, c, d, s.step);
+        RenderHalftoneAround(*layer, *mask, a, b, c, d);
         return;
     }
     CSurfaceBrush* brush = OpenBrush(layer);

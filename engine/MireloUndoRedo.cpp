@@ -7,6 +7,7 @@
 #include "engine/BlendKernels.h"
 #include "engine/DocumentState.h"
 #include "engine/Model.h"
+#include "layers/generated/Halftone.h"
 #include "surface/Surface.h"
 
 namespace {
@@ -43,6 +44,13 @@ void Place(s_MireloLayer& l, const s_LayerPlacement& p) {
 CSurfaceUndoRedo* PixelHistory(const s_MireloLayer* l) {
     return l && l->surface ? l->surface->GetHistory() : nullptr;
 }
+
+// A halftone layer's brush paints its mask, whose history is followed too.
+CSurfaceUndoRedo* MaskHistory(const s_MireloLayer* l) {
+    return l && l->halftone && l->halftone->alphaMask ? l->halftone->alphaMask->GetHistory() : nullptr;
+}
+
+CSurfaceUndoRedo* HistoryOf(const s_MireloLayer* l, bool mask) { return mask ? MaskHistory(l) : PixelHistory(l); }
 
 }  // namespace
 
@@ -222,7 +230,9 @@ CMireloUndoRedo::PixelMarks CMireloUndoRedo::MarkPixels(cList<s_MireloLayer*>* l
     marks.generation = generation_;
     if (!layers) return marks;
     for (s_MireloLayer* l : *layers)
-        if (CSurfaceUndoRedo* h = PixelHistory(l)) marks.layers.push_back({l, h->EntriesOpened(), PlacementOf(*l)});
+        for (bool mask : {false, true})
+            if (CSurfaceUndoRedo* h = HistoryOf(l, mask))
+                marks.layers.push_back({l, mask, h->EntriesOpened(), PlacementOf(*l)});
     return marks;
 }
 
@@ -230,19 +240,21 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
                                    cList<s_MireloLayer*>* layers) {
     if (!layers || marks.generation != generation_) return;  // the project was closed meanwhile
     std::vector<tagUndoRedoListDraw::PixelSteps> steps;
-    for (s_MireloLayer* l : *layers) {
-        CSurfaceUndoRedo* h = PixelHistory(l);
-        if (!h) continue;
-        auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
-                               [l](const PixelMark& m) { return m.layer == l; });
-        if (it == marks.layers.end() || h->EntriesOpened() <= it->opened) continue;
-        tagUndoRedoListDraw::PixelSteps s;
-        s.layer = l;
-        s.steps = static_cast<int>(std::min<uint64_t>(h->EntriesOpened() - it->opened, 1000));
-        s.before = it->placement;
-        s.after = PlacementOf(*l);
-        steps.push_back(s);
-    }
+    for (s_MireloLayer* l : *layers)
+        for (bool mask : {false, true}) {
+            CSurfaceUndoRedo* h = HistoryOf(l, mask);
+            if (!h) continue;
+            auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
+                                   [l, mask](const PixelMark& m) { return m.layer == l && m.mask == mask; });
+            if (it == marks.layers.end() || h->EntriesOpened() <= it->opened) continue;
+            tagUndoRedoListDraw::PixelSteps s;
+            s.layer = l;
+            s.mask = mask;
+            s.steps = static_cast<int>(std::min<uint64_t>(h->EntriesOpened() - it->opened, 1000));
+            s.before = it->placement;
+            s.after = PlacementOf(*l);
+            steps.push_back(s);
+        }
     if (steps.empty()) return;
     tagUndoRedoListDraw* e = recorded_ && recorded_ == current_ ? recorded_ : Append(code, nullptr, name);
     for (auto& s : steps) e->pixels.push_back(s);
@@ -288,10 +300,13 @@ void CMireloUndoRedo::ForgetLayer(const s_MireloLayer* layer) {
 
 void CMireloUndoRedo::StepPixels(const tagUndoRedoListDraw& e, bool back) {
     for (const auto& s : e.pixels) {
-        CSurfaceUndoRedo* h = PixelHistory(s.layer);
+        CSurfaceUndoRedo* h = HistoryOf(s.layer, s.mask);
         if (!h) continue;
         for (int i = 0; i < s.steps; ++i) back ? h->Undo() : h->Redo();
         Place(*s.layer, back ? s.before : s.after);
+        // The screen is made again from the mask as it now stands.
+        if (s.mask && s.layer->surface && s.layer->surface->GetData())
+            RenderHalftone(*s.layer->halftone, *s.layer->surface->GetData());
     }
 }
 

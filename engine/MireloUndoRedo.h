@@ -34,6 +34,7 @@ struct tagUndoRedoListDraw {
     // Pixel-history steps the command caused on one layer.
     struct PixelSteps {
         s_MireloLayer* layer = nullptr;
+        bool mask = false;  // the steps are in the layer's halftone mask
         int steps = 0;
         s_LayerPlacement before, after;
     };
@@ -63,6 +64,7 @@ public:
     // Pixel-history counters of every layer before a command runs.
     struct PixelMark {
         s_MireloLayer* layer = nullptr;
+        bool mask = false;
         uint64_t opened = 0;
         s_LayerPlacement placement;
     };

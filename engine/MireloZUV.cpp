@@ -31,7 +31,6 @@ s_MireloArtProject::~s_MireloArtProject() = default;
 s_BrushSetting::s_BrushSetting() = default;
 s_BrushSetting::~s_BrushSetting() = default;
 
-s_MireloRetino::~s_MireloRetino() = default;
 
 void s_MireloForme::FreeShapes() {
     if (originalPoints) DeleteItems(*originalPoints);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Model.h"
+#include "layers/generated/Gradient.h"
 
 class CLanguage;
 class CRecentFiles;
@@ -368,7 +369,7 @@ private:
     void GradientMoveColor(void* colour, s_Point<int> value);
     void GradientRemoveColor(int index);
     cList<s_MireloGradientItem*>* GradientGetColorList();
-    uint32_t GradientGetColor(s_Point<int> value);
+    const s_MireloGradientItem* GradientGetColor(s_Point<int> value);
     void GradientDraw(int unused);
     void ShapeEnabled();
     void ShapeSetRect(s_Rect6* rect);
@@ -502,9 +503,8 @@ public:
     std::unique_ptr<CSurfaceRotate> m_Rotate;
     s_MireloOptions m_Options;
     std::vector<std::string> m_Console;
-    int m_RampFactor = 0;
-    std::unique_ptr<uint8_t[]> m_Ramp;
-    int m_RampLength = 0;
+    int m_RampFactor = 4;
+    std::unique_ptr<GradientRamp> m_Ramp;  // built from the current layer's gradient
     std::unique_ptr<CLanguage> m_Language;
     std::unique_ptr<CRecentFiles> m_RecentFiles;
     std::unique_ptr<CPlugIn> m_PlugIn;

@@ -12,6 +12,8 @@
 #include "imaging/core/List.h"
 #include "imaging/core/Point.h"
 #include "layers/generated/GoldenRecord.h"
+#include "layers/generated/GradientRecord.h"
+#include "layers/generated/HalftoneRecord.h"
 #include "layers/generated/PageSplitRecord.h"
 #include "layers/generated/VanishingRecord.h"
 #include "layers/text/TextRecord.h"
@@ -178,36 +180,6 @@ struct s_BrushSetting {
 };
 
 // ---- kind records ------------------------------------------------------------
-
-// Halftone screen (kind 2).
-struct s_MireloRetino {
-    std::unique_ptr<CSurfaceData> pattern;
-    std::unique_ptr<CSurface> alphaMask;  // 1 byte a pixel
-    double ratio = 1.0;
-    uint8_t colour[4] = {0, 0, 0, 255};
-    ~s_MireloRetino();
-};
-
-// One colour stop of a gradient.
-struct s_MireloGradientItem {
-    uint8_t color[4] = {0, 0, 0, 255};
-    int position = 0;
-    int smooth = 50;
-};
-
-// Gradient (kind 9).
-struct s_MireloGradient {
-    uint8_t type = 1;
-    s_Rect6 limit;
-    s_Line2D<int> line;
-    std::unique_ptr<cList<s_MireloGradientItem*>> items = std::make_unique<cList<s_MireloGradientItem*>>();
-    int repeat = 1;
-    int invert = 0;
-    void FreeItems() {
-        if (items) DeleteItems(*items);
-    }
-    ~s_MireloGradient() { FreeItems(); }
-};
 
 // One segment of an outline curve.
 struct s_BezierLines {

@@ -355,9 +355,9 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagText: ReadLayerText(r, l); break;
         case kTagGolden: ReadLayerProporzioniDivine(r, l); break;
         case kTagVanish: ReadLayerPuntiFuga(r, l); break;
-        case kTagRetini: SkipSection(r, kTagRetiniEnd); break;
+        case kTagRetini: if (!ReadLayerRetini(r, l)) return false; break;
         case kTagBalloon: SkipSection(r, kTagBalloonEnd); break;
-        case kTagGradient: SkipSection(r, kTagGradientEnd); break;
+        case kTagGradient: ReadLayerGradient(r, l); break;
         case kTagShape: SkipSection(r, kTagShapeEnd); break;
         default: break;
         }

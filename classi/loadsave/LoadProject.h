@@ -49,6 +49,17 @@ private:
     int LoadLayerPuntiFuga(CRecordReader& r, s_MireloPuntiFuga* vanishing);
     // Appends count pairs x, y of the record to the list, at most the pairs it holds.
     int ReadPointList(CRecordReader& r, int count, cList<s_Point<int>*>* points);
+    // The halftone section into a new record that replaces the layer's; 0 (the
+    // load ends) when a tile or mask in it has no pixels or does not fit the file.
+    int ReadLayerRetini(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerRetini(CRecordReader& r, s_MireloRetino* halftone);
+    // The gradient section into a new record that replaces the layer's, its
+    // stops held to 0 ... 100.
+    void ReadLayerGradient(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerGradient(CRecordReader& r, s_MireloGradient* gradient);
+    // Appends stops until `count` are made (one for 0, none for a negative
+    // count); 0 when the section's end record came first.
+    int LoadGradientData(CRecordReader& r, int count, cList<s_MireloGradientItem*>* stops);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
     // The header and the layers this load appended hold numbers the program can use.

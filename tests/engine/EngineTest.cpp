@@ -277,6 +277,9 @@ TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
         }
         // These end the document (loading closes the open project before it reads).
         if (spec.code == 0xa || spec.code == 0x1004 || spec.code == 0x4) continue;
+        // The gradient colour query at a point that hits no stop answers nothing.
+        const bool noStop = spec.code == 0x31014;
+        if (noStop) points[0] = {1000, 1000};
         void* r = engine.Command(spec.code, spec.name, args[0], args[1], args[2], args[3], args[4], args[5],
                                  args[6], args[7], args[8]);
         using R = CMireloZUV::Result;
@@ -288,7 +291,7 @@ TEST_F(EngineTest, EveryCodeAnswersInItsResultForm) {
         case R::Real: EXPECT_EQ(r, &cells.real) << std::hex << spec.code; break;
         case R::Point: EXPECT_EQ(r, &cells.point) << std::hex << spec.code; break;
         case R::Scale: EXPECT_EQ(r, &cells.scale) << std::hex << spec.code; break;
-        case R::Colour: EXPECT_EQ(r, cells.colour) << std::hex << spec.code; break;
+        case R::Colour: EXPECT_EQ(r, noStop ? nullptr : cells.colour) << std::hex << spec.code; break;
         case R::Pointer: break;  // the handler's own pointer, or null
         }
         ASSERT_EQ(engine.HasDocument(), 1) << std::hex << spec.code;
