@@ -64,6 +64,37 @@ void ApplyRegion(CSurfaceData& pixels, const CSurfaceData& map, int mode) {
         CombineAlpha(pixels, map, [](uint8_t a, uint8_t m) { return static_cast<uint8_t>(std::max(0, a - m)); });
 }
 
+// The filter progress bar, shown while it lives.
+struct ShownProgress {
+    CProgressBarFilter bar;
+    ShownProgress() { bar.Begin(); }
+    ~ShownProgress() { bar.End(); }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+};
+
+// Marks a region in a zeroed map from the seed at document point (x, y) and
+// adds it to the alpha (mode 1) or takes it away. A seed outside the layer
+// changes nothing.
+template <class Mark>
+void AddRegion(s_MireloLayer* layer, int x, int y, int mode, Mark mark) {
+    CSurfaceData* pixels = MaskablePixels(layer);
+    if (!pixels) return;
+    const long long px = static_cast<long long>(x) - layer->position.x;
+    const long long py = static_cast<long long>(y) - layer->position.y;
+    if (px < 0 || py < 0 || px >= pixels->GetWidth() || py >= pixels->GetHeight()) return;
+    CSurfaceDraw* draw = layer->surface->GetDraw();
+    draw->BeginDraw(0);
+    const int sx = static_cast<int>(px), sy = static_cast<int>(py);
+    auto map = std::make_unique<CSurfaceData>(pixels->GetWidth(), pixels->GetHeight(), 1);
+    CSurfaceData* slot = map.get();
+    mark(*draw, sx, sy, draw->GetPixel32(sx, sy), &slot);
+    PushEdited(layer, [&](CSurfaceData& p) {
+        ApplyRegion(p, *map, mode);
+        return true;
+    });
+}
+
 // The pixel history keeps its current entry only.
 void KeepCurrentOnly(CSurface* surface) {
     if (!surface) return;
@@ -120,8 +151,8 @@ void CMireloZUV::AlphaBlur(int amount) {
         params.value[0] = amount;
         params.channels = kChannelAll;
         int rect[6] = {0, 0, w, h, w, h};
-        CProgressBarFilter progress;
-        CFilter_Gaussian gaussian(&progress);
+        ShownProgress progress;
+        CFilter_Gaussian gaussian(&progress.bar);
         CSurfaceData* slot = map.get();
         gaussian.Apply8(slot, slot, &params, rect);
         // A blur stopped with Esc would leave the map half done: the layer keeps its pixels.
@@ -132,41 +163,15 @@ void CMireloZUV::AlphaBlur(int amount) {
 }
 
 void CMireloZUV::AlphaMagic(int x, int y, int tolerance, int mode) {
-    s_MireloLayer* layer = m_CurrentLayer;
-    CSurfaceData* pixels = MaskablePixels(layer);
-    if (!pixels) return;
-    const long long px = static_cast<long long>(x) - layer->position.x;
-    const long long py = static_cast<long long>(y) - layer->position.y;
-    if (px < 0 || py < 0 || px >= pixels->GetWidth() || py >= pixels->GetHeight()) return;
-    CSurfaceDraw* draw = layer->surface->GetDraw();
-    draw->BeginDraw(0);
-    const int sx = static_cast<int>(px), sy = static_cast<int>(py);
-    const uint32_t seed = draw->GetPixel32(sx, sy);
-    auto map = std::make_unique<CSurfaceData>(pixels->GetWidth(), pixels->GetHeight(), 1);
-    CSurfaceData* slot = map.get();
-    draw->FillToMask(sx, sy, seed, tolerance, &slot, 0, 0);
-    PushEdited(layer, [&](CSurfaceData& p) {
-        ApplyRegion(p, *map, mode);
-        return true;
-    });
+    AddRegion(m_CurrentLayer, x, y, mode,
+              [tolerance](CSurfaceDraw& draw, int px, int py, uint32_t seed, CSurfaceData** map) {
+                  draw.FillToMask(px, py, seed, tolerance, map, 0, 0);
+              });
 }
 
 void CMireloZUV::AlphaColor(int x, int y, int tolerance, int mode) {
-    s_MireloLayer* layer = m_CurrentLayer;
-    CSurfaceData* pixels = MaskablePixels(layer);
-    if (!pixels) return;
-    const long long px = static_cast<long long>(x) - layer->position.x;
-    const long long py = static_cast<long long>(y) - layer->position.y;
-    if (px < 0 || py < 0 || px >= pixels->GetWidth() || py >= pixels->GetHeight()) return;
-    CSurfaceDraw* draw = layer->surface->GetDraw();
-    draw->BeginDraw(0);
-    const uint32_t seed = draw->GetPixel32(static_cast<int>(px), static_cast<int>(py));
-    auto map = std::make_unique<CSurfaceData>(pixels->GetWidth(), pixels->GetHeight(), 1);
-    CSurfaceData* slot = map.get();
-    draw->SelectByColour(seed, 0, tolerance, &slot, 0, 0);
-    PushEdited(layer, [&](CSurfaceData& p) {
-        ApplyRegion(p, *map, mode);
-        return true;
+    AddRegion(m_CurrentLayer, x, y, mode, [tolerance](CSurfaceDraw& draw, int, int, uint32_t seed, CSurfaceData** map) {
+        draw.SelectByColour(seed, 0, tolerance, map, 0, 0);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filters/image/BlurFilters.h"
+#include "platform/TestDoubles.h"
 #include "tests/engine/LayerCommandsFixture.h"
 
 namespace {
@@ -159,6 +160,28 @@ TEST_F(AlphaMaskTest, BlurIsTheGaussianOnTheAlphaBytes) {
         EXPECT_EQ(Alphas(l), expected);
         EXPECT_EQ(Colours(l), colours);
     }
+}
+
+TEST_F(AlphaMaskTest, BlurStepsTheFilterBarAndEscLeavesTheLayerAsItWas) {
+    platform::fakes::FakeProgressView view;
+    platform::fakes::ScriptedPump pump;
+    platform::fakes::ScopedProgressView viewGuard(&view);
+    platform::fakes::ScopedPump pumpGuard(&pump);
+    s_MireloLayer* l = Patterned();
+    const std::vector<uint8_t> before = Pixels(l);
+    Alpha(0x5004, "commandAlphaBlur", 30);
+    EXPECT_GT(view.positionWrites, 1);
+    EXPECT_FALSE(view.visible);  // hidden again at the end
+    const std::vector<uint8_t> blurred = Pixels(l);
+    ASSERT_NE(blurred, before);
+
+    // Stopped half way: no half-blurred alpha and no history step.
+    const uint64_t opened = l->surface->GetHistory()->EntriesOpened();
+    pump.Post(platform::fakes::ScriptedPump::Kind::KeyDown, platform::fakes::ScriptedPump::kEscape);
+    Alpha(0x5004, "commandAlphaBlur", 30);
+    EXPECT_EQ(Pixels(l), blurred);
+    EXPECT_EQ(l->surface->GetHistory()->EntriesOpened(), opened);
+    EXPECT_FALSE(view.visible);
 }
 
 // Each mask command is one step of the history: undo gives the pixels before
