@@ -139,3 +139,5 @@ void CSurfaceUndoRedo::DiscardOlder() {
     current_->older = nullptr;
     oldest_ = current_;
 }
+
+void CSurfaceUndoRedo::DiscardNewer() { DeleteFrom(current_->newer); }

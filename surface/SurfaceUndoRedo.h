@@ -49,6 +49,8 @@ public:
     CSurfaceData** Reset(int16_t kind, const char* name, const int32_t* rect);
     // Deletes every entry older than the current one.
     void DiscardOlder();
+    // Deletes every entry newer than the current one (the redo tail).
+    void DiscardNewer();
     // 1 when the current entry moved, 0 when there was no older (newer) entry.
     int Undo();
     int Redo();

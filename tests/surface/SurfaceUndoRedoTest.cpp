@@ -134,6 +134,21 @@ TEST(SurfaceUndoRedo, DiscardOlderKeepsTheCurrentStateAndItsRedoTail) {
     EXPECT_EQ(CurrentTag(h), 5);
 }
 
+TEST(SurfaceUndoRedo, DiscardNewerDropsTheRedoTailOnly) {
+    CSurfaceUndoRedo h(10);
+    for (int i = 1; i <= 5; ++i) h.Push(Tagged(i));
+    h.Undo();
+    h.Undo();
+    h.DiscardNewer();
+    EXPECT_EQ(Tags(h), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(h.Redo(), 0);
+    EXPECT_EQ(CurrentTag(h), 3);
+    h.DiscardNewer();  // nothing newer: nothing changes
+    EXPECT_EQ(h.Count(), 3);
+    h.Push(Tagged(6));
+    EXPECT_EQ(Tags(h), (std::vector<int>{1, 2, 3, 6}));
+}
+
 TEST(SurfaceUndoRedo, ChangesGrowWithEveryMoveOfTheCurrentPixels) {
     CSurfaceUndoRedo h(10);
     uint64_t last = h.Changes();
