@@ -68,10 +68,10 @@ protected:
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return CMireloArtLoadSaveProject(&q.header, &q.layers).Load(path);
     }
-    // A gradient layer whose section holds the records, then a layer named "after".
+    // A gradient layer (one pixel) whose section holds the records, then a layer named "after".
     static std::string File(const std::string& section) {
-        return Header() + Rec("[LAYER]") + Rec("[LAYER NAME] ramp") + Rec("[LAYER RESERVED] 9 ") +
-               Rec("[LAYER SP GRADIENT]") + section + Rec("[LAYER SP GRADIENT END]") + Rec("[LAYER NAME] after") +
+        return Header() + Rec("[EFFECTIVE DIM] 80 60 ") + Rec("[LAYER]") + Rec("[LAYER NAME] ramp") +
+               Rec("[LAYER RESERVED] 9 ") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER SP GRADIENT]") + section + Rec("[LAYER SP GRADIENT END]") + Rec("[LAYER NAME] after") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" +
                Rec("[LAYER END]") + Rec("[END]");
     }
 
@@ -82,6 +82,8 @@ protected:
 
 TEST_F(GradientSectionTest, SavedLayerComesBackAndDrawsTheSame) {
     Project p;
+    p.header.workWidth = 80;
+    p.header.workHeight = 60;
     auto* l = new s_MireloLayer;
     l->name = "ramp";
     l->kind = kLayerGradient;

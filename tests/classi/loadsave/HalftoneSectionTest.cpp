@@ -52,11 +52,11 @@ protected:
         CMireloArtLoadSaveProject reader(&q.header, &q.layers);
         return reader.Load(Write(bytes));
     }
-    // A project file whose one halftone layer holds the section records, then a second layer.
+    // A project file whose halftone layer (one pixel) holds the section records, then a second layer.
     static std::string File(const std::string& section) {
         return Header() + Rec("[EFFECTIVE DIM] 30 20 ") + Rec("[LAYER]") + Rec("[LAYER NAME] screen") +
-               Rec("[LAYER RESERVED] 2 ") + Rec("[LAYER SP RETINI]") + section + Rec("[LAYER SP RETINI END]") +
-               Rec("[LAYER NAME] after") + Rec("[LAYER END]") + Rec("[END]");
+               Rec("[LAYER RESERVED] 2 ") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER SP RETINI]") + section + Rec("[LAYER SP RETINI END]") +
+               Rec("[LAYER NAME] after") + Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER END]") + Rec("[END]");
     }
 
     testsupport::TempProgramFolder home;
