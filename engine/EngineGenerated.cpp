@@ -38,14 +38,6 @@ void CMireloZUV::GradientRemoveColor(int /*index*/) {}
 cList<s_MireloGradientItem*>* CMireloZUV::GradientGetColorList() { return nullptr; }
 uint32_t CMireloZUV::GradientGetColor(s_Point<int> /*value*/) { return 0; }
 void CMireloZUV::GradientDraw(int /*unused*/) {}
-void CMireloZUV::ShapeEnabled() {}
-void CMireloZUV::ShapeSetRect(s_Rect6* /*rect*/) {}
-s_Rect6* CMireloZUV::ShapeGetRect() { return nullptr; }
-void CMireloZUV::ShapeSetPoints(int /*type*/) {}
-cList<s_Point<int>*>* CMireloZUV::ShapeGetPoints() { return nullptr; }
-void CMireloZUV::ShapeSetType(int /*type*/) {}
-void CMireloZUV::ShapeSetStyle(int /*width*/, uint32_t /*border*/, uint32_t /*fill*/, int /*opacity*/) {}
-void CMireloZUV::ShapeDraw() {}
 void CMireloZUV::RetiniEnabled() {}
 void CMireloZUV::LoadRetini(const char* /*path*/) {}
 void CMireloZUV::MakeRetini() {}

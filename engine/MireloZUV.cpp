@@ -38,12 +38,6 @@ void s_MireloPuntiFuga::FreeLines() {
     if (lines) DeleteItems(*lines);
 }
 
-void s_MireloForme::FreeShapes() {
-    if (originalPoints) DeleteItems(*originalPoints);
-    if (points) DeleteItems(*points);
-    if (shapes) DeleteItems(*shapes);
-}
-
 void s_MireloBalloon::FreeShapes() {
     if (points) DeleteItems(*points);
     if (basePoints) DeleteItems(*basePoints);

@@ -358,7 +358,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagRetini: SkipSection(r, kTagRetiniEnd); break;
         case kTagBalloon: SkipSection(r, kTagBalloonEnd); break;
         case kTagGradient: SkipSection(r, kTagGradientEnd); break;
-        case kTagShape: SkipSection(r, kTagShapeEnd); break;
+        case kTagShape: ReadLayerShape(r, l); break;
         default: break;
         }
     }

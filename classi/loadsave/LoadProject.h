@@ -42,6 +42,11 @@ private:
     // The text section into a new record that replaces the layer's (a balloon's own text on a balloon layer).
     void ReadLayerText(CRecordReader& r, s_MireloLayer& layer);
     int LoadLayerText(CRecordReader& r, s_MireloText* text);
+    // The shape section into a new record that replaces the layer's.
+    void ReadLayerShape(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerShape(CRecordReader& r, s_MireloForme* shape);
+    // Appends count pairs of the record, at most the pairs it holds, as new points.
+    int ReadPointList(CRecordReader& r, int count, cList<s_Point<int>*>* list);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
     // The header and the layers this load appended hold numbers the program can use.
