@@ -28,7 +28,8 @@ std::string Header() {
 
 // A file with one text layer whose section holds the records.
 std::string TextFile(const std::vector<std::string>& records, bool end = true) {
-    std::string s = Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER RESERVED] 7 ") +
+    std::string s = Header() + Rec("[EFFECTIVE DIM] 8 4 ") + Rec("[LAYER]") + Rec("[LAYER NAME] t") +
+                    Rec("[LAYER RESERVED] 7 ") + Rec("[LAYER IMAGE RAW] 8 4 128 ") + std::string(128, '\x40') +
                     Rec("[LAYER SP TEXT]");
     for (const auto& r : records) s += Rec(r);
     if (end) s += Rec("[LAYER SP TEXT END]") + Rec("[LAYER END]") + Rec("[END]");
@@ -140,16 +141,20 @@ TEST_F(TextSectionTest, CutAndHostileSectionsEndSafely) {
         const char* what;
         std::string bytes;
         int layers;
+        int status = 1;
     } cases[] = {
-        {"cut inside", TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}, false), 1},
-        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 1},
+        // A file cut short is no project: nothing of it stays.
+        {"cut inside", TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}, false), 0, 0},
+        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 0, 0},
         {"extreme box", TextFile({"[LAYER SP TEXT LIMIT] -2147483648 -99999999999 2147483647 99999999999 "}), 1},
         {"two sections", TextFile({"[LAYER SP TEXT END]", "[LAYER SP TEXT]", "[LAYER SP TEXT STRING] two"}), 1},
-        {"text before a layer", Header() + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"), 0},
+        {"text before a layer",
+         Header() + Rec("[EFFECTIVE DIM] 8 4 ") + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"),
+         0},
     };
     for (const Case& c : cases) {
         Project q;
-        EXPECT_EQ(Load(c.bytes, q), 1) << c.what;
+        EXPECT_EQ(Load(c.bytes, q), c.status) << c.what;
         ASSERT_EQ(q.layers.Count(), c.layers) << c.what;
         if (c.layers) {
             const s_MireloText* t = q.layers.First()->text;
@@ -158,9 +163,6 @@ TEST_F(TextSectionTest, CutAndHostileSectionsEndSafely) {
             EXPECT_GE(t->limit.width, 0) << c.what;
         }
     }
-    Project q;
-    ASSERT_EQ(Load(cases[0].bytes, q), 1);
-    EXPECT_EQ(q.layers.First()->text->text, "abc");
     Project two;
     ASSERT_EQ(Load(cases[3].bytes, two), 1);
     EXPECT_EQ(two.layers.First()->text->text, "two");  // the later section replaces the first
@@ -220,6 +222,7 @@ TEST_F(TextSectionTest, SaveAndLoadKeepTheRecord) {
     l->text = record.release();
     p.layers.Append(l);
     p.header.thumbnail = std::make_unique<CSurfaceData>(2, 2, 4);
+    p.header.workWidth = 8, p.header.workHeight = 4;
     CMireloArtLoadSaveProject facade(&p.header, &p.layers);
     const auto path = home / "keep.amrl";
     ASSERT_EQ(facade.Save(path, 0, 0), 1);
