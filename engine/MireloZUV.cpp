@@ -32,12 +32,6 @@ s_BrushSetting::s_BrushSetting() = default;
 s_BrushSetting::~s_BrushSetting() = default;
 
 
-void s_MireloForme::FreeShapes() {
-    if (originalPoints) DeleteItems(*originalPoints);
-    if (points) DeleteItems(*points);
-    if (shapes) DeleteItems(*shapes);
-}
-
 void s_MireloBalloon::FreeShapes() {
     if (points) DeleteItems(*points);
     if (basePoints) DeleteItems(*basePoints);

@@ -15,6 +15,7 @@
 #include "layers/generated/GradientRecord.h"
 #include "layers/generated/HalftoneRecord.h"
 #include "layers/generated/PageSplitRecord.h"
+#include "layers/generated/ShapeRecord.h"
 #include "layers/generated/VanishingRecord.h"
 #include "layers/text/TextRecord.h"
 
@@ -180,42 +181,6 @@ struct s_BrushSetting {
 };
 
 // ---- kind records ------------------------------------------------------------
-
-// One segment of an outline curve.
-struct s_BezierLines {
-    int type = 0;  // 0 line, 1 Bezier, 2 circle, 3 ellipse
-    std::array<s_Point<int>*, 8> points{};  // into the owner's outline point list
-};
-
-// One outline curve of a shape or balloon.
-struct s_Shape {
-    std::unique_ptr<cList<s_BezierLines*>> lines = std::make_unique<cList<s_BezierLines*>>();
-    s_Point<int> centre;
-    s_Rect6 limit;
-    ~s_Shape() {
-        if (lines) DeleteItems(*lines);
-    }
-};
-
-// Shape (kind 10).
-struct s_MireloForme {
-    s_Rect6 rect;
-    s_Point<int> position;
-    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
-    std::unique_ptr<cList<s_Point<int>*>> originalPoints = std::make_unique<cList<s_Point<int>*>>();
-    std::unique_ptr<cList<s_Shape*>> shapes = std::make_unique<cList<s_Shape*>>();
-    uint8_t borderColour[4] = {0, 0, 0, 255};
-    int borderWidth = 1;
-    uint8_t fillColour[4] = {255, 255, 255, 255};
-    int fillOpacity = 100;
-    int flip = 0;
-    int mirror = 0;
-    double rotation = 0.0;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    void FreeShapes();
-    ~s_MireloForme() { FreeShapes(); }
-};
 
 // Balloon (kind 6).
 struct s_MireloBalloon {

@@ -358,7 +358,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagRetini: if (!ReadLayerRetini(r, l)) return false; break;
         case kTagBalloon: SkipSection(r, kTagBalloonEnd); break;
         case kTagGradient: ReadLayerGradient(r, l); break;
-        case kTagShape: SkipSection(r, kTagShapeEnd); break;
+        case kTagShape: ReadLayerShape(r, l); break;
         default: break;
         }
     }

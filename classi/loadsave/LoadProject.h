@@ -60,6 +60,9 @@ private:
     // Appends stops until `count` are made (one for 0, none for a negative
     // count); 0 when the section's end record came first.
     int LoadGradientData(CRecordReader& r, int count, cList<s_MireloGradientItem*>* stops);
+    // The shape section into a new record that replaces the layer's.
+    void ReadLayerShape(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerShape(CRecordReader& r, s_MireloForme* shape);
     void SkipSection(CRecordReader& r, int32_t endTag);
     bool ReadLoop(CRecordReader& r);
     // The header and the layers this load appended hold numbers the program can use.

@@ -225,6 +225,7 @@ TEST_F(TextSectionTest, SaveAndLoadKeepTheRecord) {
     l->text = record.release();
     p.layers.Append(l);
     p.header.thumbnail = std::make_unique<CSurfaceData>(2, 2, 4);
+    p.header.workWidth = 8, p.header.workHeight = 4;
     CMireloArtLoadSaveProject facade(&p.header, &p.layers);
     const auto path = home / "keep.amrl";
     ASSERT_EQ(facade.Save(path, 0, 0), 1);
