@@ -4,6 +4,7 @@
 // install ScriptedDialogs so no modal dialog ever blocks them.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/Hooks.h"
 
+class QPrinter;
 class QWidget;
 
 // A file filter: caption and pattern list ("*.jpg;*.jpeg") per entry.
@@ -36,6 +38,10 @@ public:
     // The index of the item chosen from a list (current shown first), or none when cancelled.
     virtual std::optional<int> Choice(QWidget* owner, const std::string& caption, const std::string& prompt,
                                       const std::vector<std::string>& items, int current) = 0;
+    // The printer set-up (printer, paper, orientation) on `printer`; false when cancelled.
+    virtual bool PrinterSetup(QWidget* owner, QPrinter& printer) = 0;
+    // The print dialog offering pages from..to: the range chosen, or none when cancelled.
+    virtual std::optional<std::pair<int, int>> PrintPages(QWidget* owner, QPrinter& printer, int from, int to) = 0;
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -66,6 +72,11 @@ public:
     std::vector<std::vector<std::string>> choiceCalls;  // the items of each list choice
     std::vector<MessageCall> messages;
     std::vector<FileCall> fileCalls;
+    // Each set-up answer may change the printer as the user would; cancel once empty.
+    std::deque<std::function<bool(QPrinter&)>> printerSetups;
+    int printerSetupCalls = 0;
+    std::deque<std::optional<std::pair<int, int>>> printPages;  // cancel once empty
+    std::vector<std::pair<int, int>> printPagesCalls;           // the pages offered
 
     ScriptedDialogs() { SetDialogs(this); }
     ~ScriptedDialogs() override { SetDialogs(nullptr); }
@@ -81,6 +92,8 @@ public:
                                      const std::string& initial) override;
     std::optional<int> Choice(QWidget* owner, const std::string& caption, const std::string& prompt,
                               const std::vector<std::string>& items, int current) override;
+    bool PrinterSetup(QWidget* owner, QPrinter& printer) override;
+    std::optional<std::pair<int, int>> PrintPages(QWidget* owner, QPrinter& printer, int from, int to) override;
 
 private:
     std::optional<std::string> NextFile(int* index);
