@@ -163,7 +163,7 @@ TEST_F(PrintPreview, PrintsOnePageOrNothing) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (!testsupport::HasPoppler()) GTEST_SKIP() << "poppler-utils missing";
     EXPECT_EQ(testsupport::ReadPdfInfo(pdf).pages, 1);
-    const QRect box = testsupport::DarkBox(testsupport::RenderFirstPage(pdf, 100));
+    const QRect box = testsupport::InkBox(testsupport::RenderFirstPage(pdf, 100));
     EXPECT_NEAR(box.left(), 100, 1);
     EXPECT_NEAR(box.top(), 100, 1);
     EXPECT_NEAR(box.width(), 600, 1);  // (800 - 200) / 40 = 15 printer pixels per image pixel

@@ -1,6 +1,6 @@
 #pragma once
 // A printed PDF as poppler sees it: pdfinfo's page count and page size, the
-// first page rendered by pdftoppm, and the box of its dark pixels.
+// first page rendered by pdftoppm, and the box of what was printed on it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,14 +37,14 @@ inline QImage RenderFirstPage(const std::filesystem::path& pdf, int dpi) {
     return QImage(QString::fromStdString(stem.string() + ".png"));
 }
 
-// The bounding box of the pixels darker than mid-grey; empty when none.
-inline QRect DarkBox(const QImage& page) {
+// The bounding box of what is not white paper (a channel below 245); empty when none.
+inline QRect InkBox(const QImage& page) {
     QRect box;
     const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            if (qGray(row[x]) < 128) box |= QRect(x, y, 1, 1);
+            if (qRed(row[x]) < 245 || qGreen(row[x]) < 245 || qBlue(row[x]) < 245) box |= QRect(x, y, 1, 1);
     }
     return box;
 }

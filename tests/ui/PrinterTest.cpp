@@ -93,7 +93,7 @@ TEST_F(PrintJob, AsksForTheFileAndWritesOnePage) {
     EXPECT_EQ(info.pages, 1);
     EXPECT_NEAR(info.widthPt, 419.53, 0.5);  // A5
     EXPECT_NEAR(info.heightPt, 595.28, 0.5);
-    const QRect box = testsupport::DarkBox(testsupport::RenderFirstPage(pdf, 100));
+    const QRect box = testsupport::InkBox(testsupport::RenderFirstPage(pdf, 100));
     EXPECT_NEAR(box.left(), 100, 1);
     EXPECT_NEAR(box.top(), 50, 1);
     EXPECT_NEAR(box.width(), 200, 1);
