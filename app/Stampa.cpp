@@ -312,19 +312,17 @@ void TfrmStampa::FormResize() {
     PlaceSheet(width, height, left, 4);
 }
 
-void TfrmStampa::toolbarZoomPClick() {
-    const int width = static_cast<int>(static_cast<float>(shapeFront->width()) * 1.2f);
-    const int height = static_cast<int>(static_cast<float>(shapeFront->height()) * 1.2f);
-    const int left = static_cast<int>(static_cast<float>(panelStampa->width()) * 0.5f - static_cast<float>(width) * 0.5f);
+void TfrmStampa::ScaleSheet(float factor) {
+    const int width = static_cast<int>(static_cast<float>(shapeFront->width()) * factor);
+    const int height = static_cast<int>(static_cast<float>(shapeFront->height()) * factor);
+    const float centre = static_cast<float>(panelStampa->width()) * 0.5f;
+    const int left = static_cast<int>(centre - static_cast<float>(width) * 0.5f);
     PlaceSheet(width, height, std::max(left, 10), 2);
 }
 
-void TfrmStampa::toolbarZoomMClick() {
-    const int width = static_cast<int>(static_cast<float>(shapeFront->width()) * 0.8f);
-    const int height = static_cast<int>(static_cast<float>(shapeFront->height()) * 0.8f);
-    const int left = static_cast<int>(static_cast<float>(panelStampa->width()) * 0.5f - static_cast<float>(width) * 0.5f);
-    PlaceSheet(width, height, std::max(left, 10), 2);
-}
+void TfrmStampa::toolbarZoomPClick() { ScaleSheet(1.2f); }
+
+void TfrmStampa::toolbarZoomMClick() { ScaleSheet(0.8f); }
 
 void TfrmStampa::cbZoomChange() {
     Printer();

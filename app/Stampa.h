@@ -98,6 +98,7 @@ private:
     void Ratios();
     float FitZoom() const;
     void PlaceSheet(int width, int height, int left, int shadow);
+    void ScaleSheet(float factor);  // the zoom buttons: the sheet, not the print
     void PlaceImage();
     void DrawPrintCaption();
     std::unique_ptr<ui::CPrinter> printer_;

@@ -28,7 +28,8 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 TEST_F(PrintSession, DragsScalesAndPrintsThePhotograph) {
     // The printer on a machine without one: Qt's PDF printer on the paper of the settings.
     std::ofstream(folder / "cfg/settings.ini") << "[print]\npdf_paper=A5\npdf_dpi=150\n";
-    if (!QPrinterInfo::availablePrinters().isEmpty()) frmStampa->UsePrinter(ui::CPrinter::Pdf(ui::PdfPageFromSettings()));
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        frmStampa->UsePrinter(ui::CPrinter::Pdf(ui::PdfPageFromSettings()));
     FinishStartUp();
     Main().mnuLinguaIngleseClick();
     OpenThroughMenu(WritePhotograph(folder.path(), 400, 300));
