@@ -344,8 +344,7 @@ void TfrmMain::mnuPrintClick() {
     std::string share = platform::ProgramPath("share/share.bmp").string();
     if (StatusOf(Send(0x6, "commandSaveImage", share.data())) != 1) return;
     if (!frmStampa) return;
-    frmStampa->imgStampa = QImage(QString::fromStdString(share));
-    frmStampa->show();
+    frmStampa->ShowImage(QImage(QString::fromStdString(share)));
 }
 
 void TfrmMain::mnuPrinterConfigClick() {

@@ -745,6 +745,7 @@ void TfrmMain::ApplyLanguage() {
     frameTopMain->ApplyLanguage(*lang, viewMode);
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
     if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
+    if (frmStampa) frmStampa->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();

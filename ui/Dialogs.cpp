@@ -1,9 +1,11 @@
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 
 namespace {
@@ -99,6 +101,20 @@ public:
         if (!ok || index < 0) return std::nullopt;
         return static_cast<int>(index);
     }
+    bool PrinterSetup(QWidget* owner, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    std::optional<std::pair<int, int>> PrintPages(QWidget* owner, QPrinter& printer, int from, int to) override {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(from, to);
+        dialog.setFromTo(from, to);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (printer.printRange() != QPrinter::PageRange) return std::pair(from, to);
+        return std::pair(printer.fromPage(), printer.toPage());
+    }
 };
 
 QtDialogs g_qtDialogs;
@@ -178,4 +194,20 @@ std::optional<std::string> CFileDialog::SaveDialog(QWidget* owner, const std::st
     auto path = Dialogs().SaveFile(owner, folder, defaultName.substr(0, 511), filter, &entry);
     if (index) *index = entry;
     return path;
+}
+
+bool ScriptedDialogs::PrinterSetup(QWidget*, QPrinter& printer) {
+    ++printerSetupCalls;
+    if (printerSetups.empty()) return false;
+    auto answer = std::move(printerSetups.front());
+    printerSetups.pop_front();
+    return answer ? answer(printer) : false;
+}
+
+std::optional<std::pair<int, int>> ScriptedDialogs::PrintPages(QWidget*, QPrinter&, int from, int to) {
+    printPagesCalls.emplace_back(from, to);
+    if (printPages.empty()) return std::nullopt;
+    const auto range = printPages.front();
+    printPages.pop_front();
+    return range;
 }
