@@ -84,13 +84,18 @@ TEST_F(LanguageSession, ThePointerReadoutFollowsTheMouseOverTheCanvas) {
     std::string last;
     for (const QPoint at : {QPoint(10, 12), QPoint(200, 150), QPoint(40, 300)}) {
         QTest::mouseMove(canvas, at);
-        Settle();
         const double px = (at.x() + Main().visibleRect.left) / Main().zoom;
         const double py = (at.y() + Main().visibleRect.top) / Main().zoom;
         char expected[96];
         std::snprintf(expected, sizeof expected, "%6.2f : %6.2f  ", g_Engine->ConvertUnit(px, 3, static_cast<uint8_t>(unit)),
                       g_Engine->ConvertUnit(py, 3, static_cast<uint8_t>(unit)));
-        const std::string shown = Main().frameRightMain->lblCoordinate->text().toStdString();
+        // On a display the move arrives through the X server.
+        std::string shown;
+        for (int i = 0; i < 100; ++i) {
+            shown = Main().frameRightMain->lblCoordinate->text().toStdString();
+            if (shown == expected) break;
+            QTest::qWait(20);
+        }
         EXPECT_EQ(shown, expected) << at.x() << "," << at.y();
         EXPECT_NE(shown, last);
         last = shown;
