@@ -293,8 +293,11 @@ std::vector<CaptionRow> BuildTable() {
     t.Range(K::Caption, 13551, {"mnuPPrinterConfig", "mnuPPrint"});
     t.Range(K::Caption, 13580, {"mnuPHelp_Manual"});
     t.Window("frameRightMainDesign");
-    t.Range(K::Caption, 13000, {"lblTipoLavoro", "editTipoLavoro"});
-    t.Range(K::Caption, 13001, {"lblOperatore", "editOperatore"});
+    // Each edit box starts with its label's text.
+    t.Range(K::Caption, 13000, {"lblTipoLavoro"});
+    t.Range(K::Caption, 13000, {"editTipoLavoro"});
+    t.Range(K::Caption, 13001, {"lblOperatore"});
+    t.Range(K::Caption, 13001, {"editOperatore"});
     t.Range(K::Caption, 13002, {"lblStartLavoro", "lblEndLavoro", "lblColore", "lblPagamento", "lblSomma", "cbPagato",
                                 "cbAllarme", "lblPriority", "lblNote"});
     t.Items("memoNote", {13011});

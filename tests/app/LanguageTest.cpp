@@ -10,6 +10,13 @@
 #include <QHelpEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -19,6 +26,7 @@
 #include "platform/TestDoubles.h"
 #include "app/FrameLeft.h"
 #include "app/FrameRight.h"
+#include "app/FrameRightDesign.h"
 #include "app/FrameTop.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
@@ -224,6 +232,66 @@ TEST_F(Captions, ShowPointerPositionConvertsFromWorkingPixels) {
         EXPECT_EQ(m->frameRightMain->lblCoordinate->text().toStdString(), c.text) << int(c.unit);
         EXPECT_EQ(m->frameRightMain->lblUnita->text().toStdString(), c.name) << int(c.unit);
     }
+}
+
+// A later window gets its texts once its components carry the names: a stand-in
+// options dialog and planner parts, each kind of target once. Refilled lists
+// have no selection, apart from the planner's interval box.
+TEST_F(Captions, ALaterWindowGetsItsTextsOnceItsComponentsCarryTheNames) {
+    QWidget options;
+    options.setObjectName("frmOptions");
+    auto* tabs = new QTabWidget(&options);
+    auto* general = new QWidget;
+    general->setObjectName("tabGenerale");
+    tabs->addTab(general, "tabGenerale");
+    auto* core = new QGroupBox("gbCore", general);
+    core->setObjectName("gbCore");
+    auto* wizard = new QCheckBox("cbWindowWizard", general);
+    wizard->setObjectName("cbWindowWizard");
+    auto* quality = new TMyTrackBarMac(general);
+    quality->setObjectName("tbSaveJPGQuality");
+    auto* save = new QComboBox(general);
+    save->setObjectName("cbSaveProject");
+    save->addItems({"a", "b"});
+    save->setCurrentIndex(1);
+    auto* interval = new QComboBox(m.get());
+    interval->setObjectName("cbPlanningView");
+    interval->addItems({"1", "2", "3", "4", "5"});
+    interval->setCurrentIndex(3);
+    auto* memo = new QPlainTextEdit("old\nlines", m->frameRightMainDesign);
+    memo->setObjectName("memoNote");
+    auto* job = new QLineEdit(m->frameRightMainDesign);
+    job->setObjectName("editTipoLavoro");
+    QWidget alarms;
+    alarms.setObjectName("frmAllarm");
+    auto* grid = new QTableWidget(3, 4, &alarms);
+    grid->setObjectName("sgAllarm");
+    auto* ok = new QPushButton(&alarms);
+    ok->setObjectName("butOk");
+
+    EditCatalogue("", "E03500:Options\nE03500:Settings\nE03501:General\nE03550:Core\nE03591:Show the wizard\n"
+                      "E03581:JPEG quality\nE03584:One\nE03585:Two\nE03586:Three\nE13011:Notes\\nhere\n"
+                      "E13000:Kind of job\nE13702:Date\nE13706:OK\n");
+    m->mnuLinguaIngleseClick();
+    EXPECT_EQ(options.windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "General");
+    EXPECT_EQ(core->title().toStdString(), "Core");
+    EXPECT_EQ(wizard->text().toStdString(), "Show the wizard");
+    EXPECT_EQ(quality->Label().toStdString(), "JPEG quality");
+    ASSERT_EQ(save->count(), 3);
+    EXPECT_EQ(save->itemText(2).toStdString(), "Three");
+    EXPECT_EQ(save->currentIndex(), -1);
+    ASSERT_EQ(interval->count(), 5);
+    EXPECT_EQ(interval->currentIndex(), 3);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "Notes\nhere");
+    EXPECT_EQ(job->text().toStdString(), "Kind of job");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text().toStdString(), "Date");
+    EXPECT_EQ(ok->text().toStdString(), "OK");
+    // The walk reads them back and names the ids the catalogue still lacks.
+    const CaptionWalk walk = WalkCaptions(*m, "frmAllarm");
+    EXPECT_EQ(walk.read, 6);
+    EXPECT_EQ(walk.notFound, (std::vector<std::string>{"frmAllarm.frmAllarm", "frmAllarm.sgAllarm", "frmAllarm.sgAllarm",
+                                                       "frmAllarm.sgAllarm"}));
 }
 
 }  // namespace
