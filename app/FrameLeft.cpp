@@ -39,6 +39,19 @@ constexpr std::array<int, TframeLeft::kBlendModes> kBlendCodes = {
     0, 1, 2, 20, 21, 3, 4, 5, 6, 7, 8, 9, 10, 11, 24, 25, 27, 26, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23};
 
 // The catalogue text of each list position.
+// The blend items' names, by catalogue text from 9001.
+constexpr const char* kBlendNames[TframeLeft::kBlendModes] = {
+    "popmnuLayerComposite_Normal",     "popmnuLayerComposite_Multipli",   "popmnuLayerComposite_Add",
+    "popmnuLayerComposite_Sub",        "popmnuLayerComposite_Average",    "popmnuLayerComposite_Screen",
+    "popmnuLayerComposite_Darken",     "popmnuLayerComposite_Lighting",   "popmnuLayerComposite_Difference",
+    "popmnuLayerComposite_Negation",   "popmnuLayerComposite_Exclusion",  "popmnuLayerComposite_Overlay",
+    "popmnuLayerComposite_HardLight",  "popmnuLayerComposite_SoftLight",  "popmnuLayerComposite_And",
+    "popmnuLayerComposite_Or",         "popmnuLayerComposite_Xor",        "popmnuLayerComposite_Not",
+    "popmnuLayerComposite_ColorDodge", "popmnuLayerComposite_ColorBurn",  "popmnuLayerComposite_SoftDodge",
+    "popmnuLayerComposite_SoftBurn",   "popmnuLayerComposite_Reflect",    "popmnuLayerComposite_Glow",
+    "popmnuLayerComposite_Freeze",     "popmnuLayerComposite_Heat",       "popmnuLayerComposite_Interpolation",
+    "popmnuLayerComposite_Stamp"};
+
 int BlendCaption(int position) {
     static constexpr int kFirst[5] = {9001, 9005, 9002, 9003, 9004};
     return position < 5 ? kFirst[position] : 9001 + position;
@@ -320,6 +333,7 @@ TframeLeft::TframeLeft(QWidget* parent) : QWidget(parent) {
     cbComposite->setFrame(false);
     cbComposite->installEventFilter(this);
     tbOpacity = new TMyTrackBarMac(panelLeftLayerOption);
+    tbOpacity->setObjectName("tbOpacity");
     tbOpacity->SetDProperty(TMyTrackBarMac::idMin, 0);
     tbOpacity->SetDProperty(TMyTrackBarMac::idMax, 100);
     tbOpacity->SetDProperty(TMyTrackBarMac::idFrequency, 1);
@@ -436,6 +450,7 @@ void TframeLeft::BuildMenu() {
         a->setCheckable(true);
         popmnuLayerComposite[static_cast<size_t>(i)] = a;
         compositeCaptions_[static_cast<size_t>(i)] = BlendCaption(i);
+        a->setObjectName(kBlendNames[BlendCaption(i) - 9001]);
     }
     popmnuLayer->addSeparator();
     popmnuLayer_LinkNone = popmnuLayer->addAction("Unlink", this, [this] { popmnuLayer_LinkNoneClick(); });
@@ -447,6 +462,17 @@ void TframeLeft::BuildMenu() {
     popmnuLayer_CollapseVisible =
         popmnuLayer->addAction("Merge visible", this, [this] { popmnuLayer_CollapseVisibleClick(); });
     popmnuLayer_CollapseAll = popmnuLayer->addAction("Merge all", this, [this] { popmnuLayer_CollapseAllClick(); });
+    const std::pair<QObject*, const char*> names[] = {
+        {popmnuLayer_Raster, "popmnuLayer_Raster"},
+        {popmnuLayer_LinkNone, "popmnuLayer_LinkNone"},
+        {popmnuLayer_LinkAll, "popmnuLayer_LinkAll"},
+        {popmnuLayer_CollapseBottom, "popmnuLayer_CollapseBottom"},
+        {popmnuLayer_CollapseVisible, "popmnuLayer_CollapseVisible"},
+        {popmnuLayer_CollapseAll, "popmnuLayer_CollapseAll"},
+        {popmnuLayer_TransformReset, "popmnuLayer_TransformReset"},
+        {popmnuLayer_TransformSuspend, "popmnuLayer_TransformSuspend"},
+        {popmnuLayer_Composite, "popmnuLayer_Composite"}};
+    for (const auto& [o, name] : names) o->setObjectName(name);
 }
 
 bool TframeLeft::eventFilter(QObject* watched, QEvent* event) {
@@ -482,9 +508,7 @@ void TframeLeft::ApplyLanguage(const CLanguage& language) {
     popmnuLayer_Composite->setTitle(text(9000));
     for (int i = 0; i < kBlendModes; ++i)
         popmnuLayerComposite[static_cast<size_t>(i)]->setText(text(compositeCaptions_[static_cast<size_t>(i)]));
-    const int index = cbComposite->currentIndex();
-    FillCompositeModes();
-    cbComposite->setCurrentIndex(index < 0 ? 0 : index);
+    RefillCompositeModes();
 
     struct TabRow {
         int caption;
@@ -513,6 +537,12 @@ void TframeLeft::DefineLayerTab(int tab, const std::string& caption, int16_t kin
                                 int showAll) {
     if (tab < 0 || tab >= kTabs) return;
     layerTabs[static_cast<size_t>(tab)] = {caption, kind, includeTransformed, showAll};
+}
+
+void TframeLeft::RefillCompositeModes() {
+    const int index = cbComposite->currentIndex();
+    FillCompositeModes();
+    cbComposite->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 void TframeLeft::FillCompositeModes() {

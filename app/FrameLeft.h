@@ -103,6 +103,8 @@ public:
     // ---- operations of the main window ----------------------------------------
     void DefineLayerTab(int tab, const std::string& caption, int16_t kind, int includeTransformed, int showAll);
     void FillCompositeModes();
+    // Refills the blend-mode list from the blend items' captions, keeping its entry.
+    void RefillCompositeModes();
     void SelectCompositeMode(QComboBox* combo, int engineCode);
     void DrawLayerOptions(TPanelImage* optionImage, int visible, const s_MireloLayer* linkedTo);
     void DrawUtilityIcons(TPanelImage* utilityImage, bool panActive, int locked);

@@ -135,6 +135,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     toolbarBrush->setGeometry(2, 62, 8 * 39, 39);
 
     gbHelp = new QGroupBox(this);
+    gbHelp->setObjectName("gbHelp");
     lblHelp = new QLabel(gbHelp);
     QFont helpFont("Arial");
     helpFont.setPixelSize(11);
@@ -165,6 +166,9 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     QGroupBox** boxes[kSections] = {&gbModify, &gbDisegna, &gbFiltri, &gbDividiFoglio, &gbFoglioUtility,
                                     &gbGestLayer, &gbPaper, &gbGradient, &gbScontorno, &gbBalloon,
                                     &gbTesto, &gbPhoto, &gbRetini, &gbForme, &gbGuides};
+    static constexpr const char* kTitleNames[kSections] = {
+        "stModify", "stDisegna", "stFiltri",  "stDividiFoglio", "stFoglioUtility", "stGestLayer", "stPaper", "stGradient",
+        "stScontorno", "stBalloon", "stTesto", "stPhoto", "stRetini", "stForme", "stGuides"};
     QFont titleFont("Arial");
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
@@ -182,6 +186,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
         box->installEventFilter(this);
         *titles[i] = title;
         *boxes[i] = box;
+        title->setObjectName(kTitleNames[i]);
         sections[static_cast<size_t>(i)] = {title, box, 0, kSectionRows[i].height};
         box->resize(316, kSectionRows[i].height);
     }
@@ -225,7 +230,10 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
 TframeRight::~TframeRight() = default;
 
 QToolButton* TframeRight::ModeButton(int hintId, int glyph) {
+    static constexpr const char* kModeNames[8] = {"toolbutGestPage", "toolbutDraw", "toolbutMotivi", "toolbutFiltri",
+                                                  "toolbutText",     "toolbutLayer", "toolbutPhoto", "toolbutForme"};
     auto* b = new QToolButton(toolbarBrush);
+    if (hintId >= 5000 && hintId < 5008) b->setObjectName(kModeNames[hintId - 5000]);
     const int index = static_cast<int>(toolbarBrushGroup->buttons().size());
     b->setCheckable(true);
     b->setAutoRaise(true);

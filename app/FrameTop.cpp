@@ -9,7 +9,6 @@
 #include <QProgressBar>
 
 #include "app/MainWindow.h"
-#include "services/Language.h"
 
 namespace {
 
@@ -31,30 +30,29 @@ constexpr ShapePlace kPlaces[TframeTop::kShapes] = {
 
 constexpr int kDesignView = 5, kPlannerView = 4;
 
-// Hint text ids by view mode; 0 empties the hint, -1 leaves it.
-struct HintRow {
-    int tag, drawing, design, planner;
-};
-constexpr HintRow kHints[] = {
-    {TframeTop::tagNuovo, 2999, 3030, 3050},    {TframeTop::tagApri, 3000, 3031, 3051},
-    {TframeTop::tagAddLayer, 3016, 3032, 0},    {TframeTop::tagPrint, 3001, 3033, 0},
-    {TframeTop::tagSalva, 3002, 3034, 0},       {TframeTop::tagSalvaPDF, 3003, 3035, 0},
-    {TframeTop::tagShare, 3004, -1, -1},        {TframeTop::tagUndo, 3005, -1, -1},
-    {TframeTop::tagRedo, 3006, -1, -1},         {TframeTop::tagSelector, 3017, -1, -1},
-    {TframeTop::tagTools, 3012, -1, -1},        {TframeTop::tagLingua, 3013, 3013, 3013},
-    {TframeTop::tagManuale, 3014, 3014, 3014},  {TframeTop::tagInfo, 3015, 3015, 3015},
-};
-
-QString Text(const CLanguage& lang, int id) { return QString::fromUtf8(lang.GetString(id)); }
+// The shapes' names, by tag.
+constexpr const char* kShapeNames[TframeTop::kShapes + 1] = {
+    "",           "shapeNuovo",  "shapeApri",    "shapeAddLayer", "shapePrint",   "shapeSalva", "shapeSalvaPDF",
+    "shapeShare", "shapeUndo",   "shapeRedo",    "shapeSelector", "shapeZoomFit", "shapeZoomIn", "shapeZoomOut",
+    "shapePan",   "shapeTools",  "shapeLingua",  "shapeManuale",  "shapeInfo"};
 
 }  // namespace
 
 // ---- parts -----------------------------------------------------------------------------
 
 TframeTop::Shape::Shape(TframeTop* frame, int t, int x, int width) : QWidget(frame), tag(t), frame_(frame) {
+    setObjectName(kShapeNames[t]);
     setGeometry(x, 0, width, 42);
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+}
+
+bool TframeTop::Shape::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !showHint) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TframeTop::Shape::mouseMoveEvent(QMouseEvent*) { frame_->shapeMouseMove(tag); }
@@ -133,6 +131,26 @@ void TframeTop::BuildMenus() {
         {popmenuLayerChangeCut, 0}, {popmenuLayerChangeAdapt, 1}, {popmenuLayerChangeCenter, 2}};
     for (const auto& [action, tag] : changes)
         connect(action, &QAction::triggered, this, [this, tag = tag] { if (TfrmMain* m = Main()) m->mnuChangeLayerClick(tag); });
+
+    const std::pair<QAction*, const char*> names[] = {
+        {popmnuInglese, "popmnuInglese"},
+        {popmnuItaliano, "popmnuItaliano"},
+        {popmnuTedesco, "popmnuTedesco"},
+        {popmnuFrancese, "popmnuFrancese"},
+        {popmnuSpagnolo, "popmnuSpagnolo"},
+        {popmnuTools_PosterMaker, "popmnuTools_PosterMaker"},
+        {popmnuShareEmail->menuAction(), "popmnuShareEmail"},
+        {popmnuShareEmail_Orig, "popmnuShareEmail_Orig"},
+        {popmnuShareEmail_Big, "popmnuShareEmail_Big"},
+        {popmnuShareEmail_Norm, "popmnuShareEmail_Norm"},
+        {popmnuShareEmail_Small, "popmnuShareEmail_Small"},
+        {popmnuShareClipboard, "popmnuShareClipboard"},
+        {popmenuLayerImport, "popmenuLayerImport"},
+        {popmenuLayerChange->menuAction(), "popmenuLayerChange"},
+        {popmenuLayerChangeCut, "popmenuLayerChangeCut"},
+        {popmenuLayerChangeAdapt, "popmenuLayerChangeAdapt"},
+        {popmenuLayerChangeCenter, "popmenuLayerChangeCenter"}};
+    for (const auto& [action, name] : names) action->setObjectName(name);
 }
 
 TfrmMain* TframeTop::Main() const {
@@ -216,24 +234,4 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagLingua: popmnuLingua->popup(at); break;
         default: break;  // zoom and pan light up only; manual and info have no window yet
     }
-}
-
-void TframeTop::ApplyLanguage(const CLanguage& lang, int mode) {
-    const bool design = mode == kDesignView, planner = mode == kPlannerView;
-    for (const HintRow& h : kHints) {
-        Shape* s = shapes[static_cast<size_t>(h.tag)];
-        const int id = design ? h.design : planner ? h.planner : h.drawing;
-        // Design and planner views switch off the tooltips of the drawing-only shapes.
-        if (id > 0) s->setToolTip(Text(lang, id));
-        else s->setToolTip(QString());
-    }
-    const std::pair<QAction*, int> captions[] = {
-        {popmenuLayerImport, 62},       {popmenuLayerChange->menuAction(), 95}, {popmenuLayerChangeCut, 96},
-        {popmenuLayerChangeAdapt, 97},  {popmenuLayerChangeCenter, 98},         {popmnuInglese, 40},
-        {popmnuItaliano, 41},           {popmnuTools_PosterMaker, 450},         {popmnuShareEmail->menuAction(), 1103},
-        {popmnuShareEmail_Orig, 1115},  {popmnuShareEmail_Big, 1116},           {popmnuShareEmail_Norm, 1117},
-        {popmnuShareEmail_Small, 1118}, {popmnuShareClipboard, 1110}};
-    for (const auto& [action, id] : captions) action->setText(Text(lang, id));
-    popmnuInglese->setChecked(lang.GetLanguage() == 0);
-    popmnuItaliano->setChecked(lang.GetLanguage() == 1);
 }

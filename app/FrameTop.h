@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QWidget>
 
-class CLanguage;
 class QAction;
 class QMenu;
 class QProgressBar;
@@ -28,8 +27,10 @@ public:
     public:
         Shape(TframeTop* frame, int tag, int x, int width);
         const int tag;
+        bool showHint = true;  // false: the tooltip keeps its text but does not show
 
     protected:
+        bool event(QEvent* event) override;
         void mouseMoveEvent(QMouseEvent* event) override;
         void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -55,9 +56,6 @@ public:
 
     // Picks the strip pair of a view mode and paints the plain strip.
     void SetViewMode(int mode);
-    // Hints of the shapes for the view mode and the captions of the pop-up menus.
-    void ApplyLanguage(const CLanguage& lang, int mode);
-
     // ---- handlers --------------------------------------------------------------------
     void shapeMouseMove(int tag);
     void imgTopMouseMove();

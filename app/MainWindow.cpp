@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/CaptionTable.h"
 #include "app/Dialogs.h"
 #include "app/FiltriOption.h"
 #include "app/FrameLeft.h"
@@ -107,6 +109,13 @@ bool FocusTakesArrows(const QWidget* w) {
 TMainCanvas::TMainCanvas(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void TMainCanvas::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (mouseMoved) mouseMoved(at.x(), at.y());
 }
 
 void TMainCanvas::paintEvent(QPaintEvent*) {
@@ -203,6 +212,7 @@ void TfrmMain::BuildComponents() {
         if (isVisible() && size() == layoutWindowSize_) scrollboxMainResize();
         else FormResize();
     };
+    imgMain->mouseMoved = [this](int x, int y) { ShowPointerPosition(x, y); };
     connect(scrollbarMainH, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(scrollbarMainV, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(tbZoom, &TMyTrackBarMac::changed, this, [this] { tbZoomChange(); });
@@ -720,35 +730,8 @@ void TfrmMain::SetSelectionRatio(double widthFactor, double heightFactor) {
     selectionRatio[1] = heightFactor;
 }
 
-void TfrmMain::mnuLinguaIngleseClick() {
-    engine_->GetLanguage()->Load(0, 0);
-    ApplyLanguage();
-}
-
-void TfrmMain::mnuLinguaItalianoClick() {
-    engine_->GetLanguage()->Load(1, 0);
-    ApplyLanguage();
-}
-
 QAction* TfrmMain::Caption(QAction* action, int id) {
-    captionIds_.emplace_back(action, id);
+    if (action->objectName().isEmpty())
+        if (const char* name = MainMenuName(id)) action->setObjectName(name);
     return action;
-}
-
-void TfrmMain::ApplyLanguage() {
-    const CLanguage* lang = engine_ ? engine_->GetLanguage() : nullptr;
-    if (!lang) return;
-    for (const auto& [action, id] : captionIds_) {
-        const char* text = lang->GetString(id);
-        if (std::strcmp(text, CLanguage::kStringNotFound) != 0) action->setText(QString::fromUtf8(text));
-    }
-    frameTopMain->ApplyLanguage(*lang, viewMode);
-    if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
-    if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
-    if (frmStampa) frmStampa->ApplyLanguage(*lang);
-    frameLeftMain->ApplyLanguage(*lang);
-    frameRightMain->ApplyLanguage(*lang);
-    ApplyFilterSectionCaptions();
-    // Last: the filter lists take the captions just set.
-    BindFilterMenu();
 }

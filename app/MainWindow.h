@@ -79,8 +79,11 @@ public:
 
     // Called after each change of size (the layout moves the canvas).
     std::function<void()> resized;
+    // The pointer moving over the canvas, in canvas pixels.
+    std::function<void(int x, int y)> mouseMoved;
 
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };
@@ -224,7 +227,13 @@ public:
     QWidget* pannelPlanning = nullptr;
     void mnuLinguaIngleseClick();
     void mnuLinguaItalianoClick();
+    // The texts of every window from the catalogue (LanguageCommands.cpp).
     void ApplyLanguage();
+    // The top strip's hints for a view mode.
+    void SetTopHints(int viewMode);
+    // The canvas point under the pointer, in the project's unit, into the tool panel.
+    void ShowPointerPosition(int x, int y);
+    std::array<const char*, 4> unitNames{};  // short names of the units 0 ... 3
     // Registers the hidden filter menu's items with the tool options panel.
     void BindFilterMenu();
     int PlanningCheckAlarms() { return 0; }
@@ -381,9 +390,10 @@ private:
     int ClearFolder(const char* folder);
     void RecordOwnFiles();
 
-    // Records the catalogue id of a menu caption.
+    // Names a menu item after the caption table's row of its id, unless it has a name.
     QAction* Caption(QAction* action, int id);
-    std::vector<std::pair<QAction*, int>> captionIds_;
+    // Loads a language, applies it and sets the marks of both language menus.
+    void SetLanguage(uint8_t language);
     std::unique_ptr<CMireloZUV> engine_;
     std::unique_ptr<CTreeViewThumb> treeViewThumb_;
     bool closing_ = false;        // the questions were answered, the window goes

@@ -35,6 +35,9 @@ struct ViewButtonRow {
 constexpr ViewButtonRow kViewButtons[6] = {{"browser", "Browser", true}, {"drawing", "Drawing", true},
                                            {"tools", "Tools", false},    {"share", "Share", false},
                                            {"planner", "Planner", true}, {"pages", "Design", true}};
+constexpr const char* kViewButtonNames[6] = {"toolbutBrowser", "toolbutDisegna", "toolbutTools",
+                                            "toolbutShare",   "toolbutPlanning", "toolbutPagine"};
+constexpr const char* kZoomNames[5] = {"imgZoomIn", "imgZoomOut", "imgZoom100", "imgZoomFit", "imgPan"};
 constexpr const char* kZoomFiles[5] = {"zoom_in", "zoom_out", "zoom_100", "zoom_fit", "pan"};
 
 int StatusOf(void* result) { return result ? *static_cast<int*>(result) : -1; }
@@ -61,6 +64,7 @@ void TfrmMain::BuildViewComponents(QWidget* central) {
     for (int tag = 0; tag < 6; ++tag) {
         auto* b = new TViewButton(toolbarMain, tag, QImage());
         b->setText(kViewButtons[tag].caption);
+        b->setObjectName(kViewButtonNames[tag]);
         b->setVisible(kViewButtons[tag].visible);
         if (kViewButtons[tag].visible) connect(b, &QToolButton::clicked, this, [this, tag] { toolbutClick(tag); });
         toolbarMain->buttons.push_back(b);
@@ -73,6 +77,7 @@ void TfrmMain::BuildViewComponents(QWidget* central) {
                                                   [this] { mnuPanClick(); }};
     for (int i = 0; i < 5; ++i) {
         auto* pic = new TClickLabel(panelTop);
+        pic->setObjectName(kZoomNames[i]);
         pic->setFixedSize(kZoomPicture, kZoomPicture);
         pic->setCursor(Qt::PointingHandCursor);
         pic->onClick = [action = zoomActions[i]](QObject*) { action(); };
@@ -204,7 +209,7 @@ void TfrmMain::toolbutClick(int mode) {
             break;
     }
     toolbarMain->buttons[static_cast<size_t>(mode)]->setChecked(true);
-    if (engine_) frameTopMain->ApplyLanguage(*engine_->GetLanguage(), mode);
+    SetTopHints(mode);
     frameRightMain->SetToolMode(mode);
     FormPaint();
 }

@@ -37,7 +37,8 @@ public:
     platform::MsgAnswer Message(std::string_view text, std::string_view caption,
                                 platform::MsgButtons buttons) override {
         QMessageBox box;
-        box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        // A catalogue break is LF CR; the box shows LF alone.
+        box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).remove(QLatin1Char('\r')));
         box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
         using B = QMessageBox::StandardButton;
         switch (buttons) {

@@ -1,0 +1,298 @@
+// The texts of the windows from the catalogue: the table walk, the language
+// switch and its marks, the strip's hints by view mode, the pointer readout.
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "app/CaptionTable.h"
+#include "controls/Mytrackbarmac.h"
+#include "platform/TestDoubles.h"
+#include "app/FrameLeft.h"
+#include "app/FrameRight.h"
+#include "app/FrameRightDesign.h"
+#include "app/FrameTop.h"
+#include "engine/MireloZUV.h"
+#include "services/Language.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/CaptionWalk.h"
+
+namespace apptest {
+namespace {
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += x + " ";
+    return s;
+}
+
+class Captions : public AppTest {
+protected:
+    void SetUp() override {
+        m = MakeMain();
+        m->show();
+        QApplication::processEvents();
+    }
+    // The copied main catalogue without the lines of an id, with extra lines added.
+    void EditCatalogue(const std::string& dropKey, const std::string& extra = {}) {
+        std::string out;
+        std::istringstream in(ReadFile("cat/main.cat"));
+        for (std::string line; std::getline(in, line);)
+            if (dropKey.empty() || line.size() < 7 || line.substr(1, dropKey.size()) != dropKey) out += line + "\n";
+        WriteFile("cat/main.cat", out + extra);
+    }
+    QAction* Named(QObject* in, const char* name) { return in->findChild<QAction*>(name); }
+    std::string Tip(int tag) const {
+        return m->frameTopMain->shapes[static_cast<size_t>(tag)]->toolTip().toStdString();
+    }
+    std::string Text(int id) const { return g_Engine->GetLanguage()->GetString(id); }
+
+    std::unique_ptr<TestMain> m;
+};
+
+// Every component of today's windows that the table names shows a catalogue text, in both languages.
+TEST_F(Captions, TodaysWindowsShowNoNotFoundTextInEitherLanguage) {
+    for (void (TfrmMain::*pick)() : {&TfrmMain::mnuLinguaIngleseClick, &TfrmMain::mnuLinguaItalianoClick}) {
+        (m.get()->*pick)();
+        const CaptionWalk walk = WalkCaptions(*m);
+        EXPECT_GT(walk.read, 200) << "missing: " << Join(walk.missing);
+        EXPECT_TRUE(walk.notFound.empty()) << "language " << int(g_Engine->GetLanguage()->GetLanguage()) << ": "
+                                           << Join(walk.notFound);
+    }
+    // The main menus, the strip, both panels all carry their names.
+    for (const char* window : {"frmMain", "frameTopMain", "frameLeftMain", "frameRightMain"})
+        EXPECT_GT(WalkCaptions(*m, window).read, 10) << window;
+}
+
+// A catalogue lacking an id shows the not-found text where the built-in caption was, and the walk names it.
+TEST_F(Captions, AMissingIdShowsTheNotFoundTextAndTheWalkNamesIt) {
+    const struct {
+        const char* key;
+        std::string where;
+    } cases[] = {{"00001", "frmMain.mnuFile"},
+                 {"03005", "frameTopMain.shapeUndo"},
+                 {"08900", "frameLeftMain.tbOpacity"},
+                 {"05003", "frameRightMain.toolbutFiltri"},
+                 {"09004", "frameLeftMain.popmnuLayerComposite_Sub"}};
+    for (const auto& c : cases) {
+        std::filesystem::copy_file(std::filesystem::path(MIRELO_SOURCE_DIR) / "data/cat/main.cat", folder / "cat/main.cat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EditCatalogue(c.key);
+        m->mnuLinguaIngleseClick();
+        EXPECT_EQ(WalkCaptions(*m).notFound, std::vector<std::string>{c.where}) << c.key;
+    }
+    EditCatalogue("00001");
+    m->mnuLinguaIngleseClick();
+    bool seen = false;
+    for (QAction* a : m->menuBar()->actions()) seen |= a->text() == CLanguage::kStringNotFound;
+    EXPECT_TRUE(seen);
+}
+
+// Without a catalogue every text is the not-found text; the box names the file and the window goes on.
+TEST_F(Captions, AnUnreadableCatalogueLeavesEveryTextNotFound) {
+    std::filesystem::remove(folder / "cat/main.cat");
+    platform::fakes::RecordingMessageBox box;
+    platform::fakes::ScopedMessageBox guard{&box};
+    m->mnuLinguaItalianoClick();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, CLanguage::kOpenFailed);
+    EXPECT_EQ(box.calls[0].caption, (folder / "cat/main.cat").string());
+    const CaptionWalk walk = WalkCaptions(*m);
+    EXPECT_GT(walk.read, 200);
+    EXPECT_EQ(walk.notFound.size(), static_cast<size_t>(walk.read));
+    m->toolbutClick(1);
+    EXPECT_TRUE(m->isVisible());
+}
+
+// A switch sets the captions and hints and checks the language in both menus;
+// choosing the language in force again keeps the marks.
+TEST_F(Captions, TheSwitchSetsTheTextsAndTheMarksOfBothMenus) {
+    TframeTop& top = *m->frameTopMain;
+    QAction* mainMarks[2] = {Named(m.get(), "mnuLinguaInglese"), Named(m.get(), "mnuLinguaItaliano")};
+    QAction* popMarks[2] = {top.popmnuInglese, top.popmnuItaliano};
+    ASSERT_TRUE(mainMarks[0] && mainMarks[1]);
+    const struct {
+        std::function<void()> pick;
+        int language;
+        const char* undo;
+    } steps[] = {{[&] { m->mnuLinguaItalianoClick(); }, 1, "Annulla"},
+                 {[&] { m->mnuLinguaItalianoClick(); }, 1, "Annulla"},
+                 {[&] { top.popmnuInglese->trigger(); }, 0, "Undo"},
+                 {[&] { mainMarks[1]->trigger(); }, 1, "Annulla"},
+                 {[&] { top.popmnuInglese->trigger(); }, 0, "Undo"}};
+    for (const auto& step : steps) {
+        step.pick();
+        EXPECT_EQ(g_Engine->GetLanguage()->GetLanguage(), step.language);
+        EXPECT_EQ(Tip(TframeTop::tagUndo), step.undo);
+        EXPECT_EQ(m->frameRightMain->toolbutFiltri->toolTip().toStdString(), Text(5003));
+        EXPECT_EQ(Named(m.get(), "mnuFile")->text().toStdString(), Text(1));
+        EXPECT_EQ(top.popmenuLayerImport->text().toStdString(), Text(62));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(mainMarks[i]->isChecked(), i == step.language) << i;
+            EXPECT_EQ(popMarks[i]->isChecked(), i == step.language) << i;
+        }
+    }
+    EXPECT_NE(Text(1), "");
+    EXPECT_NE(Text(5003), CLanguage::kStringNotFound);
+}
+
+// The strip's hints by view mode: the planner empties four, the design view
+// switches five tooltips off (their texts stay) and both set their own.
+TEST_F(Captions, SetTopHintsFollowsTheViewMode) {
+    using T = TframeTop;
+    m->mnuLinguaIngleseClick();
+    const int five[] = {T::tagShare, T::tagUndo, T::tagRedo, T::tagSelector, T::tagTools};
+    const struct {
+        int mode;
+        std::vector<std::pair<int, int>> hints;  // tag, id; id 0: no text
+        bool fiveOn;
+    } cases[] = {
+        {4, {{T::tagPrint, 0}, {T::tagAddLayer, 0}, {T::tagSalva, 0}, {T::tagSalvaPDF, 0}, {T::tagNuovo, 3050},
+             {T::tagApri, 3051}, {T::tagLingua, 3013}, {T::tagManuale, 3014}, {T::tagInfo, 3015}}, false},
+        {1, {{T::tagNuovo, 2999}, {T::tagApri, 3000}, {T::tagPrint, 3001}, {T::tagAddLayer, 3016}, {T::tagSalva, 3002},
+             {T::tagSalvaPDF, 3003}, {T::tagShare, 3004}, {T::tagUndo, 3005}, {T::tagRedo, 3006},
+             {T::tagSelector, 3017}, {T::tagTools, 3012}, {T::tagInfo, 3015}}, true},
+        {5, {{T::tagNuovo, 3030}, {T::tagApri, 3031}, {T::tagAddLayer, 3032}, {T::tagPrint, 3033}, {T::tagSalva, 3034},
+             {T::tagSalvaPDF, 3035}, {T::tagLingua, 3013}, {T::tagUndo, 3005}, {T::tagShare, 3004}}, false},
+        {0, {{T::tagPrint, 3001}, {T::tagSalva, 3002}}, true},
+    };
+    for (const auto& c : cases) {
+        m->SetTopHints(c.mode);
+        for (const auto& [tag, id] : c.hints)
+            EXPECT_EQ(Tip(tag), id ? Text(id) : "") << c.mode << "/" << tag;
+        for (int tag : five) EXPECT_EQ(m->frameTopMain->shapes[static_cast<size_t>(tag)]->showHint, c.fiveOn) << tag;
+    }
+    // The view buttons run it, and a switched-off shape answers no tooltip.
+    m->toolbutClick(4);
+    EXPECT_TRUE(Tip(T::tagSalva).empty());
+    QWidget* undo = m->frameTopMain->shapes[T::tagUndo];
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), undo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(undo, &help);
+    EXPECT_FALSE(help.isAccepted());
+    m->toolbutClick(1);
+    EXPECT_EQ(Tip(T::tagSalva), Text(3002));
+    EXPECT_TRUE(m->frameTopMain->shapes[T::tagUndo]->showHint);
+}
+
+TEST_F(Captions, FilterOptionCaptionMatchesTheKeyExactly) {
+    m->mnuLinguaItalianoClick();
+    const struct {
+        const char* key;
+        int id;  // 0: a single blank
+    } cases[] = {{"__ITERATION__", 927}, {"__iteration__", 0}, {"__DETTAGLIO__", 900},
+                 {"__ITERATION", 0},     {"", 0},              {"__BLU__", 922}};
+    for (const auto& c : cases) EXPECT_EQ(m->FilterOptionCaption(c.key), c.id ? Text(c.id) : " ") << c.key;
+}
+
+// A backslash break shows as one line feed: the CR the catalogue stores is dropped.
+TEST_F(Captions, ABackslashBreakShowsTwoLinesWithoutCR) {
+    EditCatalogue("03005", "E03005:One\\nTwo\nE08900:Opacity\\\n");
+    m->mnuLinguaIngleseClick();
+    EXPECT_EQ(std::string(Text(3005)), "One\n\rTwo");
+    EXPECT_EQ(Tip(TframeTop::tagUndo), "One\nTwo");
+    EXPECT_EQ(m->frameLeftMain->tbOpacity->Label().toStdString(), "Opacity\n");
+}
+
+// The readout: canvas point plus the view offsets over the zoom, then into the project's unit.
+TEST_F(Captions, ShowPointerPositionConvertsFromWorkingPixels) {
+    m->mnuLinguaIngleseClick();
+    s_MireloArtProject& project = g_Engine->GetProject();
+    project.dpi = 300;
+    project.workDpi = 300;
+    m->visibleRect.left = 200;
+    m->visibleRect.top = 100;
+    m->zoom = 0.5;
+    const struct {
+        int8_t unit;
+        const char* text;
+        const char* name;
+    } cases[] = {{3, "400.00 : 200.00  ", "px"},
+                 {0, "  1.33 :   0.67  ", "inch"},
+                 {1, "  3.39 :   1.69  ", "cm"},
+                 {2, " 33.87 :  16.93  ", "mm"}};
+    for (const auto& c : cases) {
+        project.unit = c.unit;
+        m->ShowPointerPosition(0, 0);
+        EXPECT_EQ(m->frameRightMain->lblCoordinate->text().toStdString(), c.text) << int(c.unit);
+        EXPECT_EQ(m->frameRightMain->lblUnita->text().toStdString(), c.name) << int(c.unit);
+    }
+}
+
+// A later window gets its texts once its components carry the names: a stand-in
+// options dialog and planner parts, each kind of target once. Refilled lists
+// have no selection, apart from the planner's interval box.
+TEST_F(Captions, ALaterWindowGetsItsTextsOnceItsComponentsCarryTheNames) {
+    QWidget options;
+    options.setObjectName("frmOptions");
+    auto* tabs = new QTabWidget(&options);
+    auto* general = new QWidget;
+    general->setObjectName("tabGenerale");
+    tabs->addTab(general, "tabGenerale");
+    auto* core = new QGroupBox("gbCore", general);
+    core->setObjectName("gbCore");
+    auto* wizard = new QCheckBox("cbWindowWizard", general);
+    wizard->setObjectName("cbWindowWizard");
+    auto* quality = new TMyTrackBarMac(general);
+    quality->setObjectName("tbSaveJPGQuality");
+    auto* save = new QComboBox(general);
+    save->setObjectName("cbSaveProject");
+    save->addItems({"a", "b"});
+    save->setCurrentIndex(1);
+    auto* interval = new QComboBox(m.get());
+    interval->setObjectName("cbPlanningView");
+    interval->addItems({"1", "2", "3", "4", "5"});
+    interval->setCurrentIndex(3);
+    auto* memo = new QPlainTextEdit("old\nlines", m->frameRightMainDesign);
+    memo->setObjectName("memoNote");
+    auto* job = new QLineEdit(m->frameRightMainDesign);
+    job->setObjectName("editTipoLavoro");
+    QWidget alarms;
+    alarms.setObjectName("frmAllarm");
+    auto* grid = new QTableWidget(3, 4, &alarms);
+    grid->setObjectName("sgAllarm");
+    auto* ok = new QPushButton(&alarms);
+    ok->setObjectName("butOk");
+
+    EditCatalogue("", "E03500:Options\nE03500:Settings\nE03501:General\nE03550:Core\nE03591:Show the wizard\n"
+                      "E03581:JPEG quality\nE03584:One\nE03585:Two\nE03586:Three\nE13011:Notes\\nhere\n"
+                      "E13000:Kind of job\nE13702:Date\nE13706:OK\n");
+    m->mnuLinguaIngleseClick();
+    EXPECT_EQ(options.windowTitle().toStdString(), "Settings");
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "General");
+    EXPECT_EQ(core->title().toStdString(), "Core");
+    EXPECT_EQ(wizard->text().toStdString(), "Show the wizard");
+    EXPECT_EQ(quality->Label().toStdString(), "JPEG quality");
+    ASSERT_EQ(save->count(), 3);
+    EXPECT_EQ(save->itemText(2).toStdString(), "Three");
+    EXPECT_EQ(save->currentIndex(), -1);
+    ASSERT_EQ(interval->count(), 5);
+    EXPECT_EQ(interval->currentIndex(), 3);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "Notes\nhere");
+    EXPECT_EQ(job->text().toStdString(), "Kind of job");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text().toStdString(), "Date");
+    EXPECT_EQ(ok->text().toStdString(), "OK");
+    // The walk reads them back and names the ids the catalogue still lacks.
+    const CaptionWalk walk = WalkCaptions(*m, "frmAllarm");
+    EXPECT_EQ(walk.read, 6);
+    EXPECT_EQ(walk.notFound, (std::vector<std::string>{"frmAllarm.frmAllarm", "frmAllarm.sgAllarm", "frmAllarm.sgAllarm",
+                                                       "frmAllarm.sgAllarm"}));
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,107 @@
+#include <cstdio>
+#include <string>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/FrameRight.h"
+#include "app/FrameTop.h"
+#include "engine/MireloZUV.h"
+#include "services/Language.h"
+#include "tests/app/e2e/Session.h"
+
+namespace e2e {
+namespace {
+
+using LanguageSession = Session;
+
+QString Plain(QString text) { return text.remove('&'); }
+
+// The entry at the end of a path of menu texts, from the menu bar down.
+QAction* MenuEntry(TfrmMain& main, const QStringList& path) {
+    QList<QAction*> level = main.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* a : level)
+            if (Plain(a->text()) == text) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) level = found->menu()->actions();
+    }
+    return found;
+}
+
+std::string StripTip(TfrmMain& main, int tag) {
+    return main.frameTopMain->shapes[static_cast<size_t>(tag)]->toolTip().toStdString();
+}
+
+// Options > Language > Italiano: the menus, the panel and the strip speak Italian,
+// and the next run starts in Italian from cfg/art.cfg.
+TEST_F(LanguageSession, ItalianFromTheOptionsMenuStaysForTheNextRun) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    Main().toolbutClick(1);
+    EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Undo");
+    QAction* italian = MenuEntry(Main(), {"Options", "Language", "Italiano"});
+    ASSERT_NE(italian, nullptr);
+    italian->trigger();
+    Settle();
+    EXPECT_NE(MenuEntry(Main(), {"Modifica"}), nullptr);
+    EXPECT_NE(MenuEntry(Main(), {"Opzioni", "Lingua", "English"}), nullptr);
+    EXPECT_EQ(Main().frameRightMain->toolbutFiltri->toolTip().toStdString(), "Filtri artistici");
+    EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Annulla");
+    EXPECT_TRUE(italian->isChecked());
+    EXPECT_TRUE(Main().frameTopMain->popmnuItaliano->isChecked());
+
+    Restart();
+    FinishStartUp();
+    EXPECT_EQ(g_Engine->GetLanguage()->GetLanguage(), 1);
+    QAction* again = MenuEntry(Main(), {"Opzioni", "Lingua", "Italiano"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isChecked());
+    EXPECT_FALSE(MenuEntry(Main(), {"Opzioni", "Lingua", "English"})->isChecked());
+    EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Annulla");
+    Main().mnuLinguaIngleseClick();  // the folder is a copy; leave it as it came
+}
+
+// The pointer readout of the tool panel follows the mouse over the canvas, in the project's unit.
+TEST_F(LanguageSession, ThePointerReadoutFollowsTheMouseOverTheCanvas) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    OpenThroughMenu(WritePhotograph(folder.path(), 1200, 900));
+    ASSERT_EQ(g_Engine->HasDocument(), 1);
+    Main().toolbutClick(1);
+    Settle();
+    QWidget* canvas = Main().imgMain;
+    const int unit = g_Engine->GetUnit();
+    ASSERT_GE(unit, 0);
+    ASSERT_LE(unit, 3);
+    const char* names[4] = {"inch", "cm", "mm", "px"};
+    std::string last;
+    for (const QPoint at : {QPoint(10, 12), QPoint(200, 150), QPoint(40, 300)}) {
+        QTest::mouseMove(canvas, at);
+        const double px = (at.x() + Main().visibleRect.left) / Main().zoom;
+        const double py = (at.y() + Main().visibleRect.top) / Main().zoom;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "%6.2f : %6.2f  ", g_Engine->ConvertUnit(px, 3, static_cast<uint8_t>(unit)),
+                      g_Engine->ConvertUnit(py, 3, static_cast<uint8_t>(unit)));
+        // On a display the move arrives through the X server.
+        std::string shown;
+        for (int i = 0; i < 100; ++i) {
+            shown = Main().frameRightMain->lblCoordinate->text().toStdString();
+            if (shown == expected) break;
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(shown, expected) << at.x() << "," << at.y();
+        EXPECT_NE(shown, last);
+        last = shown;
+        EXPECT_EQ(Main().frameRightMain->lblUnita->text().toStdString(), names[unit]);
+    }
+}
+
+}  // namespace
+}  // namespace e2e
