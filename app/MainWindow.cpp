@@ -378,7 +378,7 @@ void TfrmMain::timerMainTimerTimer() {
     if (InternetNewsAvailable() == 1 && frmInternetNews) frmInternetNews->ShowModal();
     try {
         if (PlanningIsFirstRun() == 1) {
-            if (frmOptions) frmOptions->ShowModal();
+            if (frmOptions) frmOptions->ShowModalOnPage(TfrmOptions::kPlanningPage);
             activateWindow();
         } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
             frmAllarm->ShowModal();
@@ -743,6 +743,7 @@ void TfrmMain::ApplyLanguage() {
     frameTopMain->ApplyLanguage(*lang, viewMode);
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
     if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
+    if (frmOptions) frmOptions->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();

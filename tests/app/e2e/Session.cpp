@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "app/Options.h"
+#include "app/PlanningPass.h"
 #include "imaging/formats/FileFormat.h"
 #include "tests/filters/art/ArtFixture.h"
 
@@ -111,7 +114,16 @@ Session::~Session() {
 
 void Session::FinishStartUp() {
     Main().timerMainTimer.stop();
+    // The planner's first run opens the options dialog modally: the session cancels it.
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (frmPlanningPass && frmPlanningPass->isVisible()) frmPlanningPass->reject();
+        else if (frmOptions && frmOptions->isVisible()) frmOptions->reject();
+    });
+    dismiss.start();
     Main().timerMainTimerTimer();
+    dismiss.stop();
     Settle();
 }
 
