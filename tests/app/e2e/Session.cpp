@@ -95,6 +95,9 @@ Session::Session() {
 
 void Session::Start() {
     windows_ = std::make_unique<MireloArtWindows>(*hooks_);
+    // The start-up sequence runs when the session asks for it (FinishStartUp), never
+    // inside a later event loop, where its modal dialogs would wait for no one.
+    Main().timerMainTimer.stop();
     // The docs pictures have one size whatever the screen.
     Main().showNormal();
     Main().setGeometry(0, 0, 1280, 800);
