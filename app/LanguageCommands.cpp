@@ -11,6 +11,7 @@
 #include "app/FrameRight.h"
 #include "app/FrameTop.h"
 #include "app/MainWindow.h"
+#include "app/Options.h"
 #include "app/PlanningPass.h"
 #include "app/Stampa.h"
 #include "services/Language.h"
@@ -46,6 +47,7 @@ void TfrmMain::ApplyLanguage() {
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
     if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
     if (frmStampa) frmStampa->ApplyLanguage(*lang);
+    if (frmOptions) frmOptions->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyCaptionTable(*this, *lang);

@@ -404,7 +404,7 @@ void TfrmMain::timerMainTimerTimer() {
     if (InternetNewsAvailable() == 1 && frmInternetNews) frmInternetNews->ShowModal();
     try {
         if (PlanningIsFirstRun() == 1) {
-            if (frmOptions) frmOptions->ShowModal();
+            if (frmOptions) frmOptions->ShowModalOnPage(TfrmOptions::kPlanningPage);
             activateWindow();
         } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
             frmAllarm->ShowModal();

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "app/Options.h"
+#include "app/PlanningPass.h"
 #include "imaging/formats/FileFormat.h"
 #include "tests/filters/art/ArtFixture.h"
 
@@ -92,6 +95,9 @@ Session::Session() {
 
 void Session::Start() {
     windows_ = std::make_unique<MireloArtWindows>(*hooks_);
+    // The start-up sequence runs when the session asks for it (FinishStartUp), never
+    // inside a later event loop, where its modal dialogs would wait for no one.
+    Main().timerMainTimer.stop();
     // The docs pictures have one size whatever the screen.
     Main().showNormal();
     Main().setGeometry(0, 0, 1280, 800);
@@ -111,7 +117,16 @@ Session::~Session() {
 
 void Session::FinishStartUp() {
     Main().timerMainTimer.stop();
+    // The planner's first run opens the options dialog modally: the session cancels it.
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (frmPlanningPass && frmPlanningPass->isVisible()) frmPlanningPass->reject();
+        else if (frmOptions && frmOptions->isVisible()) frmOptions->reject();
+    });
+    dismiss.start();
     Main().timerMainTimerTimer();
+    dismiss.stop();
     Settle();
 }
 
