@@ -743,6 +743,8 @@ void TfrmMain::ApplyLanguage() {
     frameTopMain->ApplyLanguage(*lang, viewMode);
     if (frmFiltriOption) frmFiltriOption->ApplyLanguage(*lang);
     if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
+    if (frmWizard) frmWizard->ApplyLanguage(*lang);
+    if (frmDebugConsole) frmDebugConsole->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyFilterSectionCaptions();

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+
+#include "app/Splash.h"
 
 #include "imaging/formats/FileFormat.h"
 #include "tests/filters/art/ArtFixture.h"
@@ -111,6 +114,16 @@ Session::~Session() {
 
 void Session::FinishStartUp() {
     Main().timerMainTimer.stop();
+    // The start wizard ends the start-up modally: close it once it is up.
+    wizardCameUp = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (!frmWizard || !frmWizard->isVisible()) return;
+        wizardCameUp = true;
+        frmWizard->done(mrCancel);
+    });
+    closer.start();
     Main().timerMainTimerTimer();
     Settle();
 }
