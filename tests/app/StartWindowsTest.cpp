@@ -193,8 +193,13 @@ TEST_F(StartWindows, APointerLeavingTheWizardResetsEveryLabel) {
         EXPECT_EQ(LabelColor(l), 0x2020FF) << l->objectName().toStdString();
         EXPECT_EQ(l->font().pointSize(), 14);
     }
+    // The check runs every 200 ms; a loaded machine may run it a little late.
+    EXPECT_TRUE(wizard.timerWizardCheck.isActive());
+    EXPECT_EQ(wizard.timerWizardCheck.interval(), 200);
     QCursor::setPos(wizard.mapToGlobal(QPoint(-20, 600)));
-    PassTime(250);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (LabelColor(wizard.lblManuale) != wizard.lblManuale->Tag && std::chrono::steady_clock::now() < until)
+        PassTime(10);
     for (TLinkLabel* l : wizard.Labels()) {
         EXPECT_EQ(LabelColor(l), l->Tag) << l->objectName().toStdString();
         EXPECT_EQ(l->font().pointSize(), 12);
