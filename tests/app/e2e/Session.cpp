@@ -95,6 +95,9 @@ Session::Session() {
 
 void Session::Start() {
     windows_ = std::make_unique<MireloArtWindows>(*hooks_);
+    // The start-up work runs when a test asks for it (FinishStartUp), never
+    // on its own from a slow first paint: it ends in the modal start wizard.
+    Main().timerMainTimer.stop();
     // The docs pictures have one size whatever the screen.
     Main().showNormal();
     Main().setGeometry(0, 0, 1280, 800);
