@@ -26,10 +26,13 @@ std::string Header() {
     return h;
 }
 
-// A file with one text layer whose section holds the records.
+// The file header with a working size, which every project that loads has.
+std::string Head() { return Header() + Rec("[EFFECTIVE DIM] 8 4 "); }
+
+// A file with one text layer of one pixel whose section holds the records.
 std::string TextFile(const std::vector<std::string>& records, bool end = true) {
-    std::string s = Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER RESERVED] 7 ") +
-                    Rec("[LAYER SP TEXT]");
+    std::string s = Head() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER RESERVED] 7 ") +
+                    Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER SP TEXT]");
     for (const auto& r : records) s += Rec(r);
     if (end) s += Rec("[LAYER SP TEXT END]") + Rec("[LAYER END]") + Rec("[END]");
     return s;
@@ -139,17 +142,17 @@ TEST_F(TextSectionTest, CutAndHostileSectionsEndSafely) {
     struct Case {
         const char* what;
         std::string bytes;
-        int layers;
+        int status, layers;
     } cases[] = {
-        {"cut inside", TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}, false), 1},
-        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 1},
-        {"extreme box", TextFile({"[LAYER SP TEXT LIMIT] -2147483648 -99999999999 2147483647 99999999999 "}), 1},
-        {"two sections", TextFile({"[LAYER SP TEXT END]", "[LAYER SP TEXT]", "[LAYER SP TEXT STRING] two"}), 1},
-        {"text before a layer", Header() + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"), 0},
+        {"cut inside", TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}, false), 0, 0},
+        {"cut after the tag", Head() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 0, 0},
+        {"extreme box", TextFile({"[LAYER SP TEXT LIMIT] -2147483648 -99999999999 2147483647 99999999999 "}), 1, 1},
+        {"two sections", TextFile({"[LAYER SP TEXT END]", "[LAYER SP TEXT]", "[LAYER SP TEXT STRING] two"}), 1, 1},
+        {"text before a layer", Head() + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"), 1, 0},
     };
     for (const Case& c : cases) {
         Project q;
-        EXPECT_EQ(Load(c.bytes, q), 1) << c.what;
+        EXPECT_EQ(Load(c.bytes, q), c.status) << c.what;
         ASSERT_EQ(q.layers.Count(), c.layers) << c.what;
         if (c.layers) {
             const s_MireloText* t = q.layers.First()->text;
@@ -159,7 +162,7 @@ TEST_F(TextSectionTest, CutAndHostileSectionsEndSafely) {
         }
     }
     Project q;
-    ASSERT_EQ(Load(cases[0].bytes, q), 1);
+    ASSERT_EQ(Load(TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}), q), 1);
     EXPECT_EQ(q.layers.First()->text->text, "abc");
     Project two;
     ASSERT_EQ(Load(cases[3].bytes, two), 1);
@@ -197,6 +200,8 @@ TEST_F(TextSectionTest, FuzzSeedHoldsATextLayer) {
 // What the writer stores the reader gives back, the font included.
 TEST_F(TextSectionTest, SaveAndLoadKeepTheRecord) {
     Project p;
+    p.header.workWidth = 8;
+    p.header.workHeight = 4;
     auto* l = new s_MireloLayer;
     l->name = "Text";
     l->kind = kLayerText;
