@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PlanningPass.h"
+#include "app/Splash.h"
 #include "app/Stampa.h"
 #include "services/Language.h"
 
@@ -48,6 +49,8 @@ void TfrmMain::ApplyLanguage() {
     if (frmPlanningPass) frmPlanningPass->ApplyLanguage(*lang);
     if (frmStampa) frmStampa->ApplyLanguage(*lang);
     if (frmOptions) frmOptions->ApplyLanguage(*lang);
+    if (frmWizard) frmWizard->ApplyLanguage(*lang);
+    if (frmDebugConsole) frmDebugConsole->ApplyLanguage(*lang);
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyCaptionTable(*this, *lang);

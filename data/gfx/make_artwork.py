@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Makes the window artwork of gfx/ (top strip and tool panel pictures, BMP)
-the canvas cursors of gfx/cursors/, the 24 x 24 view-mode icons of gfx/views/ and
-the 16 x 16 zoom pictures of gfx/zoom/ (PNG with alpha)."""
+"""Makes the window artwork of gfx/ (top strip and tool panel pictures, BMP),
+the start wizard's background gfx/interface/w.b_ (BMP), the canvas cursors of
+gfx/cursors/, the 24 x 24 view-mode icons of gfx/views/ and the 16 x 16 zoom
+pictures of gfx/zoom/ (PNG with alpha)."""
 import math
 import os
 import struct
@@ -228,12 +229,33 @@ def zoom_picture(kind):
     return pixel
 
 
+WIZARD_WIDTH, WIZARD_HEIGHT = 668, 523
+
+
+def wizard_background(x, y):
+    """Silver with a dark title band, a panel behind the six links and a lighter
+    field where the close circle sits."""
+    if y < 70:
+        t = x / float(WIZARD_WIDTH)
+        base = (int(40 + 30 * t), int(44 + 30 * t), int(70 + 50 * t))
+        if math.hypot(x - 632.5, y - 34.5) < 24:
+            return (210, 210, 215)
+        return base
+    if 40 <= x <= 336 and 112 <= y <= 456:
+        edge = x in (40, 336) or y in (112, 456)
+        return (150, 150, 156) if edge else (232, 232, 228)
+    shade = 192 + int(16 * math.sin((x + y) / 90.0))
+    return (shade, shade, min(255, shade + 4))
+
+
 def main(out):
     gfx = os.path.join(out, "gfx")
     os.makedirs(os.path.join(gfx, "cursors"), exist_ok=True)
     for name, hue in (("barra", (200, 200, 255)), ("design", (255, 220, 180)), ("planning", (200, 255, 200))):
         write_bmp(os.path.join(gfx, name + "_s.bmp"), TOP_WIDTH, TOP_HEIGHT, top_strip(False, hue))
         write_bmp(os.path.join(gfx, name + "_a.bmp"), TOP_WIDTH, TOP_HEIGHT, top_strip(True, hue))
+    os.makedirs(os.path.join(gfx, "interface"), exist_ok=True)
+    write_bmp(os.path.join(gfx, "interface", "w.b_"), WIZARD_WIDTH, WIZARD_HEIGHT, wizard_background)
     write_bmp(os.path.join(gfx, "tool_s.bmp"), 200, 32, strip(False, (220, 220, 220)))
     write_bmp(os.path.join(gfx, "tool_a.bmp"), 200, 32, strip(True, (220, 220, 220)))
     for kind in ("SUCCHINO", "MANOAPERTA", "RUOTA", "MOVE"):

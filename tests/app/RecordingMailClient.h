@@ -1,6 +1,7 @@
 #pragma once
-// A recording xdg-email first on PATH: each start writes its arguments, one a
-// line, to a file of its own in calls/, and ends at once.
+// A recording xdg-email (or another program, such as xdg-open) first on PATH:
+// each start writes its arguments, one a line, to a file of its own in calls/,
+// and ends at once.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,14 +18,15 @@ namespace apptest {
 
 class RecordingMailClient {
 public:
-    // withClient false: PATH holds only an empty folder, so no xdg-email is found.
-    explicit RecordingMailClient(const std::filesystem::path& folder, bool withClient = true)
-        : bin_(folder / "mailbin"), calls_(folder / "mailcalls") {
+    // withClient false: PATH holds only an empty folder, so no such program is found.
+    explicit RecordingMailClient(const std::filesystem::path& folder, bool withClient = true,
+                                 const std::string& program = "xdg-email")
+        : bin_(folder / (program + ".bin")), calls_(folder / (program + ".calls")) {
         std::filesystem::create_directories(bin_);
         std::filesystem::create_directories(calls_);
         if (const char* p = std::getenv("PATH")) path_ = p;
         if (withClient) {
-            const auto script = bin_ / "xdg-email";
+            const auto script = bin_ / program;
             std::ofstream(script) << "#!/bin/sh\n"
                                   << "out='" << calls_.string() << "'/$$\n"
                                   << "printf '%s\\n' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";

@@ -10,6 +10,7 @@
 
 #include "app/Options.h"
 #include "app/PlanningPass.h"
+#include "app/Splash.h"
 #include "imaging/formats/FileFormat.h"
 #include "tests/filters/art/ArtFixture.h"
 
@@ -117,12 +118,20 @@ Session::~Session() {
 
 void Session::FinishStartUp() {
     Main().timerMainTimer.stop();
-    // The planner's first run opens the options dialog modally: the session cancels it.
+    // The planner's first run opens the options dialog modally, and the start
+    // wizard ends the start-up modally: the session cancels the one and closes the other.
+    wizardCameUp = false;
     QTimer dismiss;
     dismiss.setInterval(20);
-    QObject::connect(&dismiss, &QTimer::timeout, [] {
-        if (frmPlanningPass && frmPlanningPass->isVisible()) frmPlanningPass->reject();
-        else if (frmOptions && frmOptions->isVisible()) frmOptions->reject();
+    QObject::connect(&dismiss, &QTimer::timeout, [this] {
+        if (frmPlanningPass && frmPlanningPass->isVisible()) {
+            frmPlanningPass->reject();
+        } else if (frmOptions && frmOptions->isVisible()) {
+            frmOptions->reject();
+        } else if (frmWizard && frmWizard->isVisible()) {
+            wizardCameUp = true;
+            frmWizard->done(mrCancel);
+        }
     });
     dismiss.start();
     Main().timerMainTimerTimer();

@@ -41,8 +41,10 @@ protected:
     ~Session() override;
 
     TfrmMain& Main() { return windows_->Main(); }
-    // Runs the start-up timer's work to its end (splash, wizard).
+    // Runs the start-up timer's work to its end (splash, wizard); the wizard is
+    // closed as soon as it comes up.
     void FinishStartUp();
+    bool wizardCameUp = false;
     // Opens a file through File > Open with the dialog answering `path`.
     void OpenThroughMenu(const std::filesystem::path& path);
     // Triggers the menu entry of the main window whose text (without '&') is `text`.

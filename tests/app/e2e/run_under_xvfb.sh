@@ -40,6 +40,18 @@ for _ in $(seq 1 50); do
   [ "$(size_of)" = "$before" ] && [ "$(identify -format '%w %h' "$1/window.png")" = "$before" ] && break
 done
 read -r width height <<<"$before"
+# The program's windows above the main one (the splash, then the start wizard)
+# cover part of it: keep their rectangles, inside the main window, to leave out.
+: >"$1/covered"
+origin=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+read -r ox oy <<<"$origin"
+while read -r id geometry; do
+  [ "$id" = "$window" ] && break
+  xwininfo -id "$id" | grep -q 'IsViewable' || continue
+  read -r w h x y <<<"$(sed -E 's/^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2 \3 \4/' <<<"$geometry")"
+  echo "$((x - ox)),$((y - oy)) $((x - ox + w - 1)),$((y - oy + h - 1))" >>"$1/covered"
+done < <(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ ' | grep '("MireloArt"' |
+         sed -E 's/^ +(0x[0-9a-f]+) .* ([0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+) +[+-][0-9]+[+-][0-9]+$/\1 \2/')
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "$width $height"
@@ -55,8 +67,16 @@ shown=$(identify -format '%w %h' "$work/window.png")
 [ "$shown" = "$width $height" ] || { echo "grab $shown, window $width x $height"; exit 1; }
 spread=$(convert "$work/window.png" -colorspace gray -format '%[fx:standard_deviation*255]' info:)
 awk -v s="$spread" 'BEGIN { exit !(s > 4) }' || { echo "flat window (deviation $spread)"; exit 1; }
-white=$(convert "$work/window.png" -fill black +opaque 'rgb(255,255,255)' -fill white -opaque 'rgb(255,255,255)' \
+# The browser's white tree and thumbnail list in the part no other window of the
+# program covers (the splash hides much of a window that is not maximised).
+draw=()
+while read -r from to; do draw+=(-draw "rectangle $from $to"); done <"$work/covered"
+convert "$work/window.png" -fill 'rgb(255,0,255)' "${draw[@]}" "$work/shown.png"
+white=$(convert "$work/shown.png" -fill black +opaque 'rgb(255,255,255)' -fill white -opaque 'rgb(255,255,255)' \
   -format '%[fx:mean]' info:)
-awk -v g="$white" 'BEGIN { exit !(g > 0.2) }' || { echo "no browser (white share $white)"; exit 1; }
+open=$(convert "$work/shown.png" -fill white +opaque 'rgb(255,0,255)' -fill black -opaque 'rgb(255,0,255)' \
+  -format '%[fx:mean]' info:)
+awk -v g="$white" -v o="$open" 'BEGIN { exit !(o > 0.25 && g / o > 0.2) }' ||
+  { echo "no browser (white share $white of $open uncovered)"; exit 1; }
 [ -z "$picture" ] || cp "$work/window.png" "$picture"
 echo "main window $width x $height shown"
