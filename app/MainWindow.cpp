@@ -187,6 +187,7 @@ void TfrmMain::BuildComponents() {
     tbZoom->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
     tbZoom->setFixedHeight(28);
     BuildViewComponents(central);
+    BuildCanvasEvents();
     grid->addWidget(frameTopMain, 0, 0, 1, 3);
     grid->addWidget(frameLeftMain, 1, 0, 2, 1);
     grid->addWidget(panelTop, 1, 1);
