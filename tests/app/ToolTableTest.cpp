@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
 #include <QToolButton>
 
 #include "app/FiltriOption.h"
@@ -271,6 +273,16 @@ TEST_F(Tools, DoubleClickReachesOnlyItsSlotAndLatchesThePressAndReleaseUntilAMov
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(m->log, (std::vector<std::string>{"down", "up", "dbl", "move", "down", "up"}));
     EXPECT_TRUE(m->downShift & ssRight);
+}
+
+TEST_F(Tools, ADoubleClickThroughTheWindowSystemReachesTheToolAsPressReleaseDoubleClick) {
+    m->InstallRecorder();
+    QWindow* window = m->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = m->imgMain->mapTo(m.get(), QPoint(30, 30));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    while (!m->log.empty() && m->log.front() == "move") m->log.erase(m->log.begin());  // the pointer entering
+    EXPECT_EQ(m->log, (std::vector<std::string>{"down", "up", "dbl"}));
 }
 
 TEST_F(Tools, RightPressWithTheTransformToolReachesNoSlot) {
