@@ -116,6 +116,10 @@ void TfrmMain::InstallToolRow(const ToolRow& row) {
 }
 
 void TfrmMain::SetTool(int16_t tool) {
+    if (!imgMain || !frameLeftMain || !frameRightMain) {  // the window is not built yet
+        toolId = tool;
+        return;
+    }
     const int shownCursor = canvasCursor;
     ReleaseModifyButtons();
     toolHandlers = kDefault;
