@@ -412,7 +412,7 @@ void TfrmMain::timerMainEventTimer() {
     if (toolId == 110 || toolId == 130 || toolId == 140 || toolId == 150 || toolId == 160) {
         const QPoint p = imgMain->mapFromGlobal(QCursor::pos());
         if (p.x() < 0 || p.y() < 0 || p.x() > imgMain->Width() || p.y() > imgMain->Height()) {
-            uint8_t off = 0;
+            int off = 0;  // the flags are read as int
             int x = 0, y = 0;
             Send(0x60000, "commandViewBrush", &off, &off, &off, &x, &y);
             PaintView();

@@ -168,7 +168,7 @@ void TfrmMain::SetTool(int16_t tool) {
 void TfrmMain::ToolChanged(int16_t tool) {
     if (!IsPaintingTool(tool)) {
         frameRightMain->RestoreToolImage(0);
-        uint8_t off = 0;
+        int off = 0;  // the flags are read as int
         int x = 0, y = 0;
         Send(0x60000, "commandViewBrush", &off, &off, &off, &x, &y);
     }
