@@ -133,6 +133,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     toolbutPhoto = ModeButton(5006, 6);
     toolbutText = ModeButton(5004, 7);
     toolbarBrush->setGeometry(2, 62, 8 * 39, 39);
+    BuildLaterSectionParts();
 
     gbHelp = new QGroupBox(this);
     gbHelp->setObjectName("gbHelp");

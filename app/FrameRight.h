@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QScrollArea;
 class QToolButton;
@@ -72,8 +74,11 @@ public:
     void toolbutModifySizeClick(QObject* /*sender*/) {}
     void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
     void toolbarFoglioUtilityClick(QObject* /*sender*/) {}
-    void ReadTextLayer() {}
-    void ReadBalloonLayer() {}
+    // Read back the current layer of their kind (FrameRightLayerReads.cpp).
+    void ReadTextLayer();
+    void ReadBalloonLayer();
+    void ReadGradientLayer();
+    void ReadShapeLayer();
     void ApplyBalloon() {}
 
     // ---- components -----------------------------------------------------------------
@@ -91,6 +96,14 @@ public:
     QToolButton* toolbutPhoto = nullptr;
     QToolButton* toolbutText = nullptr;
     QGroupBox* gbHelp = nullptr;
+    // Parts of later sections the tool switch already uses, hidden until they come.
+    QWidget* toolbarModify = nullptr;
+    QWidget* shapeRetiniColor = nullptr;  // the halftone colour: its window colour
+    QToolButton* toolbutLockAlpha = nullptr;
+    QToolButton* toolbutDisegnaAlpha = nullptr;
+    QCheckBox* cbCloneFix = nullptr;  // none yet: the fixed clone start is always cleared
+    // The layer read-backs run so far with the tool current at the time, until their sections come.
+    std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;
 
     TSectionTitle *stModify = nullptr, *stDisegna = nullptr, *stFiltri = nullptr, *stDividiFoglio = nullptr,
@@ -167,6 +180,7 @@ protected:
 
 private:
     QToolButton* ModeButton(int hintId, int glyph);
+    void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
     void SetCategoryLook(TClickLabel* text, bool highlighted);

@@ -1,29 +1,55 @@
 // Main window: layer selection and the layer menu's commands on the current layer.
 #include <QAction>
+#include <QPalette>
 #include <QToolButton>
 
+#include "app/FiltriOption.h"
 #include "app/FrameLeft.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
 #include "controls/Mytrackbarmac.h"
 
 void TfrmMain::SelectLayer(s_MireloLayer* layer) {
-    if (!engine_ || !layer || layer == engine_->GetCurrentLayer()) return;
-    SetTool(0);
+    if (!engine_ || !layer || layer == engine_->GetCurrentLayer() || !engine_->GetLayers()) return;
+    bool listed = false;
+    for (const s_MireloLayer* l : *engine_->GetLayers()) listed = listed || l == layer;
+    if (!listed) return;
+    SetTool(ToolNone);
     engine_->SelectLayer(layer);
-    if (engine_->GetCurrentLayer() != layer) return;  // not a layer of the list
     frameRightMain->colorpickerMainColorChange(nullptr);
+    TframeRight& options = *frameRightMain;
     switch (layer->kind) {
         case 1:
-        case 2:
         case 3: break;
-        case 4: SetTool(703); break;
-        case 5: SetTool(701); break;
-        case 6: SetTool(707); break;
-        case 7: SetTool(704); break;
-        case 9: SetTool(709); break;
-        case 10: SetTool(710); break;
-        default: SetTool(500); break;
+        case 2:
+            if (const auto* c = static_cast<const uint8_t*>(Send(0x35005, "commandGetColorRetini"))) {
+                QPalette palette = options.shapeRetiniColor->palette();
+                palette.setColor(QPalette::Window, QColor(c[2], c[1], c[0]));
+                options.shapeRetiniColor->setPalette(palette);
+                options.shapeRetiniColor->update();
+            }
+            options.toolbutLockAlpha->setChecked(false);
+            options.toolbutDisegnaAlpha->setChecked(false);
+            break;
+        case 4: SetTool(ToolGoldenFrame); break;
+        case 5: SetTool(ToolVanishMove); break;
+        case 6:
+            options.ReadBalloonLayer();
+            SetTool(ToolBalloonFrame);
+            break;
+        case 7:
+            options.ReadTextLayer();
+            SetTool(ToolTextFrame);
+            break;
+        case 9:
+            options.ReadGradientLayer();
+            SetTool(ToolGradientLine);
+            break;
+        case 10:
+            options.ReadShapeLayer();
+            SetTool(ToolShapeFrame);
+            break;
+        default: SetTool(ToolPanLayer); break;
     }
     if (frameRightMain->toolbutLayer->isChecked()) {
         frameRightMain->toolbutModifySizeClick(nullptr);
@@ -32,10 +58,11 @@ void TfrmMain::SelectLayer(s_MireloLayer* layer) {
     mnuLayer_TransformSuspend->setChecked(false);
     frameLeftMain->popmnuLayer_TransformSuspend->setChecked(false);
     if (layer->kind & 0x100) {
-        SetTool(712);
+        SetTool(ToolTransform);
         mnuLayer_TransformSuspend->setChecked(true);
         frameLeftMain->popmnuLayer_TransformSuspend->setChecked(true);
     }
+    if (frmFiltriOption && frmFiltriOption->isVisible()) frmFiltriOption->ReloadOptions();
     TframeLeft& panel = *frameLeftMain;
     panel.tbOpacity->SetDProperty(TMyTrackBarMac::idPosition, layer->opacity);
     panel.SelectCompositeMode(panel.cbComposite, layer->blendMode);

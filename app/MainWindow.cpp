@@ -112,12 +112,6 @@ TMainCanvas::TMainCanvas(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-void TMainCanvas::mouseMoveEvent(QMouseEvent* event) {
-    QWidget::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    if (mouseMoved) mouseMoved(at.x(), at.y());
-}
-
 void TMainCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (bitmap.width > 0 && bitmap.height > 0) {
@@ -196,6 +190,7 @@ void TfrmMain::BuildComponents() {
     tbZoom->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
     tbZoom->setFixedHeight(28);
     BuildViewComponents(central);
+    BuildCanvasEvents();
     grid->addWidget(frameTopMain, 0, 0, 1, 3);
     grid->addWidget(frameLeftMain, 1, 0, 2, 1);
     grid->addWidget(panelTop, 1, 1);
@@ -212,7 +207,6 @@ void TfrmMain::BuildComponents() {
         if (isVisible() && size() == layoutWindowSize_) scrollboxMainResize();
         else FormResize();
     };
-    imgMain->mouseMoved = [this](int x, int y) { ShowPointerPosition(x, y); };
     connect(scrollbarMainH, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(scrollbarMainV, &QScrollBar::valueChanged, this, [this] { scrollbarMainScroll(); });
     connect(tbZoom, &TMyTrackBarMac::changed, this, [this] { tbZoomChange(); });
@@ -421,7 +415,7 @@ void TfrmMain::timerMainEventTimer() {
     if (toolId == 110 || toolId == 130 || toolId == 140 || toolId == 150 || toolId == 160) {
         const QPoint p = imgMain->mapFromGlobal(QCursor::pos());
         if (p.x() < 0 || p.y() < 0 || p.x() > imgMain->Width() || p.y() > imgMain->Height()) {
-            uint8_t off = 0;
+            int off = 0;  // the flags are read as int
             int x = 0, y = 0;
             Send(0x60000, "commandViewBrush", &off, &off, &off, &x, &y);
             PaintView();

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/PlanningDatabase.h"
+#include "app/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
 
@@ -79,13 +80,15 @@ public:
 
     // Called after each change of size (the layout moves the canvas).
     std::function<void()> resized;
-    // The pointer moving over the canvas, in canvas pixels.
-    std::function<void(int x, int y)> mouseMoved;
+    TfrmMain* owner = nullptr;  // gets the mouse events (CanvasEvents.cpp)
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 class TfrmMain : public QMainWindow {
@@ -194,8 +197,40 @@ public:
     }
 
     // ---- what later parts of the window fill in -----------------------------------------
-    void SetTool(int16_t tool) { toolId = tool; }
+    // ---- canvas tools (ToolTable.cpp, CanvasEvents.cpp) ---------------------------------
+    void SetTool(int16_t tool);
     int16_t GetTool() const { return toolId; }
+    // Sets a control's cursor (a TCursor number) so that it shows before the pointer moves.
+    void SetCanvasCursor(QWidget* control, int cursor);
+    void ReleaseModifyButtons();
+    void ToolChanged(int16_t tool);
+    void imgMainDblClick(QObject* sender);
+    void imgMainMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void imgMainMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void imgMainMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    // Appends a handle set (kHandlesFrame, kHandlesFrameRotate, kHandlesLine) to the handle list.
+    void BuildToolHandles(int set);
+    // Orders the rectangle and gives it to the first handle of the type.
+    void SetHandleRect(int16_t type, TRect rect);
+    // The first handle in list order whose rectangle holds the canvas point.
+    const ToolHandle* HandleAt(int x, int y) const;
+    // The default slots.
+    void ToolNoneDblClick(QObject* /*sender*/) {}
+    void ToolNoneMouseDown(QObject* /*sender*/, Qt::MouseButton, TShiftState, int, int) {}
+    void ToolPointerMove(QObject* sender, TShiftState shift, int x, int y);
+    void ToolNoneMouseUp(QObject* /*sender*/, Qt::MouseButton, TShiftState, int, int) {}
+    // The pointer position over the canvas, in the project's unit, in the tool options panel.
+    void ShowPointerPosition(int x, int y);
+    ToolHandlers toolHandlers;
+    int canvasCursor = crDefault;
+    bool clickLatch = false;  // set by a double click until the next move
+    s_Point<int> toolAnchor{-1, -1};
+    int64_t polylineClickTime = 0;
+    s_Point<int> handDragPoint{-1, -1};
+    s_Point<int> panDragPoint{-1, -1};
+    std::unique_ptr<std::vector<ToolHandle>> toolHandles;
+    int toolHandleSet = 0;
+    QMenu* popmenuTransform = nullptr;
     // The caption of a filter parameter key, or " " for a key without one.
     std::string FilterOptionCaption(const char* key) const;
     // Makes a layer current and fits the tool and the panels to it.
@@ -232,7 +267,6 @@ public:
     // The top strip's hints for a view mode.
     void SetTopHints(int viewMode);
     // The canvas point under the pointer, in the project's unit, into the tool panel.
-    void ShowPointerPosition(int x, int y);
     std::array<const char*, 4> unitNames{};  // short names of the units 0 ... 3
     // Registers the hidden filter menu's items with the tool options panel.
     void BindFilterMenu();
@@ -361,6 +395,8 @@ protected:
 
 private:
     void BuildComponents();
+    void BuildCanvasEvents();
+    void InstallToolRow(const ToolRow& row);
     void BuildViewComponents(QWidget* central);
     void LoadViewArtwork();
     void ShowZoomControls(bool on);

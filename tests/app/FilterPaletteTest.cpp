@@ -309,8 +309,8 @@ TEST_F(FilterPalette, ApplySendsTheFilterAndReportsItsStatus) {
     // While a filter runs a second apply returns at once.
     auto o = MakeOption(600, {{}});
     Open(*o);
-    m->sent.clear();
     m->SetTool(1000);
+    m->sent.clear();
     palette->butApplicaClick();
     palette->butBrushClick();
     palette->UpdatePreview();

@@ -115,7 +115,8 @@ TEST_F(TopStrip, ReleasesRunTheCommandOfTheView) {
         if (c.code) {
             EXPECT_TRUE(m->WasSent(c.code)) << what;
         } else {
-            EXPECT_TRUE(m->sent.empty()) << what;
+            // Only the brush outline that a tool switch hides.
+            for (const auto& sent : m->sent) EXPECT_EQ(sent.code, 0x60000) << what;
         }
         EXPECT_EQ(OpenPopup(), c.popup) << what;
         EXPECT_EQ(m->GetTool(), c.tool == -1 ? 0 : c.tool) << what;

@@ -1,0 +1,211 @@
+// Main window: the tool table, tool switching and the handle list of the object tools.
+#include "app/ToolTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+
+#include "app/FrameLeft.h"
+#include "app/FrameRight.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+using R = ToolReset;
+using S = ToolSlots;
+
+constexpr ToolHandlers kDefault{&TfrmMain::ToolNoneDblClick, &TfrmMain::ToolNoneMouseDown,
+                                &TfrmMain::ToolPointerMove, &TfrmMain::ToolNoneMouseUp};
+
+// The handlers of each row come with the tools that use them; until then a slot is the default.
+constexpr ToolHandlers kNotYet{};
+
+constexpr std::array kRows{
+    ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolCutLayer, "ToolCutLayer", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolGuides, "ToolGuides", S::Three, kNotYet, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolCutImage, "ToolCutImage", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolSplitLine, "ToolSplitLine", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolSplitPolyline, "ToolSplitPolyline", S::Three, kNotYet, crCross, R::AnchorAndClickTime, 0, false},
+    ToolRow{ToolColorPicker, "ToolColorPicker", S::Three, kNotYet, crSucchino, R::None, 0, false},
+    ToolRow{ToolBrush, "ToolBrush", S::Three, kNotYet, crCross, R::None, 0, false},
+    ToolRow{ToolBrushLines, "ToolBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolImageBrush, "ToolImageBrush", S::Three, kNotYet, crCross, R::None, 0, false},
+    ToolRow{ToolImageBrushLines, "ToolImageBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolAlphaBrush, "ToolAlphaBrush", S::Three, kNotYet, crCross, R::None, 0, false},
+    ToolRow{ToolAlphaBrushLines, "ToolAlphaBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolEraser, "ToolEraser", S::Three, kNotYet, crCross, R::None, 0, false},
+    ToolRow{ToolEraserLines, "ToolEraserLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolClone, "ToolClone", S::Three, kNotYet, crCross, R::CloneStart, 0, false},
+    ToolRow{ToolCloneLines, "ToolCloneLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolHand, "ToolHand", S::Three, kNotYet, crManoAperta, R::HandDrag, 0, false},
+    ToolRow{ToolMaskWand, "ToolMaskWand", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolMaskColor, "ToolMaskColor", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolVanishAdd, "ToolVanishAdd", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolPanLayer, "ToolPanLayer", S::Three, kNotYet, crMove, R::PanDrag, 0, false},
+    ToolRow{ToolVanishMove, "ToolVanishMove", S::Three, kNotYet, crHandPoint, R::None, 0, true},
+    ToolRow{ToolVanishDelete, "ToolVanishDelete", S::Three, kNotYet, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGoldenFrame, "ToolGoldenFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolTextFrame, "ToolTextFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolCutLayerFrame, "ToolCutLayerFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolCutImageFrame, "ToolCutImageFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolBalloonFrame, "ToolBalloonFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolBalloonPoints, "ToolBalloonPoints", S::Three, kNotYet, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGradientLine, "ToolGradientLine", S::Three, kNotYet, crHandPoint, R::None, kHandlesLine, true},
+    ToolRow{ToolShapeFrame, "ToolShapeFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolTransform, "ToolTransform", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrameRotate, true},
+    ToolRow{ToolGradientStops, "ToolGradientStops", S::Four, kNotYet, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGradientStopsRemove, "ToolGradientStopsRemove", S::Four, kNotYet, crHandPoint, R::None, 0, true},
+    ToolRow{ToolDesignPages, "ToolDesignPages", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolPlannerIdle, "ToolPlannerIdle", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
+};
+
+constexpr bool IsPaintingTool(ToolId id) {
+    switch (id) {
+        case ToolBrush:
+        case ToolBrushLines:
+        case ToolImageBrush:
+        case ToolImageBrushLines:
+        case ToolAlphaBrush:
+        case ToolAlphaBrushLines:
+        case ToolEraser:
+        case ToolEraserLines:
+        case ToolClone:
+        case ToolCloneLines: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+const ToolHandlers& DefaultToolHandlers() { return kDefault; }
+
+std::span<const ToolRow> ToolTable() { return kRows; }
+
+const ToolRow* FindToolRow(ToolId id) {
+    for (const ToolRow& row : kRows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+void ReleaseToolbarButtons(QWidget* toolbar) {
+    if (!toolbar) return;
+    for (QAbstractButton* b : toolbar->findChildren<QAbstractButton*>()) {
+        if (!b->isChecked()) continue;
+        QButtonGroup* group = b->group();
+        const bool exclusive = group && group->exclusive();
+        if (exclusive) group->setExclusive(false);
+        b->setChecked(false);
+        if (exclusive) group->setExclusive(true);
+    }
+}
+
+// ---- switching -------------------------------------------------------------------------------
+
+void TfrmMain::ReleaseModifyButtons() { ReleaseToolbarButtons(frameRightMain->toolbarModify); }
+
+void TfrmMain::InstallToolRow(const ToolRow& row) {
+    const ToolHandlers& h = row.handlers;
+    if (row.given == ToolSlots::Four && h.dblClick) toolHandlers.dblClick = h.dblClick;
+    if (h.mouseDown) toolHandlers.mouseDown = h.mouseDown;
+    if (h.mouseMove) toolHandlers.mouseMove = h.mouseMove;
+    if (h.mouseUp) toolHandlers.mouseUp = h.mouseUp;
+}
+
+void TfrmMain::SetTool(int16_t tool) {
+    if (!imgMain || !frameLeftMain || !frameRightMain) {  // the window is not built yet
+        toolId = tool;
+        return;
+    }
+    const int shownCursor = canvasCursor;
+    ReleaseModifyButtons();
+    toolHandlers = kDefault;
+    imgMain->setCursor(Qt::ArrowCursor);
+    canvasCursor = crDefault;
+    frameLeftMain->ResetUtilityIcons();
+    if (const s_MireloLayer* layer = engine_ ? engine_->GetCurrentLayer() : nullptr;
+        layer && layer->locked == 1 && (tool == ToolPanLayer || tool == ToolTransform))
+        tool = ToolPreviewPos;
+
+    if (const ToolRow* row = FindToolRow(tool)) {
+        InstallToolRow(*row);
+        if (row->objectTool && tool == toolId) {
+            SetCanvasCursor(imgMain, shownCursor);  // the same object tool keeps its cursor and handles
+        } else {
+            SetCanvasCursor(imgMain, row->cursor);
+            switch (row->reset) {
+                case ToolReset::None: break;
+                case ToolReset::Anchor: toolAnchor = {-1, -1}; break;
+                case ToolReset::AnchorAndClickTime:
+                    toolAnchor = {-1, -1};
+                    polylineClickTime = 0;
+                    break;
+                case ToolReset::CloneStart: {
+                    const QCheckBox* fix = frameRightMain->cbCloneFix;
+                    if (!fix || !fix->isChecked()) cloneFixedStart = {-1, -1};
+                    break;
+                }
+                case ToolReset::HandDrag: handDragPoint = {-1, -1}; break;
+                case ToolReset::PanDrag: panDragPoint = {-1, -1}; break;
+            }
+            if (row->handleSet) {
+                toolHandles = std::make_unique<std::vector<ToolHandle>>();
+                BuildToolHandles(row->handleSet);
+            }
+        }
+    }
+    if (tool == ToolPlannerReload) {
+        timerMainEvent.stop();
+        timerMainEvent.start();
+    }
+    ToolChanged(tool);
+    toolId = tool;
+}
+
+void TfrmMain::ToolChanged(int16_t tool) {
+    if (!IsPaintingTool(tool)) {
+        frameRightMain->RestoreToolImage(0);
+        int off = 0;  // the flags are read as int
+        int x = 0, y = 0;
+        Send(0x60000, "commandViewBrush", &off, &off, &off, &x, &y);
+    }
+    frameRightMain->ShowHelpBox(tool == ToolTransform ? 1 : 0, 0);
+}
+
+// ---- handles --------------------------------------------------------------------------------
+
+void TfrmMain::BuildToolHandles(int set) {
+    if (!toolHandles) toolHandles = std::make_unique<std::vector<ToolHandle>>();
+    const auto add = [this](int first, int last) {
+        for (int t = first; t <= last; ++t) toolHandles->push_back({TRect{}, static_cast<int16_t>(t)});
+    };
+    switch (set) {
+        case kHandlesFrame: add(HandleTopLeft, HandleCentre); break;
+        case kHandlesFrameRotate: add(HandleTopLeft, HandleRotate); break;
+        case kHandlesLine: add(HandleLineStart, HandleLineMiddle); break;
+        default: return;
+    }
+    toolHandleSet = set;
+    transformAngle = 0;
+}
+
+void TfrmMain::SetHandleRect(int16_t type, TRect rect) {
+    if (!toolHandles) return;
+    if (rect.right < rect.left) std::swap(rect.left, rect.right);
+    if (rect.bottom < rect.top) std::swap(rect.top, rect.bottom);
+    for (ToolHandle& h : *toolHandles)
+        if (h.type == type) {
+            h.rect = rect;
+            return;
+        }
+}
+
+const ToolHandle* TfrmMain::HandleAt(int x, int y) const {
+    if (!toolHandles) return nullptr;
+    for (const ToolHandle& h : *toolHandles)
+        if (h.rect.Contains(x, y)) return &h;
+    return nullptr;
+}
