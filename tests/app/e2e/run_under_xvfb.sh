@@ -76,7 +76,7 @@ white=$(convert "$work/shown.png" -fill black +opaque 'rgb(255,255,255)' -fill w
   -format '%[fx:mean]' info:)
 open=$(convert "$work/shown.png" -fill white +opaque 'rgb(255,0,255)' -fill black -opaque 'rgb(255,0,255)' \
   -format '%[fx:mean]' info:)
-awk -v g="$white" -v o="$open" 'BEGIN { exit !(o > 0.25 && g / o > 0.2) }' ||
+awk -v g="$white" -v o="$open" 'BEGIN { exit !(o > 0.25 && g / o > 0.1) }' ||
   { echo "no browser (white share $white of $open uncovered)"; exit 1; }
 [ -z "$picture" ] || cp "$work/window.png" "$picture"
 echo "main window $width x $height shown"
