@@ -301,7 +301,7 @@ TEST_F(Tools, DefaultMoveShowsThePointerPosition) {
     m->visibleRect.left = 10;
     m->visibleRect.top = 0;
     Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {30, 40});
-    EXPECT_EQ(m->frameRightMain->lblCoordinate->text(), "80 : 80");
+    EXPECT_EQ(m->frameRightMain->lblCoordinate->text(), " 80.00 :  80.00  ");  // working pixels, in pixels
 }
 
 TEST_F(Tools, SelectLayerPicksTheToolOfTheKindAfterItsReadBack) {
