@@ -10,49 +10,24 @@
 #include "imaging/core/SurfaceData.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
+#include "tests/classi/loadsave/SectionFile.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
+using namespace section_test;
 using platform::fakes::RecordingMessageBox;
 using platform::fakes::ScopedMessageBox;
 
-std::string Rec(const std::string& text) { return text + std::string(1, '\0'); }
-
-std::string Header() {
-    std::string h(kFileHeaderSize, '\0');
-    const auto sig = FileSignature(kKindProject);
-    std::memcpy(h.data(), sig.data(), sig.size());
-    return h;
-}
-
-// The file header with a working size, which every project that loads has.
-std::string Head() { return Header() + Rec("[EFFECTIVE DIM] 8 4 "); }
-
 // A file with one text layer of one pixel whose section holds the records.
 std::string TextFile(const std::vector<std::string>& records, bool end = true) {
-    std::string s = Head() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER RESERVED] 7 ") +
-                    Rec("[LAYER IMAGE RAW] 1 1 4") + "\1\2\3\4" + Rec("[LAYER SP TEXT]");
-    for (const auto& r : records) s += Rec(r);
-    if (end) s += Rec("[LAYER SP TEXT END]") + Rec("[LAYER END]") + Rec("[END]");
-    return s;
+    return SectionFile(7, "[LAYER SP TEXT]", records, end ? "[LAYER SP TEXT END]" : "");
 }
-
-struct Project {
-    s_MireloArtProject header;
-    cList<s_MireloLayer*> layers;
-    ~Project() { DeleteItems(layers); }
-};
 
 class TextSectionTest : public ::testing::Test {
 protected:
     // Loads the bytes into q; the load status.
-    int Load(const std::string& bytes, Project& q) {
-        const auto path = home / "t.amrl";
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        CMireloArtLoadSaveProject reader(&q.header, &q.layers);
-        return reader.Load(path);
-    }
+    int Load(const std::string& bytes, Project& q) { return LoadBytes(home.path(), bytes, q); }
     const s_MireloText* LoadText(const std::vector<std::string>& records, Project& q) {
         EXPECT_EQ(Load(TextFile(records), q), 1);
         return q.layers.Count() == 1 ? q.layers.First()->text : nullptr;
@@ -145,10 +120,10 @@ TEST_F(TextSectionTest, CutAndHostileSectionsEndSafely) {
         int status, layers;
     } cases[] = {
         {"cut inside", TextFile({"[LAYER SP TEXT STRING] abc", "[LAYER SP TEXT FONT NAME] Arial"}, false), 0, 0},
-        {"cut after the tag", Head() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 0, 0},
+        {"cut after the tag", Header() + Rec("[LAYER]") + Rec("[LAYER NAME] t") + Rec("[LAYER SP TEXT]"), 0, 0},
         {"extreme box", TextFile({"[LAYER SP TEXT LIMIT] -2147483648 -99999999999 2147483647 99999999999 "}), 1, 1},
         {"two sections", TextFile({"[LAYER SP TEXT END]", "[LAYER SP TEXT]", "[LAYER SP TEXT STRING] two"}), 1, 1},
-        {"text before a layer", Head() + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"), 1, 0},
+        {"text before a layer", Header() + Rec("[LAYER SP TEXT]") + Rec("[LAYER SP TEXT STRING] x") + Rec("[END]"), 1, 0},
     };
     for (const Case& c : cases) {
         Project q;
