@@ -5,8 +5,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# SANE's test backend can hang now and then when a scan is cancelled (its reader
-# thread): a test that fails or times out runs once more.
+# A test that fails or times out runs once more: the scanner tests drive a real
+# backend and its reader threads.
 CTEST_RETRY ?= --repeat until-pass:2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' deps.txt | grep -v '^$$')

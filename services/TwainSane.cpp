@@ -1,9 +1,11 @@
 #include "services/TwainSane.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -22,6 +24,19 @@
 #endif
 
 using namespace twain;
+
+// Backends stop their reader threads with pthread_cancel after asking for
+// asynchronous cancellation; a reader cancelled inside malloc or the loader
+// keeps that lock for ever and the next scan or sane_exit waits on it. The
+// programs export this definition, so every thread of theirs is cancelled
+// only where it waits (the reader's pipe write, a device read, a sleep).
+extern "C" int pthread_setcanceltype(int type, int* oldType) noexcept {
+    using SetCancelType = int (*)(int, int*);
+    static const auto next = reinterpret_cast<SetCancelType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    if (!next) return ENOSYS;
+    (void)type;
+    return next(PTHREAD_CANCEL_DEFERRED, oldType);
+}
 
 struct CSaneSourceManager::Api {
     SANE_Status (*init)(SANE_Int*, SANE_Auth_Callback);

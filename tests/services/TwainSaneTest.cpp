@@ -1,7 +1,10 @@
 // The scanner client over libsane and its "test" backend.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +129,20 @@ TEST(SaneTwain, ReadErrorOrCancelDeliversNothingAndEndsTheTransfers) {
         // The next acquisition starts afresh.
         EXPECT_TRUE(t.Acquire(1));
     }
+}
+
+TEST(SaneTwain, BackendThreadsAskingForAsynchronousCancellationGetDeferred) {
+    // As a backend finds it: through the process's dynamic symbols.
+    using SetCancelType = int (*)(int, int*);
+    const auto set = reinterpret_cast<SetCancelType>(dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+    ASSERT_NE(set, nullptr);
+    int asked = -1, now = -1;
+    std::thread([&] {
+        asked = set(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+        set(PTHREAD_CANCEL_DEFERRED, &now);
+    }).join();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(now, PTHREAD_CANCEL_DEFERRED);
 }
 
 TEST(SaneTwain, SourceChoiceListsTheDevicesAndOpensTheChosenOne) {
