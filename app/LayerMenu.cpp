@@ -19,6 +19,11 @@
 
 namespace {
 
+// The relative and the absolute turn of the free-transform frame.
+constexpr int kTurnBy = 0x150E, kTurnTo = 0x150F;
+constexpr const char* kTurnByName = "commandLayerTransformAngle";
+constexpr const char* kTurnToName = "commandLayerTransformAngleAbsolute";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The typed angle: leading blanks, an optional sign, digits with '.' as the
@@ -174,57 +179,23 @@ void TfrmMain::popmenuTransform_MirrorClick() {
     PaintView();
 }
 
-void TfrmMain::popmenuTransform_Rotate90LeftClick() {
-    float angle = 90.0f;
-    Send(0x150E, "commandLayerTransformAngle", &angle);
-    PaintView();
-}
-
-void TfrmMain::popmenuTransform_Rotate90RightClick() {
-    float angle = -90.0f;
-    Send(0x150E, "commandLayerTransformAngle", &angle);
-    PaintView();
-}
-
-void TfrmMain::popmenuTransform_Rotate180Click() {
-    float angle = 180.0f;
-    Send(0x150E, "commandLayerTransformAngle", &angle);
-    PaintView();
-}
-
-// Cancel sends nothing: the box's default would turn by 0 here, and set the
-// angle to 0 on the absolute item, throwing the user's turn away.
-void TfrmMain::popmenuTransform_RotateAnyClick() {
-    std::optional<float> angle = AskAngle(this);
+// Cancel sends nothing and leaves the view: the box's default would turn by 0
+// on the relative item, but set the angle to 0 on the absolute one, throwing
+// the user's turn away.
+void TfrmMain::TurnFrame(int code, const char* name, std::optional<float> angle) {
     if (!angle) return;
-    Send(0x150E, "commandLayerTransformAngle", &*angle);
+    Send(code, name, &*angle);
     PaintView();
 }
 
-void TfrmMain::popmenuTransform_Rotate90LeftAbsClick() {
-    float angle = 90.0f;
-    Send(0x150F, "commandLayerTransformAngleAbsolute", &angle);
-    PaintView();
-}
-
-void TfrmMain::popmenuTransform_Rotate90RightAbsClick() {
-    float angle = -90.0f;
-    Send(0x150F, "commandLayerTransformAngleAbsolute", &angle);
-    PaintView();
-}
-
-void TfrmMain::popmenuTransform_Rotate180AbsClick() {
-    float angle = 180.0f;
-    Send(0x150F, "commandLayerTransformAngleAbsolute", &angle);
-    PaintView();
-}
-
-void TfrmMain::popmenuTransform_RotateAnyAbsClick() {
-    std::optional<float> angle = AskAngle(this);
-    if (!angle) return;
-    Send(0x150F, "commandLayerTransformAngleAbsolute", &*angle);
-    PaintView();
-}
+void TfrmMain::popmenuTransform_Rotate90LeftClick() { TurnFrame(kTurnBy, kTurnByName, 90.0f); }
+void TfrmMain::popmenuTransform_Rotate90RightClick() { TurnFrame(kTurnBy, kTurnByName, -90.0f); }
+void TfrmMain::popmenuTransform_Rotate180Click() { TurnFrame(kTurnBy, kTurnByName, 180.0f); }
+void TfrmMain::popmenuTransform_RotateAnyClick() { TurnFrame(kTurnBy, kTurnByName, AskAngle(this)); }
+void TfrmMain::popmenuTransform_Rotate90LeftAbsClick() { TurnFrame(kTurnTo, kTurnToName, 90.0f); }
+void TfrmMain::popmenuTransform_Rotate90RightAbsClick() { TurnFrame(kTurnTo, kTurnToName, -90.0f); }
+void TfrmMain::popmenuTransform_Rotate180AbsClick() { TurnFrame(kTurnTo, kTurnToName, 180.0f); }
+void TfrmMain::popmenuTransform_RotateAnyAbsClick() { TurnFrame(kTurnTo, kTurnToName, AskAngle(this)); }
 
 void TfrmMain::popmenuTransform_DisableClick() {
     Send(0x1509, "commandLayerDisableTransform");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -422,6 +423,8 @@ private:
     void BuildMenus();
     // The layer menu's items and the free-transform pop-up's (LayerMenu.cpp).
     void BuildLayerMenus(QMenu* layer);
+    // Sends a turn of the free-transform frame and repaints; none sends nothing.
+    void TurnFrame(int code, const char* name, std::optional<float> angle);
     void BuildFilterMenu();
     void BuildShareMenus(QMenuBar* bar);
     // Saves share/share.jpg (full size without bounds) and hands it to the mail client.
