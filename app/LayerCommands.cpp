@@ -108,6 +108,10 @@ void TfrmMain::mnuLayer_TransformSuspendClick() {
         }
         mnuLayer_TransformSuspend->setChecked(!suspended);
         frameLeftMain->popmnuLayer_TransformSuspend->setChecked(!suspended);
+    } else {
+        // Nothing is suspended: a click toggled the marks on its own.
+        mnuLayer_TransformSuspend->setChecked(false);
+        frameLeftMain->popmnuLayer_TransformSuspend->setChecked(false);
     }
     PaintView();
     RefreshLayersPanel(0, 0, 1, 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -162,6 +163,9 @@ public:
     void mnuImportTwain_StartClick();
 
     // ---- layer menu ------------------------------------------------------------------
+    void mnuLayerNewClick();
+    void mnuLayerInsertClick();
+    void mnuLayer_MoveClick();
     void mnuLayer_DuplicateClick();
     void mnuLayer_DeleteClick();
     void mnuLayer_RasterClick();
@@ -172,6 +176,21 @@ public:
     void mnuLayer_CollapseBottomClick();
     void mnuLayer_CollapseVisibleClick();
     void mnuLayer_CollapseAllClick();
+
+    // ---- free transform: Ctrl+T, its pop-up and the wheel (LayerMenu.cpp) --------------
+    void mnuModify_TrasformClick();
+    void popmenuTransform_FlipClick();
+    void popmenuTransform_MirrorClick();
+    void popmenuTransform_Rotate90LeftClick();
+    void popmenuTransform_Rotate90RightClick();
+    void popmenuTransform_Rotate180Click();
+    void popmenuTransform_RotateAnyClick();
+    void popmenuTransform_Rotate90LeftAbsClick();
+    void popmenuTransform_Rotate90RightAbsClick();
+    void popmenuTransform_Rotate180AbsClick();
+    void popmenuTransform_RotateAnyAbsClick();
+    void popmenuTransform_DisableClick();
+    void FormMouseWheel(int wheelDelta);
 
     // ---- share menu (ShareCommands.cpp) ------------------------------------------------
     void mnuShare_EmailOrigClick();
@@ -392,6 +411,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildComponents();
@@ -401,6 +421,10 @@ private:
     void LoadViewArtwork();
     void ShowZoomControls(bool on);
     void BuildMenus();
+    // The layer menu's items and the free-transform pop-up's (LayerMenu.cpp).
+    void BuildLayerMenus(QMenu* layer);
+    // Sends a turn of the free-transform frame and repaints; none sends nothing.
+    void TurnFrame(int code, const char* name, std::optional<float> angle);
     void BuildFilterMenu();
     void BuildShareMenus(QMenuBar* bar);
     // Saves share/share.jpg (full size without bounds) and hands it to the mail client.
