@@ -30,7 +30,7 @@ using namespace twain;
 // keeps that lock for ever and the next scan or sane_exit waits on it. The
 // programs export this definition, so every thread of theirs is cancelled
 // only where it waits (the reader's pipe write, a device read, a sleep).
-extern "C" int pthread_setcanceltype(int type, int* oldType) noexcept {
+extern "C" int pthread_setcanceltype(int type, int* oldType) {
     using SetCancelType = int (*)(int, int*);
     static const auto next = reinterpret_cast<SetCancelType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
     if (!next) return ENOSYS;
