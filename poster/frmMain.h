@@ -164,6 +164,8 @@ public:
 
     TfrmDebug* frmDebug() const { return debug_.get(); }
     CTreeViewThumb& Browser() { return *browser_; }
+    // Shows the browser's tree as it now stands.
+    void MirrorBrowser() { MirrorTree(); }
     // Makes every pending thumbnail of the list now.
     void MakeAllThumbnails();
     // Documents are opened through this (ShellOpenDocument unless a test sets another).
