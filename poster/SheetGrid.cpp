@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "poster/PrinterMetrics.h"
-#include "poster/frmMain.h"
+#include "poster/MainWindow.h"
 #include "ui/Printer.h"
 
 namespace poster {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "poster/frmMain.h"
+#include "poster/MainWindow.h"
 #include "ui/QtHooks.h"
 
 int main(int argc, char** argv) {

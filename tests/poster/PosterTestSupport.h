@@ -17,7 +17,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
 #include "platform/TestDoubles.h"
-#include "poster/frmMain.h"
+#include "poster/MainWindow.h"
 #include "tests/app/PosterTestReceiver.h"
 #include "tests/support/TempProgramFolder.h"
 #include "ui/Printer.h"

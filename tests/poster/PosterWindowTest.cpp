@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "poster/Language.h"
-#include "poster/frmDebug.h"
+#include "poster/DebugWindow.h"
 #include "surface/Surface.h"
 #include "tests/poster/PosterTestSupport.h"
 #include "ui/Dialogs.h"

@@ -9,7 +9,7 @@
 
 #include "app/PosterSender.h"
 #include "engine/MireloZUV.h"
-#include "poster/frmMain.h"
+#include "poster/MainWindow.h"
 #include "surface/Surface.h"
 #include "tests/app/PosterTestReceiver.h"
 #include "tests/app/e2e/Session.h"

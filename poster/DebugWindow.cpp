@@ -1,4 +1,4 @@
-#include "poster/frmDebug.h"
+#include "poster/DebugWindow.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "poster/frmMain.h"
+#include "poster/MainWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +26,7 @@
 #include "poster/Language.h"
 #include "poster/PrinterMetrics.h"
 #include "poster/SurfaceBitmap.h"
-#include "poster/frmDebug.h"
+#include "poster/DebugWindow.h"
 #include "services/TreeViewThumb.h"
 #include "surface/Surface.h"
 #include "ui/PosterHandOver.h"
@@ -90,7 +90,17 @@ QImage ToolBarImage(int index) {
             for (int c = 0; c < cols; ++c) p.drawRect(4 + c * w, 4 + r * h, w, h);
         return img;
     }
-    static const char* const glyphs[] = {"", "", "", "", "", "\u2699", "\u2399", "?", "EN", "IT", "\u21bb", "#"};
+    if (index == 6) {  // a printer
+        p.setPen(QPen(QColor(0x20, 0x40, 0x80), 2));
+        p.setBrush(Qt::white);
+        p.drawRect(14, 6, 20, 14);
+        p.setBrush(QColor(0x20, 0x40, 0x80));
+        p.drawRoundedRect(6, 18, 36, 16, 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(14, 28, 20, 14);
+        return img;
+    }
+    static const char* const glyphs[] = {"", "", "", "", "", "\u2699", "", "?", "EN", "IT", "\u21bb", "#"};
     p.setPen(QColor(0x20, 0x40, 0x80));
     QFont f = p.font();
     f.setPixelSize(index == 8 || index == 9 ? 20 : 28);
@@ -237,7 +247,8 @@ void TfrmMain::BuildComponents() {
     lvOption->setFlow(QListView::LeftToRight);
     lvOption->setWrapping(false);
     lvOption->setWordWrap(true);
-    lvOption->setGridSize(QSize(260, 120));
+    lvOption->setGridSize(QSize(118, 132));
+    lvOption->setTextElideMode(Qt::ElideNone);
     for (int i = 0; i < 3; ++i) lvOption->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(OptionImage(i))), QString()));
     scrollboxMain = new TScrollBox(splitterTop);
     scrollboxMain->setObjectName("scrollboxMain");
