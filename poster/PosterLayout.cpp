@@ -4,7 +4,7 @@
 
 namespace poster {
 
-int FitPoster(int nx, int ny, const s_PrinterPage& page, int imageWidth, int imageHeight, Size2& posterSize,
+long long FitPoster(int nx, int ny, const s_PrinterPage& page, int imageWidth, int imageHeight, Size2& posterSize,
               Size2& fittedSize) {
     posterSize.width = nx * page.resolutionWidth - (nx - 1) * (page.glueDpiX - page.offsetX);
     posterSize.height = ny * page.resolutionHeight - (ny - 1) * (page.glueDpiY - page.offsetY);
@@ -18,7 +18,7 @@ int FitPoster(int nx, int ny, const s_PrinterPage& page, int imageWidth, int ima
     fittedSize.width = static_cast<int>(static_cast<long double>(imageWidth) * s);
     fittedSize.height = static_cast<int>(static_cast<long double>(imageHeight) * s);
     if (fittedSize.width <= 0 || fittedSize.height <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(fittedSize.width) * fittedSize.height);
+    return static_cast<long long>(fittedSize.width) * fittedSize.height;
 }
 
 LayoutChoice ChooseLayout(int a, int b, const std::array<s_PrinterPage, 2>& pages, int imageWidth, int imageHeight) {
@@ -30,7 +30,7 @@ LayoutChoice ChooseLayout(int a, int b, const std::array<s_PrinterPage, 2>& page
     for (const Candidate& c : candidates) {
         const s_PrinterPage& page = pages[static_cast<std::size_t>(c.orientation)];
         Size2 poster, fitted;
-        const int area = FitPoster(c.columns, c.rows, page, imageWidth, imageHeight, poster, fitted);
+        const long long area = FitPoster(c.columns, c.rows, page, imageWidth, imageHeight, poster, fitted);
         if (area <= best.area) continue;
         best = {{c.columns, c.rows, page.resolutionWidth, page.resolutionHeight}, c.orientation, poster, fitted, area};
     }

@@ -28,16 +28,17 @@ struct Layout {
 };
 
 // The poster of nx x ny sheets on a page and the image (w x h) scaled into it,
-// keeping its shape; returns the fitted area. Each sheet after the first in a
-// row or column loses a glue strip of (glue dpi - offset) printer pixels.
-int FitPoster(int nx, int ny, const s_PrinterPage& page, int imageWidth, int imageHeight, Size2& posterSize,
+// keeping its shape; returns the fitted area (wide enough for a large grid at a
+// high resolution). Each sheet after the first in a row or column loses a glue
+// strip of (glue dpi - offset) printer pixels.
+long long FitPoster(int nx, int ny, const s_PrinterPage& page, int imageWidth, int imageHeight, Size2& posterSize,
               Size2& fittedSize);
 
 struct LayoutChoice {
     Layout layout;
     int orientation = 0;  // 0 portrait, 1 landscape
     Size2 posterSize, fittedSize;
-    int area = 0;  // 0: no arrangement shows any of the image
+    long long area = 0;  // 0: no arrangement shows any of the image
 };
 
 // The best of a x b and b x a on portrait and landscape paper, by fitted area;

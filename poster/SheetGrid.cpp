@@ -1,4 +1,6 @@
 // The poster window's printer records, layout and preview of the sheet grid.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <QButtonGroup>
@@ -46,7 +48,8 @@ bool TfrmMain::ReadPrinterMetrics() {
 }
 
 int TfrmMain::FitPoster(int nx, int ny, const s_PrinterPage& page, Size2& poster, Size2& fitted) const {
-    return poster::FitPoster(nx, ny, page, posterBitmap.width(), posterBitmap.height(), poster, fitted);
+    const long long area = poster::FitPoster(nx, ny, page, posterBitmap.width(), posterBitmap.height(), poster, fitted);
+    return static_cast<int>(std::min<long long>(area, INT_MAX));
 }
 
 Layout TfrmMain::ChooseLayout(int a, int b, Size2& poster, Size2& fitted) {

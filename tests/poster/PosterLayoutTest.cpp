@@ -33,7 +33,7 @@ TEST(FitPoster, EachCandidateOfA2x1GridForA1000x500Image) {
     };
     for (const Case& c : cases) {
         Size2 poster, fitted;
-        const int area = FitPoster(c.nx, c.ny, kPages[static_cast<size_t>(c.orientation)], 1000, 500, poster, fitted);
+        const long long area = FitPoster(c.nx, c.ny, kPages[static_cast<size_t>(c.orientation)], 1000, 500, poster, fitted);
         EXPECT_EQ(poster, c.poster) << c.nx << "x" << c.ny << " orientation " << c.orientation;
         EXPECT_EQ(fitted, c.fitted) << c.nx << "x" << c.ny << " orientation " << c.orientation;
         EXPECT_EQ(area, c.fitted.width * c.fitted.height);
@@ -75,6 +75,14 @@ TEST(ChooseLayout, AnImageNoCandidateShowsHasNoLayout) {
     EXPECT_EQ(c.area, 0);
     EXPECT_EQ(c.layout, Layout{});
     EXPECT_EQ(ChooseLayout(2, 1, kPages, 0, 0).area, 0);
+}
+
+TEST(ChooseLayout, AreasBeyondTheIntRangeStillCompare) {
+    // 2 x 4 sheets of a wide printable area at 2400 dpi: a fitted area over 2^31.
+    const std::array<s_PrinterPage, 2> large = {Page(19000, 28000, 2400, 0), Page(28000, 19000, 2400, 0)};
+    const LayoutChoice c = ChooseLayout(2, 4, large, 1000, 1000);
+    EXPECT_GT(c.area, 2147483647LL);
+    EXPECT_EQ(c.area, static_cast<long long>(c.fittedSize.width) * c.fittedSize.height);
 }
 
 TEST(PosterMillimetres, PixelsAtTheRecordsResolutionTruncated) {

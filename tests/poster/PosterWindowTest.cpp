@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "poster/Language.h"
+#include "poster/PrinterMetrics.h"
 #include "poster/DebugWindow.h"
 #include "surface/Surface.h"
 #include "tests/poster/PosterTestSupport.h"
@@ -250,6 +251,15 @@ TEST_F(PosterWindow, AHandOverMessageCarriesCode1085AndAtMost1023PathBytes) {
     w->WMCopyData(1085, name + "-and-more-bytes");
     ASSERT_NE(w->Surface(), nullptr);
     EXPECT_EQ(w->posterBitmap.width(), 1000);
+}
+
+TEST_F(PosterWindow, APosterPrinterThatIsNotInstalledGivesTheDefaultOne) {
+    WriteFile("cfg/settings.ini", "[print]\nposter_printer=No Such Printer\n");
+    const std::unique_ptr<ui::CPrinter> printer = poster::PosterPrinter();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_NE(printer->Printer().printerName(), "No Such Printer");
+    EXPECT_EQ(ui::CPrinter::Named("No Such Printer"), nullptr);
+    EXPECT_EQ(ui::CPrinter::Named(""), nullptr);
 }
 
 }  // namespace
