@@ -191,6 +191,21 @@ TEST_F(PosterWindow, AnImageThatCannotBeShownGivesTheMessageAndNoSurface) {
     EXPECT_TRUE(messages.calls.empty());
 }
 
+TEST_F(PosterWindow, WithoutAUsablePrinterEveryCommandGivesTheMessage) {
+    w = MakeWindow();
+    ASSERT_EQ(w->LoadPoster(WriteImage(folder / "wide.bmp", 1000, 500).c_str()), 1);
+    const QRect shown = w->imgPoster->geometry();
+    w->pages[0].valid = 0;
+    w->toolbut2x2->click();
+    w->toolbutPrintClick();
+    EXPECT_EQ(w->LoadPoster(WriteImage(folder / "other.bmp", 300, 300).c_str()), 0);
+    EXPECT_EQ(messages.calls.size(), 3u) << Texts();
+    // No surface remains; the preview keeps what it showed.
+    EXPECT_EQ(w->Surface(), nullptr);
+    EXPECT_EQ(w->imgPoster->geometry(), shown);
+    EXPECT_TRUE(w->imgPoster->isVisible());
+}
+
 TEST_F(PosterWindow, APrinterSetUpReadsTheRecordsAndLaysTheImageOutAgain) {
     ScriptedDialogs dialogs;
     SetDialogs(&dialogs);
