@@ -11,7 +11,7 @@ CTEST_RETRY ?= --repeat until-pass:2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := $(shell grep -v '^\#' deps.txt | grep -v '^$$')
 
-.PHONY: deps configure build test asan test-asan bench fuzz run screenshots clean
+.PHONY: deps configure build test asan test-asan bench fuzz run run-poster screenshots clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -67,6 +67,10 @@ fuzz: deps
 run: build
 	@if [ -x $(BUILD)/bin/MireloArt ]; then cd $(BUILD)/bin && ./MireloArt; \
 	else echo "MireloArt is not built yet"; exit 1; fi
+
+run-poster: build
+	@if [ -x $(BUILD)/bin/MireloPosterMaker ]; then cd $(BUILD)/bin && ./MireloPosterMaker; \
+	else echo "MireloPosterMaker is not built yet"; exit 1; fi
 
 # The pictures of docs/: the end-to-end sessions on an Xvfb server, each keeping its grabs.
 screenshots: build

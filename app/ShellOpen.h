@@ -1,16 +1,8 @@
 #pragma once
-// Opens documents and web pages with the desktop's handler: xdg-open, started
-// detached with the target as its one argument (no shell). How it ends is
-// not read; a target that is not there is whatever xdg-open makes of it.
-#include <string>
+// Opens documents and web pages with the desktop's handler (ui/ShellOpen.h).
 #include <string_view>
 
-// Starts xdg-open on the target; false for an empty target or when xdg-open
-// cannot be started.
-bool ShellOpen(const std::string& target);
-
-// A document of the program folder ("docs/reference_manual_ita.pdf").
-bool ShellOpenDocument(std::string_view relative);
+#include "ui/ShellOpen.h"
 
 // The web address of a [web] key of cfg/settings.ini followed by `page`; an
 // empty address opens nothing.

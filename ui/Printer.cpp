@@ -63,6 +63,12 @@ std::unique_ptr<CPrinter> CPrinter::Pdf(const PdfPage& page) {
     return std::unique_ptr<CPrinter>(new CPrinter(MakePdf(page)));
 }
 
+std::unique_ptr<CPrinter> CPrinter::Named(const std::string& name) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (name.empty() || info.isNull()) return nullptr;
+    return std::unique_ptr<CPrinter>(new CPrinter(std::make_unique<QPrinter>(info, QPrinter::HighResolution)));
+}
+
 std::unique_ptr<QPrinter> CPrinter::MakePdf(const PdfPage& page) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);

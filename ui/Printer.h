@@ -37,6 +37,8 @@ public:
     CPrinter& operator=(const CPrinter&) = delete;
     // Always the PDF printer, on the given page.
     static std::unique_ptr<CPrinter> Pdf(const PdfPage& page);
+    // The installed printer of that name; null when none has it.
+    static std::unique_ptr<CPrinter> Named(const std::string& name);
 
     QPrinter& Printer() { return *printer_; }
     bool IsPdf() const;

@@ -1,4 +1,4 @@
-#include "app/QtHooks.h"
+#include "ui/QtHooks.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace platformqt {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/PosterHandOver.h"
+#include "ui/PosterHandOver.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
