@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -66,6 +68,43 @@ TEST_F(LanguageSession, ItalianFromTheOptionsMenuStaysForTheNextRun) {
     EXPECT_FALSE(MenuEntry(Main(), {"Opzioni", "Lingua", "English"})->isChecked());
     EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Annulla");
     Main().mnuLinguaIngleseClick();  // the folder is a copy; leave it as it came
+}
+
+// File > Open of a file that is not there shows the text of its status in the
+// language chosen from the menu, captioned "LoadPrj": a missing photograph
+// cannot be opened, a missing project cannot be read.
+TEST_F(LanguageSession, AMissingFileShowsItsStatusInTheChosenLanguage) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    const struct {
+        QStringList menu;  // the language entry, in the language in force before it
+        const char* open;  // File > Open in the chosen language
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {{"Options", "Language", "Italiano"}, "Apri...", "missing.jpg", "Impossibile aprire o creare il file."},
+        {{"Opzioni", "Lingua", "Italiano"}, "Apri...", "missing.amrl", "Non è stato possibile completare l'operazione."},
+        {{"Opzioni", "Lingua", "English"}, "Open...", "missing.jpg", "The file could not be opened or created."},
+        {{"Options", "Language", "English"}, "Open...", "missing.amrl", "The operation could not be completed."},
+    };
+    for (const auto& c : cases) {
+        QAction* language = MenuEntry(Main(), c.menu);
+        ASSERT_NE(language, nullptr) << c.menu.join(" > ").toStdString();
+        language->trigger();
+        Settle();
+        dialogs.messages.clear();
+        const std::filesystem::path missing = folder.path() / c.file;
+        ASSERT_FALSE(std::filesystem::exists(missing));
+        dialogs.files.push_back({missing.string(), 0});
+        TriggerMenu("File", c.open);
+        Settle();
+        // The project reader names the file in a box of its own first.
+        std::vector<std::string> shown;
+        for (const auto& message : dialogs.messages)
+            if (message.caption == "LoadPrj") shown.push_back(message.text);
+        EXPECT_EQ(shown, std::vector<std::string>{c.text}) << c.file;
+    }
+    EXPECT_EQ(g_Engine->GetLanguage()->GetLanguage(), 0);  // the folder is a copy; leave it as it came
 }
 
 // The pointer readout of the tool panel follows the mouse over the canvas, in the project's unit.
