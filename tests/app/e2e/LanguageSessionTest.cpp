@@ -14,6 +14,7 @@
 #include "app/FrameTop.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
+#include "tests/app/CaptionWalk.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {
@@ -68,6 +69,27 @@ TEST_F(LanguageSession, ItalianFromTheOptionsMenuStaysForTheNextRun) {
     EXPECT_FALSE(MenuEntry(Main(), {"Opzioni", "Lingua", "English"})->isChecked());
     EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Annulla");
     Main().mnuLinguaIngleseClick();  // the folder is a copy; leave it as it came
+}
+
+// Every window the program makes, the main window and its frames first,
+// shows a catalogue text wherever the caption table names one, in both languages.
+TEST_F(LanguageSession, EveryWindowShowsItsTextsInBothLanguages) {
+    FinishStartUp();
+    for (const char* name : {"Italiano", "English"}) {
+        Main().mnuLinguaIngleseClick();
+        QAction* language = MenuEntry(Main(), {"Options", "Language", name});
+        ASSERT_NE(language, nullptr);
+        language->trigger();
+        Settle();
+        const apptest::CaptionWalk walk = apptest::WalkCaptions(Main());
+        std::string names;
+        for (const std::string& n : walk.notFound) names += n + " ";
+        EXPECT_TRUE(walk.notFound.empty()) << name << ": " << names;
+        for (const char* window : {"frmMain", "frameTopMain", "frameLeftMain", "frameRightMain", "frmOptions",
+                                   "frmStampa", "frmPlanningPass", "frmDebugConsole"})
+            EXPECT_GT(apptest::WalkCaptions(Main(), window).read, 0) << window;
+    }
+    Main().mnuLinguaIngleseClick();
 }
 
 // File > Open of a file that is not there shows the text of its status in the
