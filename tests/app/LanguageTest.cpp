@@ -80,6 +80,20 @@ TEST_F(Captions, TodaysWindowsShowNoNotFoundTextInEitherLanguage) {
         EXPECT_GT(WalkCaptions(*m, window).read, 10) << window;
 }
 
+// Every id the table sets, on windows that exist today or come later, has a text in both languages.
+TEST_F(Captions, EveryIdOfTheTableHasATextInBothLanguages) {
+    for (void (TfrmMain::*pick)() : {&TfrmMain::mnuLinguaIngleseClick, &TfrmMain::mnuLinguaItalianoClick}) {
+        (m.get()->*pick)();
+        for (const CaptionRow& row : CaptionTable()) {
+            std::vector<int> ids = row.items;
+            if (row.kind != CaptionKind::Items) ids.push_back(row.id);
+            for (int id : ids)
+                EXPECT_NE(Text(id), CLanguage::kStringNotFound)
+                    << int(g_Engine->GetLanguage()->GetLanguage()) << " " << row.window << "." << row.component << " " << id;
+        }
+    }
+}
+
 // A catalogue lacking an id shows the not-found text where the built-in caption was, and the walk names it.
 TEST_F(Captions, AMissingIdShowsTheNotFoundTextAndTheWalkNamesIt) {
     const struct {
@@ -269,7 +283,8 @@ TEST_F(Captions, ALaterWindowGetsItsTextsOnceItsComponentsCarryTheNames) {
     auto* ok = new QPushButton(&alarms);
     ok->setObjectName("butOk");
 
-    EditCatalogue("", "E03500:Options\nE03500:Settings\nE03501:General\nE03550:Core\nE03591:Show the wizard\n"
+    // The alarm window's texts are taken out but for the two the extra lines give.
+    EditCatalogue("1370", "E03500:Options\nE03500:Settings\nE03501:General\nE03550:Core\nE03591:Show the wizard\n"
                       "E03581:JPEG quality\nE03584:One\nE03585:Two\nE03586:Three\nE13011:Notes\\nhere\n"
                       "E13000:Kind of job\nE13702:Date\nE13706:OK\n");
     m->mnuLinguaIngleseClick();

@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "app/FrameTop.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
+#include "tests/app/CaptionWalk.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {
@@ -66,6 +69,64 @@ TEST_F(LanguageSession, ItalianFromTheOptionsMenuStaysForTheNextRun) {
     EXPECT_FALSE(MenuEntry(Main(), {"Opzioni", "Lingua", "English"})->isChecked());
     EXPECT_EQ(StripTip(Main(), TframeTop::tagUndo), "Annulla");
     Main().mnuLinguaIngleseClick();  // the folder is a copy; leave it as it came
+}
+
+// Every window the program makes, the main window and its frames first,
+// shows a catalogue text wherever the caption table names one, in both languages.
+TEST_F(LanguageSession, EveryWindowShowsItsTextsInBothLanguages) {
+    FinishStartUp();
+    for (const char* name : {"Italiano", "English"}) {
+        Main().mnuLinguaIngleseClick();
+        QAction* language = MenuEntry(Main(), {"Options", "Language", name});
+        ASSERT_NE(language, nullptr);
+        language->trigger();
+        Settle();
+        const apptest::CaptionWalk walk = apptest::WalkCaptions(Main());
+        std::string names;
+        for (const std::string& n : walk.notFound) names += n + " ";
+        EXPECT_TRUE(walk.notFound.empty()) << name << ": " << names;
+        for (const char* window : {"frmMain", "frameTopMain", "frameLeftMain", "frameRightMain", "frmOptions",
+                                   "frmStampa", "frmPlanningPass", "frmDebugConsole"})
+            EXPECT_GT(apptest::WalkCaptions(Main(), window).read, 0) << window;
+    }
+    Main().mnuLinguaIngleseClick();
+}
+
+// File > Open of a file that is not there shows the text of its status in the
+// language chosen from the menu, captioned "LoadPrj": a missing photograph
+// cannot be opened, a missing project cannot be read.
+TEST_F(LanguageSession, AMissingFileShowsItsStatusInTheChosenLanguage) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    const struct {
+        QStringList menu;  // the language entry, in the language in force before it
+        const char* open;  // File > Open in the chosen language
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {{"Options", "Language", "Italiano"}, "Apri...", "missing.jpg", "Impossibile aprire o creare il file."},
+        {{"Opzioni", "Lingua", "Italiano"}, "Apri...", "missing.amrl", "Non è stato possibile completare l'operazione."},
+        {{"Opzioni", "Lingua", "English"}, "Open...", "missing.jpg", "The file could not be opened or created."},
+        {{"Options", "Language", "English"}, "Open...", "missing.amrl", "The operation could not be completed."},
+    };
+    for (const auto& c : cases) {
+        QAction* language = MenuEntry(Main(), c.menu);
+        ASSERT_NE(language, nullptr) << c.menu.join(" > ").toStdString();
+        language->trigger();
+        Settle();
+        dialogs.messages.clear();
+        const std::filesystem::path missing = folder.path() / c.file;
+        ASSERT_FALSE(std::filesystem::exists(missing));
+        dialogs.files.push_back({missing.string(), 0});
+        TriggerMenu("File", c.open);
+        Settle();
+        // The project reader names the file in a box of its own first.
+        std::vector<std::string> shown;
+        for (const auto& message : dialogs.messages)
+            if (message.caption == "LoadPrj") shown.push_back(message.text);
+        EXPECT_EQ(shown, std::vector<std::string>{c.text}) << c.file;
+    }
+    EXPECT_EQ(g_Engine->GetLanguage()->GetLanguage(), 0);  // the folder is a copy; leave it as it came
 }
 
 // The pointer readout of the tool panel follows the mouse over the canvas, in the project's unit.
