@@ -158,6 +158,35 @@ TEST_F(HelpMenu, TheNamedDocumentsAreSoundPdfsOfTheProgramFolder) {
     }
 }
 
+// A long source runs over several pages; accented letters and PDF delimiters survive.
+TEST_F(HelpMenu, TheGeneratorBreaksLongTextOverPagesAndKeepsItsCharacters) {
+    for (const char* tool : {"python3", "qpdf", "pdfinfo", "pdftotext"})
+        if (!testsupport::HasTool(tool)) GTEST_SKIP() << tool << " missing";
+    const fs::path sources = folder / "sources", out = folder / "out";
+    fs::create_directories(sources / "docs");
+    {
+        std::ofstream text(sources / "docs/long_ita.txt");
+        text << "Una prova (lunga) \\ con perché\n";
+        for (int i = 0; i < 60; ++i)
+            text << "# Capitolo " << i << "\nLa città è più bella (sì) quando il testo va a capo da solo, "
+                 << "parola dopo parola, fino al margine della pagina.\n- una voce dell'elenco\n\n";
+    }
+    int status = -1;
+    testsupport::RunCommand("python3 '" MIRELO_SOURCE_DIR "/data/manuals/make_manuals.py' '" + sources.string() +
+                                "' '" + out.string() + "' 2>&1",
+                            &status);
+    ASSERT_EQ(status, 0);
+    const std::string pdf = (out / "docs/long_ita.pdf").string();
+    testsupport::RunCommand("qpdf --check '" + pdf + "' >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    const std::string info = testsupport::RunCommand("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Title:           Una prova (lunga) \\ con perché"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Pages:           1\n"), std::string::npos) << info;
+    const std::string text = testsupport::RunCommand("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("La città è più bella (sì)"), std::string::npos);
+    EXPECT_NE(text.find("Capitolo 59"), std::string::npos);
+}
+
 TEST_F(HelpMenu, WebItemsOpenTheAddressesOfTheSettings) {
     WriteSettings(
         "home = https://home.example\nforum=https://forum.example/board\nfacebook=https://fb.example/p\n"
