@@ -59,7 +59,7 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     if (code == kCommandIsBusy) return &cells.busy;
     // The console list is answered at any time, with or without a document, and changes nothing.
     if (code == kCommandConsole) return &m_Console;
-    if (cells.busy == 1) return code == kCommandConsole ? static_cast<void*>(&m_Console) : nullptr;
+    if (cells.busy == 1) return nullptr;
     const int hasDocument = HasDocument();
     if (!hasDocument && !PassesWithoutDocument(code)) return &cells.busy;
 
