@@ -226,6 +226,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
         w->installEventFilter(this);
     // The filter and photo sections' contents.
     BuildFilterSections();
+    BuildSizeFields();
 }
 
 TframeRight::~TframeRight() = default;
@@ -258,6 +259,8 @@ void TframeRight::ApplyLanguage(const CLanguage& language) {
         sections[static_cast<size_t>(i)].title->setToolTip(text(kSectionRows[i].titleHint));
     }
     gbHelp->setTitle(text(10600));
+    modifyWidthPrefix = language.GetString(5312);
+    modifyHeightPrefix = language.GetString(5313);
     if (gbHelp->isVisible() && !lblHelp->text().isEmpty()) ShowHelpBox(1, 0);
 }
 

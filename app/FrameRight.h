@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QScrollArea;
 class QToolButton;
 class QWidget;
@@ -74,6 +75,9 @@ public:
     void toolbutModifySizeClick(QObject* /*sender*/) {}
     void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
     void toolbarFoglioUtilityClick(QObject* /*sender*/) {}
+    // The canvas-size fields of the modify section in the project's unit, with
+    // the tool mode of the target (FrameRightSizes.cpp).
+    void UpdateSizeUnits();
     // Read back the current layer of their kind (FrameRightLayerReads.cpp).
     void ReadTextLayer();
     void ReadBalloonLayer();
@@ -105,6 +109,11 @@ public:
     // The layer read-backs run so far with the tool current at the time, until their sections come.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;
+    // The canvas-size fields of the modify section, and the texts before their sizes.
+    QGroupBox* gbSize = nullptr;
+    QLabel *lblModifySize_X = nullptr, *lblModifySize_Y = nullptr;
+    QLineEdit *editModifySize_X = nullptr, *editModifySize_Y = nullptr;
+    std::string modifyWidthPrefix, modifyHeightPrefix;
 
     TSectionTitle *stModify = nullptr, *stDisegna = nullptr, *stFiltri = nullptr, *stDividiFoglio = nullptr,
                   *stFoglioUtility = nullptr, *stGestLayer = nullptr, *stPaper = nullptr, *stGradient = nullptr,
@@ -183,6 +192,7 @@ private:
     void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
+    void BuildSizeFields();
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.
     void OpenFilterEntry(int category, int index);

@@ -232,6 +232,11 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagSelector: m->SetTool(4); break;
         case tagTools: popmnuTools->popup(at); break;
         case tagLingua: popmnuLingua->popup(at); break;
-        default: break;  // zoom and pan light up only; manual and info have no window yet
+        case tagManuale:
+            // The design and planner views have manuals of their own.
+            if (!design && !planner) m->mnuHelpManualeClick();
+            break;
+        case tagInfo: m->mnuHelpInfoClick(); break;
+        default: break;  // zoom and pan light up only
     }
 }

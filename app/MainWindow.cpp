@@ -37,6 +37,7 @@
 #include "app/FrameRight.h"
 #include "app/FrameRightDesign.h"
 #include "app/FrameTop.h"
+#include "app/HelpMenu.h"
 #include "app/InternetNews.h"
 #include "app/MainTwain.h"
 #include "app/Nuovo.h"
@@ -261,13 +262,7 @@ void TfrmMain::BuildMenus() {
     BuildShareMenus(bar);
     QMenu* options = bar->addMenu(tr("&Options"));
     Caption(options->menuAction(), 9);
-    QMenu* units = options->addMenu(tr("Unit of measure"));
-    Caption(units->menuAction(), 493);
-    const char* unitNames[4] = {"inches", "cm", "mm", "pixel"};
-    for (int i = 0; i < 4; ++i) {
-        mnuOptionUnitaMisura[static_cast<size_t>(i)] = units->addAction(unitNames[i]);
-        mnuOptionUnitaMisura[static_cast<size_t>(i)]->setCheckable(true);
-    }
+    BuildOptionsMenu(*this, options);
     QMenu* language = options->addMenu(tr("Language"));
     Caption(language->menuAction(), 8);
     Caption(language->addAction("English", this, [this] { mnuLinguaIngleseClick(); }), 40);
@@ -275,6 +270,7 @@ void TfrmMain::BuildMenus() {
     mnuDPlugIn = bar->addMenu(tr("Plug-Ins"));
     QMenu* help = bar->addMenu(tr("&Help"));
     Caption(help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); }), 50);
+    BuildHelpMenu(*this, help, bar);
     BuildFilterMenu();
 }
 

@@ -201,6 +201,39 @@ public:
     // The image to the poster program; the hand-over goes on after the return.
     void mnuTools_PosterClick();
 
+    // ---- options and help menus (HelpMenu.cpp) ---------------------------------------------
+    void mnuOptionWindowsClick(QObject* sender = nullptr);
+    void mnuOptionViewGuidesClick(QObject* sender = nullptr);
+    void mnuOptionSnapGuidesClick(QObject* sender = nullptr);
+    // A unit item: its Tag (0 inches, 1 cm, 2 mm, 3 pixels) to the engine.
+    void mnuOptionUnitaMisura_Click(QObject* sender);
+    void mnuHelpManualeClick(QObject* sender = nullptr);
+    void mnuHelpReferenceClick(QObject* sender = nullptr);
+    void mnuHelpGalleryClick(QObject* sender = nullptr);
+    void mnuHelpSiteClick(QObject* sender = nullptr);
+    void mnuHelpForumClick(QObject* sender = nullptr);
+    void mnuHelpFaceBookClick(QObject* sender = nullptr);
+    void mnuHelpTwitterClick(QObject* sender = nullptr);
+    void mnuHelpYouTubeClick(QObject* sender = nullptr);
+    void mnuHelp_OrvalinClick(QObject* sender = nullptr);
+    void mnuHelpTutorials_1Click(QObject* sender = nullptr);
+    void mnuHelpTutorials_2Click(QObject* sender = nullptr);
+    void mnuHelpTutorials_3Click(QObject* sender = nullptr);
+    void mnuHelpTutorials_4Click(QObject* sender = nullptr);
+    void mnuHelpTutorials_5Click(QObject* sender = nullptr);
+    void mnuHelpInfoClick(QObject* sender = nullptr);
+    void mnuHelpUpdateClick(QObject* sender = nullptr);
+    void mnuUpdateClick(QObject* sender = nullptr);
+    void mnuHelpUpdateManualClick(QObject* sender = nullptr);
+    void mnuHelpDebugConsoleClick(QObject* sender = nullptr);
+    QAction* mnuOptionWindows = nullptr;
+    QAction* mnuOptionViewGuides = nullptr;
+    QAction* mnuOptionSnapGuides = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuUpdate = nullptr;      // hidden top-level items the update check shows
+    QAction* mnuNewVersion = nullptr;
+    QAction* mnuPromo = nullptr;
+
     // ---- configuration files --------------------------------------------------------
     int LoadConfig();
     void SaveConfig();

@@ -57,7 +57,9 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
                          void* a7, void* a8, void* a9) {
     ResultCells& cells = Cells();
     if (code == kCommandIsBusy) return &cells.busy;
-    if (cells.busy == 1) return code == kCommandConsole ? static_cast<void*>(&m_Console) : nullptr;
+    // The console list is answered at any time, with or without a document, and changes nothing.
+    if (code == kCommandConsole) return &m_Console;
+    if (cells.busy == 1) return nullptr;
     const int hasDocument = HasDocument();
     if (!hasDocument && !PassesWithoutDocument(code)) return &cells.busy;
 

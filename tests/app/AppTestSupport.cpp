@@ -44,7 +44,7 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     // Filter commands: the filter id they were sent with.
     if ((code == 0xe || code == 0xf || code == 0x10 || code == 0x20003) && a1) c.ints = {*static_cast<int16_t*>(a1)};
     // Opacity, blend code, and the brush index with its four colour bytes (blue first).
-    if (code == 0x100B && a1) c.ints = {*static_cast<int*>(a1)};
+    if ((code == 0x100B || code == 0x200) && a1) c.ints = {*static_cast<int*>(a1)};
     if (code == 0x100D && a1) c.ints = {*static_cast<uint8_t*>(a1)};
     if (code == 0x60004 && a1 && a2) {
         const auto* b = static_cast<const uint8_t*>(a2);

@@ -132,6 +132,18 @@ TEST_F(EngineTest, UnitConversions) {
     EXPECT_NEAR(engine.ConvertUnitDpi(300, 3, 0), 1.0, 1e-12);
 }
 
+// The debug console reads the list at any time: without a document it is still
+// the list (not the status cell), and with one it marks nothing modified.
+TEST_F(EngineTest, TheConsoleListIsAnsweredWithoutADocumentAndChangesNothing) {
+    CMireloZUV engine(nullptr);
+    g_Engine = &engine;
+    EXPECT_EQ(engine.Command(0x140000, "commandConsole"), &engine.GetConsole());
+    AddLayer(engine);
+    ASSERT_TRUE(engine.HasDocument());
+    EXPECT_EQ(engine.Command(0x140000, "commandConsole"), &engine.GetConsole());
+    EXPECT_EQ(engine.IsModified(), 0);
+}
+
 TEST_F(EngineTest, BusyFlagSeenFromInsideACommand) {
     CMireloZUV engine(nullptr);
     g_Engine = &engine;

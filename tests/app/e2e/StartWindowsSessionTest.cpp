@@ -48,7 +48,7 @@ TEST_F(StartWindowsSession, SplashThenWizardWhoseCircleAsksForANewProject) {
         SaveScreenshot(frmWizard->grab().toImage(), "wizard.png");
         QTest::mouseClick(frmWizard->shapeClose, Qt::LeftButton, {}, QPoint(20, 20));
     });
-    TriggerMenu("Help", "Start wizard...");
+    TriggerMenu("?", "Start wizard...");
     frmNuovo = program;
     EXPECT_TRUE(shownAtClick);
     EXPECT_FALSE(frmWizard->isVisible());
