@@ -34,24 +34,48 @@ void COverlayCanvas::Put(int x, int y, uint32_t colour) {
 }
 
 void COverlayCanvas::Stroke(std::vector<s_Point<int>> pixels) {
-    if (penStyle == psDot) {
-        size_t kept = 0;
-        for (size_t i = 0; i < pixels.size(); i += 2) pixels[kept++] = pixels[i];
-        pixels.resize(kept);
-    }
     std::sort(pixels.begin(), pixels.end(), Less);
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
     const uint32_t colour = static_cast<uint32_t>(penColor) & 0xFFFFFFu;
     for (const s_Point<int>& p : pixels) Put(p.x, p.y, colour);
 }
 
-void COverlayCanvas::Walk(std::vector<s_Point<int>>& out, int x1, int y1, int x2, int y2) {
+void COverlayCanvas::Trace::Add(int x, int y) {
+    if ((canvas.penStyle != psDot || index % 2 == 0) && canvas.Inside(x, y)) pixels.push_back({x, y});
+    ++index;
+}
+
+void COverlayCanvas::Trace::Run(int x, int y, int dx, int dy, int n) {
+    if (n <= 0) return;
+    const size_t base = index;
+    // Only the part inside the bitmap is visited; the pattern goes on counting the rest.
+    long long first = 0, last = n - 1;
+    const auto clip = [&](int at, int step, int size) {
+        if (step == 0) {
+            if (at < 0 || at >= size) first = n;
+            return;
+        }
+        long long lo = step > 0 ? -static_cast<long long>(at) : at - static_cast<long long>(size) + 1;
+        long long hi = step > 0 ? static_cast<long long>(size) - 1 - at : at;
+        first = std::max(first, lo);
+        last = std::min(last, hi);
+    };
+    clip(x, dx, canvas.b_.width);
+    clip(y, dy, canvas.b_.height);
+    for (long long i = first; i <= last; ++i) {
+        index = base + static_cast<size_t>(i);
+        Add(static_cast<int>(x + i * dx), static_cast<int>(y + i * dy));
+    }
+    index = base + static_cast<size_t>(n);
+}
+
+void COverlayCanvas::Trace::Walk(int x1, int y1, int x2, int y2) {
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     int x = x1, y = y1;
     while (x != x2 || y != y2) {
-        out.push_back({x, y});
+        Add(x, y);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -68,15 +92,13 @@ void COverlayCanvas::Rectangle(int left, int top, int right, int bottom) {
     Order(left, top, right, bottom);
     if (right <= left || bottom <= top) return;
     const int r = right - 1, b = bottom - 1;
-    std::vector<s_Point<int>> pixels;
-    pixels.reserve(static_cast<size_t>(2 * (right - left) + 2 * (bottom - top)));
-    for (int x = left; x <= r; ++x) pixels.push_back({x, top});
-    for (int y = top + 1; y <= b; ++y) pixels.push_back({r, y});
-    if (b > top)
-        for (int x = r - 1; x >= left; --x) pixels.push_back({x, b});
-    if (r > left)
-        for (int y = b - 1; y > top; --y) pixels.push_back({left, y});
-    Stroke(std::move(pixels));
+    Trace t{*this, {}, 0};
+    // Clockwise from the top-left corner, each corner once.
+    t.Run(left, top, 1, 0, right - left);
+    t.Run(r, top + 1, 0, 1, b - top);
+    if (b > top) t.Run(r - 1, b, -1, 0, r - left);
+    if (r > left) t.Run(left, b - 1, 0, -1, b - 1 - top);
+    Stroke(std::move(t.pixels));
 }
 
 void COverlayCanvas::FilledRectangle(int left, int top, int right, int bottom, int32_t fill) {
@@ -84,24 +106,23 @@ void COverlayCanvas::FilledRectangle(int left, int top, int right, int bottom, i
     const int mode = penMode;
     penMode = pmCopy;
     const uint32_t colour = static_cast<uint32_t>(fill) & 0xFFFFFFu;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) Put(x, y, colour);
+    for (int y = std::max(top, 0); y < std::min(bottom, b_.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, b_.width); ++x) Put(x, y, colour);
     penMode = mode;
     Rectangle(left, top, right, bottom);
 }
 
 void COverlayCanvas::Line(int x1, int y1, int x2, int y2) {
-    std::vector<s_Point<int>> pixels;
-    Walk(pixels, x1, y1, x2, y2);
-    Stroke(std::move(pixels));
+    Trace t{*this, {}, 0};
+    t.Walk(x1, y1, x2, y2);
+    Stroke(std::move(t.pixels));
 }
 
 void COverlayCanvas::Polyline(const std::vector<s_Point<int>>& points, bool closed) {
-    std::vector<s_Point<int>> pixels;
-    for (size_t i = 1; i < points.size(); ++i)
-        Walk(pixels, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-    if (closed && points.size() > 1) Walk(pixels, points.back().x, points.back().y, points[0].x, points[0].y);
-    Stroke(std::move(pixels));
+    Trace t{*this, {}, 0};
+    for (size_t i = 1; i < points.size(); ++i) t.Walk(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (closed && points.size() > 1) t.Walk(points.back().x, points.back().y, points[0].x, points[0].y);
+    Stroke(std::move(t.pixels));
 }
 
 void COverlayCanvas::Ellipse(int left, int top, int right, int bottom) {
@@ -114,10 +135,10 @@ void COverlayCanvas::Ellipse(int left, int top, int right, int bottom) {
         const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
         return u * u + v * v <= 1.0;
     };
-    std::vector<s_Point<int>> pixels;
+    Trace t{*this, {}, 0};
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             if (inside(x, y) && (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)))
-                pixels.push_back({x, y});
-    Stroke(std::move(pixels));
+                t.Add(x, y);
+    Stroke(std::move(t.pixels));
 }

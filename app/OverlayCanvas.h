@@ -34,9 +34,20 @@ public:
     Bitmap32& Bitmap() { return b_; }
 
 private:
-    // Appends the pixels of a line without its end point, in drawing order.
-    static void Walk(std::vector<s_Point<int>>& out, int x1, int y1, int x2, int y2);
-    // Applies the pen to the pixels: the dotted pattern along their order, each pixel once.
+    // Collects the pixels of one outline in drawing order: the dotted pattern counts
+    // every pixel, only those inside the bitmap are kept.
+    struct Trace {
+        const COverlayCanvas& canvas;
+        std::vector<s_Point<int>> pixels;
+        size_t index = 0;
+        void Add(int x, int y);
+        // n pixels from (x, y) in steps of (dx, dy), one of them 0 and the other 1 or -1.
+        void Run(int x, int y, int dx, int dy, int n);
+        // A line without its end point.
+        void Walk(int x1, int y1, int x2, int y2);
+    };
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < b_.width && y < b_.height; }
+    // Applies the pen to the pixels, each pixel once.
     void Stroke(std::vector<s_Point<int>> pixels);
     void Put(int x, int y, uint32_t colour);
     Bitmap32& b_;

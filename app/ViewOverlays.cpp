@@ -1,6 +1,7 @@
 // Main view: what the current tool shows over the composite (preview and layer
 // rectangles, the cut rectangle, the clone source, the object frames with their
 // handles, the editable points and the gradient stops).
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,20 +17,27 @@ constexpr int32_t kRed = 0x0000FF, kYellow = 0x00FFFF, kBlack = 0, kGrey = 0x808
 constexpr int kHalfHandle = 5;
 constexpr int kRotateReach = 30;
 
+// Cut toward zero; a geometry far off the canvas (a damaged file's) stays far off, in range.
+int Cut(long double v) {
+    constexpr long double kFar = 1 << 22;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
 // Document pixels to canvas pixels, as the view shows them.
 struct ViewMap {
     long double zoom;
     int left, top;
-    int X(long double x) const { return static_cast<int>(x * zoom - left); }
-    int Y(long double y) const { return static_cast<int>(y * zoom - top); }
-    int Size(int size) const { return static_cast<int>(size * zoom); }
+    int X(long double x) const { return Cut(x * zoom - left); }
+    int Y(long double y) const { return Cut(y * zoom - top); }
+    int Size(int size) const { return Cut(size * zoom); }
 };
 
 s_Point<int> Mid(s_Point<int> a, s_Point<int> b) { return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2}; }
 
 // The offset (dx, dy) turned by the angle, each coordinate cut toward zero.
 s_Point<int> Turned(int dx, int dy, double c, double s) {
-    return {static_cast<int>(dx * c - dy * s), static_cast<int>(dx * s + dy * c)};
+    return {Cut(dx * c - dy * s), Cut(dx * s + dy * c)};
 }
 
 }  // namespace
@@ -72,7 +80,7 @@ void TfrmMain::PaintOverlays() {
         case ToolCloneLines: {
             pen(kYellow, COverlayCanvas::psSolid);
             const long double sx = cloneSource.x * v.zoom - v.left, sy = cloneSource.y * v.zoom - v.top;
-            const auto at = [](long double c, int offset) { return static_cast<int>(c + offset); };
+            const auto at = [](long double c, int offset) { return Cut(c + offset); };
             canvas.Rectangle(at(sx, -4), at(sy, -4), at(sx, 5), at(sy, 5));
             canvas.Line(at(sx, 0), at(sy, -7), at(sx, 0), at(sy, 8));
             canvas.Line(at(sx, -7), at(sy, 0), at(sx, 8), at(sy, 0));
@@ -222,8 +230,7 @@ void TfrmMain::PaintPoints(COverlayCanvas& canvas, cList<s_Point<int>*>* points,
         if (!p) continue;
         const long double cx = (at.x + offsetX + p->x * static_cast<long double>(scaleX)) * z - visibleRect.left;
         const long double cy = (at.y + offsetY + p->y * static_cast<long double>(scaleY)) * z - visibleRect.top;
-        canvas.Rectangle(static_cast<int>(cx - 5), static_cast<int>(cy - 5), static_cast<int>(cx + 5),
-                         static_cast<int>(cy + 5));
+        canvas.Rectangle(Cut(cx - 5), Cut(cy - 5), Cut(cx + 5), Cut(cy + 5));
     }
 }
 
@@ -247,7 +254,6 @@ void TfrmMain::PaintGradientStops(COverlayCanvas& canvas) {
         if (inverted) t = 1 - t;
         const long double cx = sx + (ex - sx) * t, cy = sy + (ey - sy) * t;
         const int32_t fill = stop->color[2] | (stop->color[1] << 8) | (stop->color[0] << 16);
-        canvas.FilledRectangle(static_cast<int>(cx - 6), static_cast<int>(cy - 6), static_cast<int>(cx + 6),
-                               static_cast<int>(cy + 6), fill);
+        canvas.FilledRectangle(Cut(cx - 6), Cut(cy - 6), Cut(cx + 6), Cut(cy + 6), fill);
     }
 }

@@ -189,6 +189,21 @@ TEST(OverlayPen, XorChangesEachPixelOnceAndTwiceRestores) {
     for (const auto& [x, y] : {std::pair{0, 0}, {23, 0}, {23, 17}, {0, 17}}) EXPECT_EQ(At(black, x, y), 0x808080u);
 }
 
+// Cut by the bitmap's edges, a dotted outline keeps the dots it has drawn whole.
+TEST(OverlayPen, DotsCountTheirPixelsOffTheBitmapToo) {
+    const auto dotted = [](Bitmap32& b, int dx, int dy) {
+        COverlayCanvas c(b);
+        c.penStyle = COverlayCanvas::psDot;
+        c.Rectangle(-7 + dx, -3 + dy, 20 + dx, 15 + dy);
+        c.Line(-9 + dx, 4 + dy, 30 + dx, 4 + dy);
+    };
+    Bitmap32 part(12, 10), whole(60, 40);
+    dotted(part, 0, 0);
+    dotted(whole, 20, 10);
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) ASSERT_EQ(At(part, x, y), At(whole, x + 20, y + 10)) << x << "," << y;
+}
+
 // ---- the overlays of the main window ------------------------------------------------------
 
 class Overlays : public AppTest {
@@ -313,6 +328,22 @@ TEST_F(Overlays, ReversedOrEmptyFramesStoreTheirSquaresAndNoneKeepsTheLast) {
     m->replies[0x110016] = nullptr;
     EXPECT_TRUE(Changed(base, Paint()).empty());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ((*m->toolHandles)[i].rect, before[i].rect);
+}
+
+// A damaged file's frame far beyond any canvas is drawn where it shows, and quickly.
+TEST_F(Overlays, FramesFarOffTheCanvasAreDrawnWhereTheyShow) {
+    int frame[6] = {-2000000000, -2000000000, 2000000000, 2000000000, 0, 0};
+    m->replies[0x110016] = frame;
+    Select(ToolTextFrame);
+    View(32.0, 0, 0);
+    // Only the centre handle, midway between the far edges, lies on the canvas.
+    EXPECT_EQ(Changed(base, Paint()), Outline(-5, -5, 5, 5, 96, 72));
+    EXPECT_EQ(HandleRect(HandleCentre), (TRect{-5, -5, 5, 5}));
+    s_Line2D<int> line{-2000000000, -2000000000, 2000000000, 2000000000};
+    m->replies[0x31009] = &line;
+    Select(ToolGradientLine);
+    const Bitmap32& b = Paint();
+    for (int i = 5; i < 72; ++i) EXPECT_EQ(At(b, i, i), At(base, i, i) ^ 0x808080u) << i;  // the diagonal
 }
 
 TEST_F(Overlays, LineHandlesAtBothEndsAndTheMiddle) {
