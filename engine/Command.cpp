@@ -38,8 +38,8 @@ bool OverlayQuery(int code) {
 // The golden, balloon and shape GetRect read only a layer of their kind: of another they may insert one.
 bool OnlyViews(int code, int currentKind) {
     return code == 0xc || code == 0xd || code == 0x10 || code == 0x803 || code == 0x60000 || OverlayQuery(code) ||
-           (code == 0x1607 && currentKind == kLayerProporzioniDivine) || (code == 0x1902 && currentKind == kLayerBalloon) ||
-           (code == 0x32002 && currentKind == kLayerForme);
+           (code == 0x1607 && currentKind == kLayerProporzioniDivine) ||
+           (code == 0x1902 && currentKind == kLayerBalloon) || (code == 0x32002 && currentKind == kLayerForme);
 }
 }  // namespace
 
