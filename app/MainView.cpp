@@ -86,6 +86,7 @@ void TfrmMain::PaintView(int preview) {
     if (visibleRect.bottom < visibleRect.top) std::swap(visibleRect.top, visibleRect.bottom);
     visibleRect.width = visibleRect.right - visibleRect.left;
     visibleRect.height = visibleRect.bottom - visibleRect.top;
+    PaintOverlays();
     PaintGuides();
     imgMain->update();
 }

@@ -32,6 +32,7 @@ class TframeRight;
 class TframeTop;
 class TframeRightDesign;
 class TMainTwain;
+class COverlayCanvas;
 class CPosterSender;
 class CTreeViewThumb;
 class TpanelBrowser;
@@ -127,6 +128,14 @@ public:
     // ---- view ----------------------------------------------------------------------
     void PaintView(int preview = 0);
     void PaintGuides();
+    // What the current tool shows over the composite (ViewOverlays.cpp).
+    void PaintOverlays();
+    // Exactly one of frame, line and quadrilateral (four corners) is given; the frame only with angle 0.
+    void PaintObjectFrame(COverlayCanvas& canvas, const s_Rect6* frame, const s_Line2D<int>* line,
+                          const s_Point<int>* quad, double angle, int penStyle);
+    void PaintPoints(COverlayCanvas& canvas, cList<s_Point<int>*>* points, int offsetX, int offsetY, float scaleX,
+                     float scaleY);
+    void PaintGradientStops(COverlayCanvas& canvas);
     void PaintDesignPages();
     void UpdateStatusLine(int flag = 0);
     void mnuZoomFitClick();
@@ -395,6 +404,12 @@ public:
     } layerFilter;
     int viewMode = 0;  // the tag of toolbarMain: 0 browser, 1 drawing, 2 tools, 3 share, 4 planner, 5 design pages
     double transformAngle = 0;
+    // The mapping of the points the last paint showed, for hit-testing them.
+    struct PointMapping {
+        int offsetX = 0, offsetY = 0;
+        float scaleX = 1.0f, scaleY = 1.0f;
+        bool operator==(const PointMapping&) const = default;
+    } pointMapping;
 
     TMainCanvas* imgMain = nullptr;
     QScrollBar* scrollbarMainH = nullptr;

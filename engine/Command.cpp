@@ -25,8 +25,21 @@ bool PassesWithoutDocument(int code) {
 }
 // Painting the view, the brush cursor and the guides, and filter previews, change nothing
 // of the document: a saved document stays saved while it is looked at.
-bool OnlyViews(int code) {
-    return code == 0xc || code == 0xd || code == 0x10 || code == 0x803 || code == 0x60000;
+// The queries the view's tool overlays make at every paint.
+bool OverlayQuery(int code) {
+    switch (code) {
+    case 0x1009: case 0x1703: case 0x1904: case 0x1909: case 0x190a: case 0x20001:
+    case 0x31009: case 0x3100d: case 0x31013: case 0x110016:
+        return true;
+    default:
+        return false;
+    }
+}
+// The golden, balloon and shape GetRect read only a layer of their kind: of another they may insert one.
+bool OnlyViews(int code, int currentKind) {
+    return code == 0xc || code == 0xd || code == 0x10 || code == 0x803 || code == 0x60000 || OverlayQuery(code) ||
+           (code == 0x1607 && currentKind == kLayerProporzioniDivine) ||
+           (code == 0x1902 && currentKind == kLayerBalloon) || (code == 0x32002 && currentKind == kLayerForme);
 }
 }  // namespace
 
@@ -67,7 +80,7 @@ void* CMireloZUV::Command(int code, const char* name, void* a1, void* a2, void* 
     if (const CommandSpec* spec = FindCommand(code); spec && !ArgumentsPresent(*spec, args)) return nullptr;
 
     cells.busy = 1;
-    if (m_Modified == 0 && !OnlyViews(code)) m_Modified = hasDocument;
+    if (m_Modified == 0 && !OnlyViews(code, m_CurrentLayer ? m_CurrentLayer->kind : -1)) m_Modified = hasDocument;
     m_UndoRedo->Record(code, m_CurrentLayer, name, args);
     const CMireloUndoRedo::PixelMarks marks = m_UndoRedo->MarkPixels(m_Layers.get());
     bool outOfMemory = false;

@@ -56,6 +56,7 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
         busyCell_ = busy ? 1 : 0;
         return &busyCell_;
     }
+    if (auto it = replies.find(code); it != replies.end()) return it->second;
     if (auto it = answers.find(code); it != answers.end()) {
         if (it->second == -1) return nullptr;
         cell_ = it->second;

@@ -28,6 +28,7 @@ public:
     using TfrmMain::TfrmMain;
     std::vector<SentCommand> sent;
     std::map<int, int> answers;  // code -> status cell; absent codes go to the engine
+    std::map<int, void*> replies;  // code -> the pointer answered (null: none), ahead of answers
     // Runs inside every command, as messages pumped while the engine works.
     std::function<void(int code)> whileRunning;
     bool busy = false;

@@ -595,6 +595,8 @@ TEST_F(FilterPaletteRun, EscDuringTheLivePreviewLeavesTheViewShowingTheLayer) {
     ASSERT_EQ(o->livePreview, 1);
     static_cast<s_FiltroSlider*>(o->first)->defaultValue = 90;
     m->FormResize();
+    // The view as the open palette shows it: the preview position off, so no preview rectangle.
+    m->SetTool(ToolPreviewPosOff);
     m->mnuZoomFitClick();
     const Bitmap32 layerView = m->imgMain->bitmap;
     ASSERT_GT(layerView.width, 0);

@@ -215,6 +215,31 @@ TEST_F(EngineTest, FirstAcceptedCommandWithADocumentSetsModified) {
     EXPECT_EQ(engine.HasDocument(), 0);
 }
 
+// The view's overlays ask these at every paint: a saved document stays saved. The
+// golden and shape rectangles count as looking only on a layer of their own kind;
+// on another one they insert a layer of the kind.
+TEST_F(EngineTest, OverlayQueriesLeaveTheModifiedFlagAlone) {
+    CMireloZUV engine(nullptr);
+    s_MireloLayer* layer = AddLayer(engine);
+    for (int code : {0x20001, 0x1009, 0x1703, 0x1904, 0x1909, 0x190a, 0x31009, 0x3100d, 0x31013, 0x110016}) {
+        engine.Command(code, nullptr);
+        EXPECT_EQ(engine.IsModified(), 0) << std::hex << code;
+    }
+    struct Case {
+        int code;
+        int16_t kind;
+        int modified;
+    } cases[] = {{0x1607, kLayerProporzioniDivine, 0}, {0x32002, kLayerForme, 0}, {0x1607, kLayerRaster, 1},
+                 {0x32002, kLayerRaster, 1}};
+    for (const Case& c : cases) {
+        engine.m_CurrentLayer = layer;
+        layer->kind = c.kind;
+        engine.m_Modified = 0;
+        engine.Command(c.code, nullptr);
+        EXPECT_EQ(engine.IsModified(), c.modified) << std::hex << c.code << " on kind " << std::dec << c.kind;
+    }
+}
+
 TEST_F(EngineTest, LockedLayerRefusesLockCodes) {
     CMireloZUV engine(nullptr);
     s_MireloLayer* layer = AddLayer(engine);

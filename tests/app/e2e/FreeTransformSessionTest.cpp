@@ -34,9 +34,18 @@ Shown Compare(TfrmMain& m, const CSurfaceData& photo, s_Point<int> at) {
     const auto inside = [&](s_Point<int> d, int x0, int y0, int x1, int y1) {
         return d.x >= x0 && d.y >= y0 && d.x < x1 && d.y < y1;
     };
+    // The frame's handles are drawn over the picture (a square at angle 0 takes one
+    // pixel more than its rectangle at the right and the bottom).
+    const auto onHandle = [&](int x, int y) {
+        if (!m.toolHandles) return false;
+        for (const ToolHandle& h : *m.toolHandles)
+            if (x >= h.rect.left && x <= h.rect.right && y >= h.rect.top && y <= h.rect.bottom) return true;
+        return false;
+    };
     Shown s;
     for (int y = 0; y < canvas.height(); y += 2)
         for (int x = 0; x < canvas.width(); x += 2) {
+            if (onHandle(x, y)) continue;
             const s_Point<int> d = m.CanvasToDocument(x, y);
             // The document's outermost pixels meet the grey around it.
             if (!inside(d, 1, 1, W - 1, H - 1)) continue;
