@@ -46,9 +46,12 @@ TEST(CatalogueData, EveryKeyedLineIsWellFormed) {
         ASSERT_TRUE(in) << f.name;
         std::string line;
         int n = 0;
+        std::map<std::string, int> firstLine;  // a second line of a key hides one text
         while (std::getline(in, line)) {
             ++n;
             if (line.empty() || line[0] == '#') continue;
+            const auto [at, fresh] = firstLine.emplace(line.substr(0, f.colon), n);
+            EXPECT_TRUE(fresh) << f.name << ":" << n << " repeats line " << at->second;
             EXPECT_TRUE(line[0] == 'E' || line[0] == 'I') << f.name << ":" << n;
             EXPECT_LE(line.size(), 254u) << f.name << ":" << n;
             ASSERT_GT(line.size(), f.colon) << f.name << ":" << n;
