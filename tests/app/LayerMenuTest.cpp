@@ -93,10 +93,12 @@ protected:
     }
 
     // The layer and transform commands sent, without the view's and the tools' own.
+    // The layer commands sent, without the frame query each repaint of tool 712 makes.
+    static bool IsLayerCommand(int code) { return code >= 0x1000 && code < 0x1600 && code != 0x1009; }
     std::vector<int> LayerCodes() const {
         std::vector<int> codes;
         for (const SentCommand& c : m->sent)
-            if (c.code >= 0x1000 && c.code < 0x1600) codes.push_back(c.code);
+            if (IsLayerCommand(c.code)) codes.push_back(c.code);
         return codes;
     }
     bool Repainted() const { return m->WasSent(12); }
@@ -104,7 +106,7 @@ protected:
     bool LastIsRepaint() const {
         bool after = false;
         for (const SentCommand& c : m->sent) {
-            if (c.code >= 0x1000 && c.code < 0x1600) after = false;
+            if (IsLayerCommand(c.code)) after = false;
             if (c.code == 12) after = true;
         }
         return after;
