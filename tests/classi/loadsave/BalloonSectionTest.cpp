@@ -9,6 +9,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "layers/text/Balloon.h"
 #include "layers/text/BalloonCatalogue.h"
+#include "layers/text/TextLayer.h"
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
 #include "tests/classi/loadsave/SectionFile.h"
@@ -201,6 +202,35 @@ TEST_F(BalloonSectionTest, MissingEndAndUnknownRecords) {
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "CLoadProject::LoadLayerBalloons");
     EXPECT_EQ(box.calls[0].caption, "what is this");
+}
+
+// The fuzz seed of a project with a thought balloon is a file the reader takes
+// whole, and drawing its record in its font gives the pixels it holds.
+TEST_F(BalloonSectionTest, FuzzSeedHoldsABalloonLayer) {
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    ASSERT_EQ(reader.Load(std::filesystem::path(MIRELO_SOURCE_DIR) / "fuzz/seeds/project/balloon.amrl"), 1);
+    ASSERT_EQ(q.layers.Count(), 2);
+    s_MireloLayer& l = *q.layers.Last();
+    EXPECT_EQ(l.kind, kLayerBalloon);
+    ASSERT_NE(l.balloon, nullptr);
+    const s_MireloBalloon& b = *l.balloon;
+    EXPECT_EQ(b.type, 50);
+    EXPECT_EQ(b.limit, (s_Rect6{2, 1, 14, 9, 12, 8}));
+    EXPECT_EQ(b.points->Count(), 32);
+    EXPECT_EQ(b.shapes->Count(), 4);
+    EXPECT_EQ(l.text, b.textRecord.get());
+    EXPECT_EQ(l.text->text, "Hm");
+    EXPECT_TRUE(box.calls.empty());
+    const CSurfaceData& stored = *l.surface->GetData();
+    CSurfaceData copy(stored.GetWidth(), stored.GetHeight(), 4);
+    copy.CopyPixels(&stored);
+    ApplyTextFont(*l.text, *l.text->font, *l.surface->GetText(), 96);
+    DrawBalloonRecord(*l.balloon, *l.surface);
+    for (int y = 0; y < copy.GetHeight(); ++y)
+        ASSERT_EQ(std::memcmp(copy.RowPtr(y), l.surface->GetData()->RowPtr(y), static_cast<size_t>(copy.GetWidth()) * 4),
+                  0)
+            << y;
 }
 
 // What the writer stores the reader gives back, and the outline draws the same.
