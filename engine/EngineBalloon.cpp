@@ -1,7 +1,10 @@
 // Balloon layers: the balloon commands on the current layer's balloon record.
 // The record, its outlines and its drawing live in layers/text; these
 // handlers choose the layer and the record.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/MireloZUV.h"
@@ -22,10 +25,14 @@ s_MireloBalloon* BalloonOfKind(s_MireloLayer* layer) {
 // Corners move by the layer's position; values wrap rather than overflow.
 int Shifted(int value, int by) { return static_cast<int>(static_cast<uint32_t>(value) + static_cast<uint32_t>(by)); }
 
+// Corners ordered; width and height at most the largest 32-bit value.
 s_Rect6 Ordered(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    return {x1, y1, x2, y2, Shifted(x2, -x1), Shifted(y2, -y1)};
+    auto span = [](int from, int to) {
+        return static_cast<int>(std::min<int64_t>(int64_t{to} - from, std::numeric_limits<int>::max()));
+    };
+    return {x1, y1, x2, y2, span(x1, x2), span(y1, y2)};
 }
 
 }  // namespace
