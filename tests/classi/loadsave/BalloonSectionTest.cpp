@@ -285,3 +285,6 @@ TEST_F(BalloonSectionTest, SaveAndLoadKeepTheRecord) {
 }
 
 }  // namespace
+
+// fontconfig keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
