@@ -31,13 +31,6 @@ s_MireloArtProject::~s_MireloArtProject() = default;
 s_BrushSetting::s_BrushSetting() = default;
 s_BrushSetting::~s_BrushSetting() = default;
 
-
-void s_MireloBalloon::FreeShapes() {
-    if (points) DeleteItems(*points);
-    if (basePoints) DeleteItems(*basePoints);
-    if (shapes) DeleteItems(*shapes);
-}
-
 s_MireloLayer::s_MireloLayer() = default;
 
 s_MireloLayer::~s_MireloLayer() {

@@ -281,12 +281,13 @@ private:
     cList<s_Point<int>*>* BalloonGetPoints();
     void BalloonSetType(int type);
     int BalloonGetType();
-    void BalloonSetStyle(int style, uint32_t line, uint32_t background, int width);
-    void BalloonGetStyle(void* s1, void* s2, void* s3, void* s4);
-    s_Point<int> BalloonGetPosition();
-    s_ScaleCell BalloonGetScale();
-    void BalloonTransform(int a, int b, double value);
-    void BalloonGetTransform(void* s1, void* s2, void* s3);
+    void BalloonSetStyle(int width, uint32_t edge, uint32_t fill, int opacity);
+    void BalloonGetStyle(void* width, void* edge, void* fill, void* opacity);
+    // The cell, or null without a balloon record.
+    void* BalloonGetPosition();
+    void* BalloonGetScale();
+    void BalloonTransform(int mirror, int flip, double rotation);
+    void BalloonGetTransform(void* mirror, void* flip, void* rotation);
     void BalloonDraw();
 
     // ---- alpha mask and previews -------------------------------------------------------

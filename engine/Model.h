@@ -17,6 +17,7 @@
 #include "layers/generated/PageSplitRecord.h"
 #include "layers/generated/ShapeRecord.h"
 #include "layers/generated/VanishingRecord.h"
+#include "layers/text/BalloonRecord.h"
 #include "layers/text/TextRecord.h"
 
 class CSurface;
@@ -182,26 +183,7 @@ struct s_BrushSetting {
 
 // ---- kind records ------------------------------------------------------------
 
-// Balloon (kind 6).
-struct s_MireloBalloon {
-    int type = 0;
-    s_Rect6 limit;
-    s_Point<int> position;
-    s_Point<int> textOffset;
-    std::unique_ptr<cList<s_Point<int>*>> points = std::make_unique<cList<s_Point<int>*>>();
-    std::unique_ptr<cList<s_Point<int>*>> basePoints = std::make_unique<cList<s_Point<int>*>>();
-    std::unique_ptr<cList<s_Shape*>> shapes = std::make_unique<cList<s_Shape*>>();
-    std::unique_ptr<s_MireloText> textRecord;
-    uint8_t edgeColor[4] = {0, 0, 0, 255};
-    int edgeWidth = 3;
-    int flip = 0;
-    int mirror = 0;
-    double rotation = 0.0;
-    double scaleX = 1.0;
-    double scaleY = 0.5;
-    void FreeShapes();
-    ~s_MireloBalloon() { FreeShapes(); }
-};
+// Balloon (kind 6): layers/text/BalloonRecord.h.
 
 // ---- layer -------------------------------------------------------------------
 

@@ -164,19 +164,6 @@ bool CLoadProject::RestoreTransform(s_MireloLayer& l, bool rawImage) {
     return true;
 }
 
-void CLoadProject::SkipSection(CRecordReader& r, int32_t endTag) {
-    // The records of a kind this program reads no further; image payloads are skipped whole.
-    while (!r.AtEnd() || !r.Record().empty()) {
-        if (r.ReadRecord() == 0 && r.AtEnd()) return;
-        const int32_t id = r.MatchTag();
-        if (id == endTag) return;
-        if (id == kTagRetiniSurface || id == kTagRetiniAlphaSurface) {
-            int w, h, bytes;
-            if (!ReadImageHeader(r, &w, &h, &bytes) || !r.Skip(bytes)) return;
-        }
-    }
-}
-
 int CLoadProject::LoadGuides(CRecordReader& r, s_MireloGuides* guides) {
     if (!guides || !guides->list) return 0;
     DeleteItems(*guides->list);
@@ -356,7 +343,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagGolden: ReadLayerProporzioniDivine(r, l); break;
         case kTagVanish: ReadLayerPuntiFuga(r, l); break;
         case kTagRetini: if (!ReadLayerRetini(r, l)) return false; break;
-        case kTagBalloon: SkipSection(r, kTagBalloonEnd); break;
+        case kTagBalloon: ReadLayerBalloons(r, l); break;
         case kTagGradient: ReadLayerGradient(r, l); break;
         case kTagShape: ReadLayerShape(r, l); break;
         default: break;

@@ -63,7 +63,10 @@ private:
     // The shape section into a new record that replaces the layer's.
     void ReadLayerShape(CRecordReader& r, s_MireloLayer& layer);
     int LoadLayerShape(CRecordReader& r, s_MireloForme* shape);
-    void SkipSection(CRecordReader& r, int32_t endTag);
+    // The balloon section into a new record that replaces the layer's, whose
+    // own text record the layer's text pointer then names.
+    void ReadLayerBalloons(CRecordReader& r, s_MireloLayer& layer);
+    int LoadLayerBalloons(CRecordReader& r, s_MireloBalloon* balloon);
     bool ReadLoop(CRecordReader& r);
     // The header and the layers this load appended hold numbers the program can use.
     bool NumbersHold() const;

@@ -202,11 +202,12 @@ TEST_F(TextLayerTest, BalloonLayerKeepsItsTextAndIsNotATextLayer) {
     l->balloon = std::make_unique<s_MireloBalloon>();
     l->balloon->textRecord = NewTextRecord(kW, kH);
     l->text = l->balloon->textRecord.get();
-    const std::string before = Pixels(l);
     Print("Balloon 1");
     EXPECT_EQ(e.GetLayerCount(), 1);
     EXPECT_EQ(l->balloon->textRecord->text, "Balloon 1");
-    EXPECT_TRUE(Pixels(l) == before);  // the balloon draws itself, not as a text layer
+    // The balloon draws itself, not as a text layer: without an outline it is
+    // cleared to the complement of its white fill at alpha 0, and no text.
+    EXPECT_TRUE(Pixels(l) == std::string(Pixels(l).size(), '\0'));
     SetColour(0xFF0000FFu);
     EXPECT_EQ(l->balloon->textRecord->fontColor[0], 0xFF);
     EXPECT_EQ(e.GetLayerCount(), 1);

@@ -1,0 +1,188 @@
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "app/FrameLeft.h"
+#include "classi/loadsave/LoadSaveProject.h"
+#include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "layers/text/Balloon.h"
+#include "layers/text/BalloonCatalogue.h"
+#include "layers/text/TextLayer.h"
+#include "surface/Surface.h"
+#include "tests/app/e2e/Session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using BalloonLayerSession = Session;
+
+constexpr int kW = 400, kH = 300;
+
+// A project as the program keeps it: a white background and a balloon layer.
+struct Project {
+    s_MireloArtProject header;
+    cList<s_MireloLayer*> layers;
+    ~Project() { DeleteItems(layers); }
+
+    s_MireloLayer* Add(const char* name) {
+        auto* l = new s_MireloLayer;
+        l->name = name;
+        l->surface = std::make_unique<CSurface>(4);
+        CSurfaceData data(kW, kH, 4);
+        data.Fill(255, 255, 255, 255);
+        CSurfaceData* slot = &data;
+        l->surface->AssignData(&slot);
+        layers.Append(l);
+        return l;
+    }
+};
+
+int Diff(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The balloon layer's record: a mirrored thought balloon, opaque orange with a
+// thick blue edge, and its text.
+std::unique_ptr<s_MireloBalloon> ThoughtRecord() {
+    auto b = NewBalloonRecord(kW, kH, 1, FontSpec{});
+    b->mirror = 1;
+    BuildBalloonOutline(*b, 50);
+    SetBalloonRect(*b, {160, 40, 320, 160, 0, 0});
+    SetBalloonStyle(*b, 4, 0xFFE02020u, 0xFF2080F0u, 100);  // B, G, R, A little-endian
+    b->textRecord->text = "Hmm";
+    return b;
+}
+
+std::string PixelsOf(const CSurfaceData& d) {
+    std::string bytes;
+    for (int y = 0; y < d.GetHeight(); ++y)
+        bytes.append(reinterpret_cast<const char*>(d.RowPtr(y)), static_cast<size_t>(d.GetWidth()) * 4);
+    return bytes;
+}
+
+// Writes the project; the balloon layer's pixels come back through `pixels`.
+fs::path WriteBalloonProject(const fs::path& folder, std::string& pixels) {
+    Project p;
+    p.header.width = p.header.workWidth = kW;
+    p.header.height = p.header.workHeight = kH;
+    p.header.dpi = p.header.workDpi = 96;
+    p.header.thumbnail = std::make_unique<CSurfaceData>(4, 3, 4);
+    p.Add("Background");
+    s_MireloLayer* l = p.Add("Thought");
+    l->kind = kLayerBalloon;
+    l->balloon = ThoughtRecord();
+    l->text = l->balloon->textRecord.get();
+    ApplyTextFont(*l->text, *l->text->font, *l->surface->GetText(), 96);
+    DrawBalloonRecord(*l->balloon, *l->surface);
+    pixels = PixelsOf(*l->surface->GetData());
+
+    const fs::path path = folder / "thought.amrl";
+    CMireloArtLoadSaveProject facade(&p.header, &p.layers);
+    EXPECT_EQ(facade.Save(path, 1, 0), 1);
+    return path;
+}
+
+// Open a project with a balloon layer through File > Open: the canvas shows
+// its pixels and the layers panel its row with the balloon icon; drawing the
+// loaded record again changes nothing, and File > Save writes the layer back as it was read.
+TEST_F(BalloonLayerSession, OpensShowsAndSavesABalloonLayer) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    const std::unique_ptr<s_MireloBalloon> thought = ThoughtRecord();
+    std::string pixels;
+    const fs::path original = WriteBalloonProject(folder.path(), pixels);
+    OpenThroughMenu(original);
+    ASSERT_EQ(g_Engine->HasDocument(), 1);
+    Settle();
+
+    TfrmMain& m = Main();
+    ASSERT_EQ(g_Engine->GetLayerCount(), 2);
+    s_MireloLayer* layer = g_Engine->GetLayers()->Last();
+    ASSERT_EQ(layer->kind, kLayerBalloon);
+    ASSERT_NE(layer->balloon, nullptr);
+    EXPECT_EQ(layer->balloon->limit, thought->limit);
+    EXPECT_EQ(layer->balloon->points->Count(), 32);
+    EXPECT_EQ(layer->text, layer->balloon->textRecord.get());
+    ASSERT_TRUE(PixelsOf(*layer->surface->GetData()) == pixels);
+
+    // The canvas: the balloon layer over the white background.
+    const QImage canvas = m.imgMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    long inside = 0, error = 0, fillShown = 0, borderShown = 0;
+    for (int y = 0; y < canvas.height(); y += 2)
+        for (int x = 0; x < canvas.width(); x += 2) {
+            const s_Point<int> d = m.CanvasToDocument(x, y);
+            if (d.x < 1 || d.y < 1 || d.x >= kW - 1 || d.y >= kH - 1) continue;
+            const auto* p = reinterpret_cast<const uint8_t*>(pixels.data()) + (static_cast<size_t>(d.y) * kW + d.x) * 4;
+            auto over = [&](int c) { return (p[c] * p[3] + 255 * (255 - p[3])) / 255; };
+            const QRgb expected = qRgb(over(2), over(1), over(0));
+            const int diff = Diff(canvas.pixel(x, y), expected);
+            error += diff;
+            ++inside;
+            if (p[3] == 255 && p[0] == 0xF0 && p[2] == 0x20 && diff < 40) ++fillShown;
+            if (p[3] == 255 && p[0] == 0x20 && p[2] == 0xE0 && diff < 40) ++borderShown;
+        }
+    ASSERT_GT(inside, 1000);
+    EXPECT_LT(static_cast<double>(error) / inside, 24.0);
+    EXPECT_GT(fillShown, 200);   // the balloon's inside in the fill colour
+    EXPECT_GT(borderShown, 20);  // its edge
+
+    // The layers panel: the balloon layer's row, its thumbnail marked with the balloon icon.
+    TframeLeft& panel = *m.frameLeftMain;
+    const TframeLeft::Row* row = nullptr;
+    for (const auto& r : panel.rows)
+        if (r.layer == layer) row = &r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->imgDocument->isHidden());
+    EXPECT_EQ(row->editLayer->text().toStdString(), "Thought");
+    QImage expected = TPanelImage::FromBitmap(layer->preview.get());
+    ASSERT_FALSE(expected.isNull());
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, panel.imglistType[5]);
+    }
+    const QImage shown = row->imgDocument->Picture();
+    const QRect icon(0, 0, 16, 16);
+    EXPECT_EQ(shown.copy(icon).convertToFormat(QImage::Format_RGB32),
+              expected.copy(icon).convertToFormat(QImage::Format_RGB32));
+
+    // The balloon commands act on the opened layer: drawing it again gives its pixels.
+    g_Engine->SelectLayer(layer);
+    g_Engine->Command(0x190d, "commandBalloon_Draw");
+    EXPECT_EQ(g_Engine->GetLayerCount(), 2);
+    EXPECT_TRUE(PixelsOf(*layer->surface->GetData()) == pixels);
+
+    // File > Save to a new name writes the layer back equal.
+    const fs::path saved = folder.path() / "saved.amrl";
+    dialogs.files.push_back({saved.string(), 0});
+    TriggerMenu("File", "Save project...");
+    ASSERT_TRUE(fs::exists(saved));
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    ASSERT_EQ(reader.Load(saved), 1);
+    ASSERT_EQ(q.layers.Count(), 2);
+    const s_MireloLayer* back = q.layers.Last();
+    EXPECT_EQ(back->name, "Thought");
+    EXPECT_EQ(back->kind, kLayerBalloon);
+    ASSERT_NE(back->balloon, nullptr);
+    EXPECT_EQ(back->balloon->limit, thought->limit);
+    EXPECT_EQ(back->balloon->edgeWidth, 4);
+    EXPECT_EQ(back->balloon->mirror, 1);
+    EXPECT_EQ(std::memcmp(back->balloon->textRecord->backColor, thought->textRecord->backColor, 4), 0);
+    EXPECT_EQ(back->balloon->textRecord->text, "Hmm");
+    EXPECT_EQ(back->balloon->points->Count(), 32);
+    EXPECT_EQ(back->balloon->shapes->Count(), 4);
+    const CSurfaceData* d = back->surface->GetData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(PixelsOf(*d) == pixels);
+    SaveScreenshot(m.grab().toImage(), "balloonlayer.png");
+}
+
+}  // namespace
+}  // namespace e2e
