@@ -94,9 +94,18 @@ void BlurSamplesK(const float* kernel, int n, const In* in, uint8_t* out, int le
     }
 }
 
+// x86-64 builds carry an AVX2 copy of the float line, picked at run time: the
+// same operations in the same order (no fused multiply-add), twice as wide.
+// The sanitizer builds keep the one portable loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define MIRELO_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MIRELO_BLUR_CLONES
+#endif
+
 // The same line from floats that nothing writes: the middle stretch is summed tap
 // by tap over a chunk of samples (each sum still adds its taps in the order of j).
-void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
+MIRELO_BLUR_CLONES void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
                    std::vector<float>& acc) {
     const int h = n / 2;
     if (n > length || length - 2 * h < kChunk) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
