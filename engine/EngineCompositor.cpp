@@ -170,14 +170,7 @@ void CMireloZUV::RenderProject(int quality, std::unique_ptr<CSurfaceData>& desti
             }
             if (span.x0 >= span.x1 || span.y0 >= span.y1) continue;
             const BlendKernel kernel = layer->blendKernel ? layer->blendKernel : KernelForMode(layer->blendMode);
-            // Bands of destination rows: each sub-span samples the rows the whole span would.
-            bands::Run(nullptr, span.y0, span.y1, 0, 0, [&](int y0, int y1) {
-                s_BlendSpan part = span;
-                part.y0 = y0;
-                part.y1 = y1;
-                part.offY = span.offY + (y0 - span.y0);
-                kernel(*pixels, sx, sy, dst, part, xo.data(), layer->opacity);
-            }, bands::Split(int64_t{span.x1 - span.x0} * (span.y1 - span.y0)));
+            kernel(*pixels, sx, sy, dst, span, xo.data(), layer->opacity);
         }
     }
     if (progress) progress->End();
