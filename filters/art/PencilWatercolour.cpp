@@ -23,19 +23,29 @@ constexpr float kPi = 3.14159265358979323846f;
 // Mode pass: half the window's mode colour (lumas and colours of P) plus half the pixel, alpha 0.
 bool ModeFilter(const Run& r, const CSurfaceData& p, int size) {
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode(luma, p, 4 * size * size);
-    uint32_t mc = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return false;
-        mode.StartRow(std::max(r.top, y - size), std::min(r.bottom, y + size));
-        const uint8_t* s = p.PixelPtr(r.left, y);
-        uint8_t* d = r.D(r.left, y);
-        for (int x = r.left; x < r.right; ++x, s += 4, d += 4) {
-            mc = mode.Colour(std::max(r.left, x - size), std::min(r.right, x + size), mc);
-            Store32(d, ((mc >> 1) & 0x7F7F7F) + ((Load32(s) >> 1) & 0x7F7F7F));
+    // The colour carried from pixel to pixel only stands in for an empty window,
+    // and a window is empty everywhere or nowhere (size < 1 or not), so it stays
+    // 0 or is never read: each band starts its own window and colour.
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    std::unique_ptr<ModeWindow> inOrder = split ? nullptr : std::make_unique<ModeWindow>(luma, p, 4 * size * size);
+    uint32_t inOrderColour = 0;
+    const bool done = bands::Run(r.progress, r.top, r.bottom, 0, r.height, [&](int b0, int b1) {
+        std::unique_ptr<ModeWindow> own = split ? std::make_unique<ModeWindow>(luma, p, 4 * size * size) : nullptr;
+        ModeWindow& mode = split ? *own : *inOrder;
+        uint32_t ownColour = 0;
+        uint32_t& mc = split ? ownColour : inOrderColour;
+        for (int y = b0; y < b1; ++y) {
+            mode.StartRow(std::max(r.top, y - size), std::min(r.bottom, y + size));
+            const uint8_t* s = p.PixelPtr(r.left, y);
+            uint8_t* d = r.D(r.left, y);
+            for (int x = r.left; x < r.right; ++x, s += 4, d += 4) {
+                mc = mode.Colour(std::max(r.left, x - size), std::min(r.right, x + size), mc);
+                Store32(d, ((mc >> 1) & 0x7F7F7F) + ((Load32(s) >> 1) & 0x7F7F7F));
+            }
         }
-    }
-    return true;
+    }, split);
+    if (!done) r.dst->aborted = 1;
+    return done;
 }
 
 // One stroke of the stroke pass, as its four draws made it.
@@ -46,14 +56,29 @@ struct Stroke {
     uint8_t strokeClass;
 };
 
-// Lays one stroke on the paper, only on rows y0 ... y1 - 1. The weights fade
-// along the stroke whatever the rows, so every pixel gets the value the whole
-// stroke gives it.
+// The colour and paper weights of step j along every stroke: 0.3 and 0.7 at the
+// start, moved by 0.01 a step until the colour's falls below 0.05.
+struct StrokeWeights {
+    std::vector<float> ws, wp;
+    explicit StrokeWeights(int steps) : ws(static_cast<size_t>(steps) + 1), wp(static_cast<size_t>(steps) + 1) {
+        float a = 0.3f, b = 0.7f;
+        for (size_t j = 0; j < ws.size(); ++j) {
+            ws[j] = a;
+            wp[j] = b;
+            a -= 0.01f;
+            b += 0.01f;
+            if (a < 0.05f) a = 0.05f, b = 0.95f;
+        }
+    }
+};
+
+// Lays steps jFirst ... jLast of one stroke on the paper, only on rows y0 ... y1 - 1.
+// Every pixel gets the value the whole stroke gives it.
 template <class ClassAt>
 void LayStroke(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, const Stroke& st, int strokeWidth,
-               int y0Band, int y1Band, ClassAt&& classAt) {
-    float ws = 0.3f, wp = 0.7f;
-    for (int j = 0; j <= st.n; ++j) {
+               const StrokeWeights& weights, int jFirst, int jLast, int y0Band, int y1Band, ClassAt&& classAt) {
+    for (int j = jFirst; j <= jLast; ++j) {
+        const float ws = weights.ws[static_cast<size_t>(j)], wp = weights.wp[static_cast<size_t>(j)];
         for (int k = 0; k < strokeWidth; ++k) {
             const int x = static_cast<int>(static_cast<float>(st.x0) + static_cast<float>(j) * st.c1 + static_cast<float>(k) * st.c2);
             const int y = static_cast<int>(static_cast<float>(st.y0) + static_cast<float>(j) * st.s1 + static_cast<float>(k) * st.s2);
@@ -65,10 +90,20 @@ void LayStroke(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, co
             for (int ch = 0; ch < 3; ++ch)
                 p[ch] = static_cast<uint8_t>(static_cast<float>(c[ch]) * ws + static_cast<float>(p[ch]) * wp);
         }
-        ws -= 0.01f;
-        wp += 0.01f;
-        if (ws < 0.05f) ws = 0.05f, wp = 0.95f;
     }
+}
+
+// The steps of a stroke that can reach rows y0 ... y1 - 1 (a few more, never fewer).
+void StepsInRows(const Stroke& st, int strokeWidth, int y0, int y1, int& jFirst, int& jLast) {
+    jFirst = 0;
+    jLast = st.n;
+    if (std::fabs(st.s1) < 1e-3f) return;
+    const double across = static_cast<double>(std::max(strokeWidth - 1, 0)) * st.s2;
+    const double lo = y0 - 2 - st.y0 - std::max(0.0, across), hi = y1 + 2 - st.y0 - std::min(0.0, across);
+    double a = lo / st.s1, b = hi / st.s1;
+    if (a > b) std::swap(a, b);
+    jFirst = std::max(0, static_cast<int>(std::floor(a)) - 1);
+    jLast = std::min(st.n, static_cast<int>(std::ceil(b)) + 1);
 }
 
 // Stroke pass: faded strokes of the colour surface's classes laid on the paper.
@@ -78,17 +113,23 @@ void LayStroke(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, co
 bool RandomStrokes(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, int density) {
     std::vector<uint8_t> cls(static_cast<size_t>(r.width) * r.height);
     auto classAt = [&](int x, int y) -> uint8_t& { return cls[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]; };
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return false;
-        const uint8_t* c = colour.PixelPtr(r.left, y);
-        for (int x = r.left; x < r.right; ++x, c += 4) classAt(x, y) = static_cast<uint8_t>((c[2] >> 5) + (c[1] >> 5) + (c[0] >> 5));
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    const bool classesDone = bands::Run(r.progress, r.top, r.bottom, 0, r.height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* c = colour.PixelPtr(r.left, y);
+            for (int x = r.left; x < r.right; ++x, c += 4) classAt(x, y) = static_cast<uint8_t>((c[2] >> 5) + (c[1] >> 5) + (c[0] >> 5));
+        }
+    }, split);
+    if (!classesDone) {
+        r.dst->aborted = 1;
+        return false;
     }
     const int w = paper.width;
     const int lengthStep = std::max(1, w / 100);  // surfaces under 100 pixels: strokes of length 0
     const int strokeWidth = w / 200;
     const int count = static_cast<int>(static_cast<long long>(r.width) * r.height / density);
     int previous = -1000;
-    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    const StrokeWeights weights(lengthStep - 1 + w / 100);
     std::vector<Stroke> strokes;
     for (int i = 0; i < count; ++i) {
         if (!split && r.Cancelled(i, count)) return false;
@@ -108,12 +149,16 @@ bool RandomStrokes(const Run& r, const CSurfaceData& colour, CSurfaceData& paper
         if (split)
             strokes.push_back(st);
         else
-            LayStroke(r, colour, paper, st, strokeWidth, r.top, r.bottom, classAt);
+            LayStroke(r, colour, paper, st, strokeWidth, weights, 0, n, r.top, r.bottom, classAt);
     }
     if (!split) return true;
     const bool done = bands::Run(r.progress, r.top, r.bottom, 0, r.height, [&](int y0, int y1) {
-        for (const Stroke& st : strokes)
-            if (st.highest >= y0 && st.lowest < y1) LayStroke(r, colour, paper, st, strokeWidth, y0, y1, classAt);
+        for (const Stroke& st : strokes) {
+            if (st.highest < y0 || st.lowest >= y1) continue;
+            int jFirst, jLast;
+            StepsInRows(st, strokeWidth, y0, y1, jFirst, jLast);
+            LayStroke(r, colour, paper, st, strokeWidth, weights, jFirst, jLast, y0, y1, classAt);
+        }
     });
     if (!done) r.dst->aborted = 1;
     return done;

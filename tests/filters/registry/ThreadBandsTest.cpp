@@ -60,6 +60,18 @@ TEST(ThreadBands, SplitFiltersGiveTheOneThreadBytes) {
     }
 }
 
+// The watercolour pencil's strokes are as wide as the surface is wide / 200:
+// on a wide surface they cross many bands, at every angle.
+TEST(ThreadBands, WideStrokesCrossingBandsGiveTheOneThreadBytes) {
+    CFiltri reg;
+    const auto src = Noise(1403, 97, 9);
+    for (bool inPlace : {false, true}) {
+        const Surface one = RunAt(1, reg, 800, *src, inPlace, nullptr);
+        const Surface four = RunAt(4, reg, 800, *src, inPlace, nullptr);
+        EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << (inPlace ? "in place" : "");
+    }
+}
+
 // Esc during a threaded run: the workers stop within half a second, the output
 // is marked aborted, the source is left as it was, and only the calling thread
 // pumped and moved the bar.
