@@ -48,9 +48,15 @@ printf '%-30s %8s %9s %10s %6s %10s %6s %10s %6s\n' case ours "ours 1" "IM 1 thr
 for v in 10 50 95 200 395; do
     sd=$(echo "$v / 20 + 0.25" | bc -l | sed 's/0*$//')
     o=$(ours 601 "$v")
-    # ImageMagick's -gaussian-blur is a 2-D kernel: one run is long enough.
-    im=$(net "$(once "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
-    line=$(printf '%-30s %6s ms %6s ms %7s ms %6.2f' "gaussian value $v (sd $sd)" "$o" "$(ours1 601 "$v")" "$im" "$(ratio "$o" "$im")")
+    line=$(printf '%-30s %6s ms %6s ms' "gaussian value $v (sd $sd)" "$o" "$(ours1 601 "$v")")
+    # ImageMagick's -gaussian-blur is a 2-D kernel: one run is long enough, and
+    # the standard deviations 5 and 20 (values 95, 395) are left to libvips.
+    if [ "$v" = 95 ] || [ "$v" = 395 ]; then
+        line+=$(printf ' %10s %6s' - -)
+    else
+        im=$(net "$(once "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
+        line+=$(printf ' %7s ms %6.2f' "$im" "$(ratio "$o" "$im")")
+    fi
     if [ -n "$vips" ]; then
         v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
         va=$(net "$(best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
