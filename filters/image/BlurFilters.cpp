@@ -357,10 +357,16 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
             std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
     };
     if (split) {
-        // Columns are independent: bands of columns, each in blocks.
-        Bands(dst, r.left, r.right, r.Height(), total, true, [&](int c0, int c1) {
+        // Columns are independent: bands of 16-column groups (whole cache lines of
+        // 4-byte pixels), each in blocks.
+        constexpr int kGroup = 16;
+        const int groups = (r.Width() + kGroup - 1) / kGroup;
+        // The bar goes on from where the rows left it: the rows counted in groups.
+        const int rowsAsGroups = static_cast<int>(int64_t{r.Height()} * groups / r.Width());
+        Bands(dst, 0, groups, rowsAsGroups, rowsAsGroups + groups, true, [&](int g0, int g1) {
             std::vector<float> column, acc;
             std::vector<uint8_t> blurred;
+            const int c0 = r.left + g0 * kGroup, c1 = std::min(r.left + g1 * kGroup, r.right);
             for (int x0 = c0; x0 < c1; x0 += kColumnBlock) blurColumns(x0, std::min(x0 + kColumnBlock, c1), column, blurred, acc);
         });
         return;
