@@ -1,4 +1,5 @@
-// Blurs and the Sobel edge filter through the registry on 24 megapixels (6000 x 4000).
+// Blurs, sharpen, emboss and the Sobel edge filter through the registry on 24
+// megapixels (6000 x 4000), at the threads MIRELO_THREADS leaves (all by default).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,6 +40,11 @@ BENCHMARK(BM_Filter)
     ->Args({600, 4})
     ->Args({1000, 5})
     ->Args({603, 0})
+    ->Args({601, 95})   // standard deviation 5
+    ->Args({601, 395})  // standard deviation 20
+    ->Args({400, 0})
+    ->Args({300, 28})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(2)
+    ->UseRealTime();
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ten 4000 x 3000 layers with an alpha running 0 ... 255 across each row
 # composited over an opaque background with libvips' "over" mode, one thread
-# and all threads, beside bench_compositor's ten Normal layers. Prints each time
+# and all threads, beside bench_compositor's ten Normal layers (default threads and one). Prints each time
 # and the ratio ours / theirs (below 1: ours is faster).
 # Usage: compare_composite.sh <build folder>
 set -u
@@ -35,6 +35,8 @@ net() { local v=$(($1 - $2)); [ "$v" -lt 1 ] && v=1; echo "$v"; }
 
 ours=$("$bench" --benchmark_filter=TenLayersNormal --benchmark_format=csv --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null | awk -F, '/median/ { printf "%d", $3 }')
+ours1=$(MIRELO_THREADS=1 "$bench" --benchmark_filter=TenLayersNormal --benchmark_format=csv 2>/dev/null |
+    awk -F, '/TenLayersNormal/ { printf "%d", $3 }')
 base1=$(VIPS_CONCURRENCY=1 best "$vips" copy "$work/layer.v" "$work/o.v")
 base=$(best "$vips" copy "$work/layer.v" "$work/o.v")
 v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" composite "$images" "$work/o.v" "${modes# }")" "$base1")
@@ -42,3 +44,4 @@ va=$(net "$(best "$vips" composite "$images" "$work/o.v" "${modes# }")" "$base")
 printf '%-26s %8s %12s %6s %12s %6s\n' case ours "vips 1 thr" ratio "vips all" ratio
 printf '%-26s %5s ms %9s ms %6.2f %9s ms %6.2f\n' "ten layers, Normal/over" "$ours" "$v1" \
     "$(echo "$ours / $v1" | bc -l)" "$va" "$(echo "$ours / $va" | bc -l)"
+printf '%-26s %5s ms (MIRELO_THREADS=1)\n' "ten layers, ours 1 thread" "$ours1"

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace {
@@ -46,17 +47,20 @@ void Kernel(const CSurfaceData& src, float sx, float sy, CSurfaceData& dst, cons
     const bool contiguous = steps[count - 1] == count - 1;
     const auto weights = blend::WeightTable(opacity);
     const uint8_t* curve = blend::InterpolationCurve().data();
-    for (int y = y0; y < y1; ++y) {
-        const int row = TruncProduct(y - span.y0 + span.offY, sy);
-        if (row < 0) continue;
-        if (row >= src.GetHeight()) break;
-        const uint8_t* s = src.PixelPtr(startCol, row);
-        uint8_t* d = dst.PixelPtr(x0, y);
-        if (contiguous)
-            BlendRow<M, true>(d, s, count, steps, weights.data(), curve);
-        else
-            BlendRow<M, false>(d, s, count, steps, weights.data(), curve);
-    }
+    // Each destination row is drawn apart: bands of rows on the worker threads.
+    bands::Run(nullptr, y0, y1, 0, 0, [&](int b0, int b1) {
+        for (int y = b0; y < b1; ++y) {
+            const int row = TruncProduct(y - span.y0 + span.offY, sy);
+            if (row < 0) continue;
+            if (row >= src.GetHeight()) break;
+            const uint8_t* s = src.PixelPtr(startCol, row);
+            uint8_t* d = dst.PixelPtr(x0, y);
+            if (contiguous)
+                BlendRow<M, true>(d, s, count, steps, weights.data(), curve);
+            else
+                BlendRow<M, false>(d, s, count, steps, weights.data(), curve);
+        }
+    }, bands::Split(static_cast<long long>(count) * (y1 - y0)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/MireloZUV.h"
 #include "engine/TransformFrame.h"
 #include "imaging/core/ProgressBar.h"
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"
 #include "surface/Surface.h"
@@ -237,15 +238,17 @@ void CMireloZUV::ApplyPaper(const CSurfaceData* paper, int width, int height, CS
     std::vector<int> cols(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
         cols[static_cast<size_t>(x)] = step * wrap(ToInt(static_cast<long double>(columnSteps[x]) * scale), pw);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* p = paper->RowPtr(wrap(ToInt(static_cast<long double>(rowSteps[y]) * scale), ph));
-        uint8_t* d = destination->RowPtr(y);
-        for (int x = 0; x < width; ++x, d += 4) {
-            const uint8_t* q = p + cols[static_cast<size_t>(x)];
-            for (int c = 0; c < 3; ++c) {
-                const int v = step == 4 ? q[c] : q[0];
-                d[c] = blend::Mix(d[c], (v * d[c]) >> 8, l);
+    bands::Run(nullptr, 0, height, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* p = paper->RowPtr(wrap(ToInt(static_cast<long double>(rowSteps[y]) * scale), ph));
+            uint8_t* d = destination->RowPtr(y);
+            for (int x = 0; x < width; ++x, d += 4) {
+                const uint8_t* q = p + cols[static_cast<size_t>(x)];
+                for (int c = 0; c < 3; ++c) {
+                    const int v = step == 4 ? q[c] : q[0];
+                    d[c] = blend::Mix(d[c], (v * d[c]) >> 8, l);
+                }
             }
         }
-    }
+    }, bands::Split(int64_t{width} * height));
 }

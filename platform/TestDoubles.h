@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Hooks.h"
+#include "platform/Workers.h"
 
 namespace platform::fakes {
 
@@ -107,6 +108,11 @@ struct ScopedClock {
 struct ScopedMemory {
     explicit ScopedMemory(MemoryHook* h) { SetMemoryHook(h); }
     ~ScopedMemory() { SetMemoryHook(nullptr); }
+};
+// Fixes the pixel loops' thread count for the scope.
+struct ScopedWorkerThreads {
+    explicit ScopedWorkerThreads(int count) { SetWorkerThreads(count); }
+    ~ScopedWorkerThreads() { SetWorkerThreads(0); }
 };
 
 }  // namespace platform::fakes

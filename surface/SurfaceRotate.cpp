@@ -1,5 +1,7 @@
 #include "surface/SurfaceRotate.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -147,8 +149,10 @@ bool TurnQuarter(const CSurfaceData* src, CSurfaceData* dst, int kind, CProgress
     constexpr int kBlock = 96;
     const int w = src->GetWidth(), h = src->GetHeight();
     const auto out = RowTable(dst);
-    for (int by = 0; by < h; by += kBlock) {
-        if (progress.Step(by, h) == 1) return false;
+    const int blocks = (h + kBlock - 1) / kBlock;
+    // Each block of source rows fills its own columns of the result.
+    return bands::Run(&progress, 0, blocks, 0, blocks, [&](int b0, int b1) {
+      for (int by = b0 * kBlock; by < std::min(b1 * kBlock, h); by += kBlock) {
         const int ey = std::min(by + kBlock, h);
         for (int bx = 0; bx < w; bx += kBlock) {
             const int ex = std::min(bx + kBlock, w);
@@ -167,27 +171,28 @@ bool TurnQuarter(const CSurfaceData* src, CSurfaceData* dst, int kind, CProgress
                 }
             }
         }
-    }
-    return true;
+      }
+    }, bands::Split(int64_t{w} * h));
 }
 
 template <int BPP>
 bool TurnHalfRows(const CSurfaceData* src, CSurfaceData* dst, CProgressBar& progress) {
     const int w = src->GetWidth(), h = src->GetHeight();
-    for (int y = 0; y < h; ++y) {
-        if (progress.Step(y, h) == 1) return false;
-        const uint8_t* s = src->RowPtr(h - 1 - y);
-        uint8_t* d = dst->RowPtr(y);
-        for (int x = 0; x < w; ++x)
-            CopyPixel<BPP>(d + static_cast<ptrdiff_t>(x) * BPP, s + static_cast<ptrdiff_t>(w - 1 - x) * BPP);
-    }
-    return true;
+    return bands::Rows(&progress, 0, h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = src->RowPtr(h - 1 - y);
+            uint8_t* d = dst->RowPtr(y);
+            for (int x = 0; x < w; ++x)
+                CopyPixel<BPP>(d + static_cast<ptrdiff_t>(x) * BPP, s + static_cast<ptrdiff_t>(w - 1 - x) * BPP);
+        }
+    }, bands::Split(int64_t{w} * h));
 }
 
 // The three shears. Returns the last surface, or the running pass's surface
-// marked aborted.
+// marked aborted. An owned source is freed as soon as the first pass has it.
 template <int BPP>
-CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress) {
+CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress,
+                     std::unique_ptr<CSurfaceData> owned = nullptr) {
     const int w = src->GetWidth(), h = src->GetHeight();
     const uint8_t depth = src->GetBytesPerPixel();
     const double r = angle * std::numbers::pi * (1.0 / 180);
@@ -197,14 +202,19 @@ CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progres
     // Pass 1: horizontal shear by t.
     const int w1 = static_cast<int>(at * h + 0.5L) + w;
     auto pass1 = NewBackground(w1, h, depth);
-    for (int i = 0; i < h; ++i) {
-        if (progress.Step(i, w1 + 2 * h) == 1) {
-            pass1->aborted = 1;
-            return pass1.release();
+    const bool split = bands::Split(int64_t{w1} * h);
+    const bool pass1Done = bands::Run(&progress, 0, h, 0, w1 + 2 * h, [&](int y0, int y1) {
+        for (int i = y0; i < y1; ++i) {
+            const int d = t >= 0 ? i : i - h;
+            ShearRow<BPP>(src->RowPtr(i), w, pass1->RowPtr(i), w1, StepFor((d + 0.5) * t));
         }
-        const int d = t >= 0 ? i : i - h;
-        ShearRow<BPP>(src->RowPtr(i), w, pass1->RowPtr(i), w1, StepFor((d + 0.5) * t));
+    }, split);
+    if (!pass1Done) {
+        pass1->aborted = 1;
+        return pass1.release();
     }
+    owned.reset();
+    src = nullptr;
 
     // Pass 2: vertical shear by s, a strip of columns at a time.
     const int h2 = static_cast<int>(as * w + static_cast<long double>(k) * h + 0.5L) + 1;
@@ -215,7 +225,19 @@ CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progres
         for (int i = 0; i < w1; ++i, m -= s) steps[static_cast<size_t>(i)] = StepFor(m);
         const auto in = RowTable(pass1.get());
         auto out = RowTable(pass2.get());
-        for (int c0 = 0; c0 < w1; c0 += kColumnStrip) {
+        if (split) {
+            // Strips of columns are independent: bands of columns, each in strips.
+            const bool done = bands::Run(&progress, 0, w1, h, w1 + 2 * h, [&](int b0, int b1) {
+                std::vector<uint8_t*> own = out;
+                for (int c0 = b0; c0 < b1; c0 += kColumnStrip)
+                    ShearColumns<BPP>(in, own, c0, std::min(c0 + kColumnStrip, b1), steps.data() + c0);
+            });
+            if (!done) {
+                pass2->aborted = 1;
+                return pass2.release();
+            }
+        }
+        for (int c0 = 0; c0 < w1 && !split; c0 += kColumnStrip) {
             const int c1 = std::min(c0 + kColumnStrip, w1);
             for (int i = c0; i < c1; ++i)
                 if (progress.Step(h + i, w1 + 2 * h) == 1) {
@@ -231,6 +253,17 @@ CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progres
     const int w3 = static_cast<int>(as * h + static_cast<long double>(k) * w + 0.5L) + 1;
     auto pass3 = NewBackground(w3, h2, depth);
     double m = s >= 0 ? -t * s * (w - 1) : t * ((w - 1) * -s + (1 - h2));
+    if (split) {
+        // m is stepped by t row after row: each row's value is made the same way.
+        std::vector<double> ms(static_cast<size_t>(h2));
+        for (int i = 0; i < h2; ++i, m += t) ms[static_cast<size_t>(i)] = m;
+        const bool done = bands::Run(&progress, 0, h2, w1 + h, w1 + h + h2, [&](int y0, int y1) {
+            for (int i = y0; i < y1; ++i)
+                ShearRow<BPP>(pass2->RowPtr(i), w1, pass3->RowPtr(i), w3, StepFor(ms[static_cast<size_t>(i)]));
+        });
+        if (!done) pass3->aborted = 1;
+        return pass3.release();
+    }
     for (int i = 0; i < h2; ++i, m += t) {
         if (progress.Step(w1 + h + i, w1 + h + h2) == 1) {
             pass3->aborted = 1;
@@ -255,7 +288,8 @@ CSurfaceData* FastRotate(const CSurfaceData* src, double angle) {
     auto* out = new CSurfaceData(rw, rh, src->GetBytesPerPixel());
     const int i0 = static_cast<int>(minY), j0 = static_cast<int>(minX);
     const int i1 = std::min(static_cast<int>(maxY), i0 + rh), j1 = std::min(static_cast<int>(maxX), j0 + rw);
-    for (int i = i0; i < i1; ++i) {
+    bands::Run(nullptr, i0, i1, 0, 0, [&](int r0, int r1) {
+      for (int i = r0; i < r1; ++i) {
         uint8_t* d = out->RowPtr(i - i0);
         const double yc = i + 0.5;
         for (int j = j0; j < j1; ++j) {
@@ -267,7 +301,8 @@ CSurfaceData* FastRotate(const CSurfaceData* src, double angle) {
                 CopyPixel<BPP>(d + static_cast<ptrdiff_t>(j - j0) * BPP,
                                src->PixelPtr8(static_cast<int>(fx) * BPP, static_cast<int>(fy)));
         }
-    }
+      }
+    }, bands::Split(int64_t{rw} * rh));
     return out;
 }
 
@@ -308,7 +343,13 @@ CSurfaceData* CSurfaceRotateEngine::RotateAny(const CSurfaceData* src, float ang
         angle -= 270;
     }
     if (turned && turned->aborted) return turned.release();
-    if (angle != 0) return RotateByShears(turned ? turned.get() : src, angle);
+    if (angle != 0 && turned) {
+        const uint8_t depth = turned->GetBytesPerPixel();
+        const CSurfaceData* input = turned.get();
+        return depth == 4 ? Shears<4>(input, angle, *progress_, std::move(turned))
+                          : Shears<1>(input, angle, *progress_, std::move(turned));
+    }
+    if (angle != 0) return RotateByShears(src, angle);
     return turned ? turned.release() : src->Clone();
 }
 

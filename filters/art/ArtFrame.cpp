@@ -1,5 +1,7 @@
 #include "filters/art/ArtFrame.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 
 namespace art {
@@ -8,11 +10,13 @@ LumaPlane::LumaPlane(const CSurfaceData& s, int left, int top, int right, int bo
     : left_(left), top_(top), w_(right > left ? right - left : 0) {
     const int h = bottom > top ? bottom - top : 0;
     data_.resize(static_cast<size_t>(w_) * h);
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* p = s.PixelPtr(left, y);
-        uint8_t* out = Row(y) + left;
-        for (int i = 0; i < w_; ++i, p += 4) out[i] = Luma(p);
-    }
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* p = s.PixelPtr(left, y);
+            uint8_t* out = Row(y) + left;
+            for (int i = 0; i < w_; ++i, p += 4) out[i] = Luma(p);
+        }
+    }, bands::Split(static_cast<long long>(w_) * h));
 }
 
 ModeWindow::ModeWindow(const LumaPlane& luma, const CSurfaceData& pixels, int maxArea)

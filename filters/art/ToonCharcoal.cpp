@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/core/RowBands.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 
@@ -46,9 +47,11 @@ void CFilter_Toon::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* 
     BuildGaussTable(static_cast<float>(r.value[3]));
     CSurfaceData temporary(r.src);
     r.CopySource();
+    // Each pass reads only the destination and writes the temporary copy: its rows run in bands.
+    const bool split = bands::Split(int64_t{r.width} * r.height);
     for (int j = 0; j < passes; ++j) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            if (r.Cancelled(y - r.top + r.height * j, r.height * passes)) return;
+        const bool done = bands::Run(r.progress, r.top, r.bottom, r.height * j, r.height * passes, [&](int b0, int b1) {
+          for (int y = b0; y < b1; ++y) {
             const int y0 = std::max(r.top, y - half), y1 = std::min(r.bottom, y + half);
             uint8_t* out = temporary.PixelPtr(r.left, y);
             for (int x = r.left; x < r.right; ++x, out += 4) {
@@ -75,6 +78,11 @@ void CFilter_Toon::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* 
                     out[k] = static_cast<uint8_t>(std::min(255.0, std::trunc(sum[k] / weight[k])));
                 out[3] = 255;
             }
+          }
+        }, split);
+        if (!done) {
+            r.dst->aborted = 1;
+            return;
         }
         for (int y = r.top; y < r.bottom; ++y)
             std::memcpy(r.D(r.left, y), temporary.PixelPtr(r.left, y), 4 * static_cast<size_t>(r.width));

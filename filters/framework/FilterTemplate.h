@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "imaging/core/ProgressBar.h"
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 
 // A colour parameter: bytes in pixel order.
@@ -144,6 +146,16 @@ protected:
 
     // Steps the bar; on Esc marks dst aborted and answers true.
     bool Cancelled(CSurfaceData* dst, int done, int total) const;
+    // body(first, last) over indices first ... last - 1 in bands on the worker
+    // threads (threaded false: in order on this thread), the bar stepped as
+    // Cancelled(dst, stepBase + done, stepTotal) would; on Esc marks dst aborted
+    // and answers false. The body writes only what its own indices own.
+    template <class Body>
+    bool Bands(CSurfaceData* dst, int first, int last, int stepBase, int stepTotal, bool threaded, Body&& body) const {
+        if (bands::Run(progress, first, last, stepBase, stepTotal, std::forward<Body>(body), threaded)) return true;
+        dst->aborted = 1;
+        return false;
+    }
 
     CProgressBarFilter* progress;
     s_FiltriOption option;

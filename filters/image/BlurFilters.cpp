@@ -1,5 +1,7 @@
 #include "filters/image/BlurFilters.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,9 +94,18 @@ void BlurSamplesK(const float* kernel, int n, const In* in, uint8_t* out, int le
     }
 }
 
+// x86-64 builds carry an AVX2 copy of the float line, picked at run time: the
+// same operations in the same order (no fused multiply-add), twice as wide.
+// The sanitizer builds keep the one portable loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define MIRELO_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MIRELO_BLUR_CLONES
+#endif
+
 // The same line from floats that nothing writes: the middle stretch is summed tap
 // by tap over a chunk of samples (each sum still adds its taps in the order of j).
-void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
+MIRELO_BLUR_CLONES void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
                    std::vector<float>& acc) {
     const int h = n / 2;
     if (n > length || length - 2 * h < kChunk) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
@@ -177,33 +188,50 @@ void CFilter_Median::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam
     }
 
     // Running column sums over the window's rows, then a running sum along the row.
-    std::vector<int64_t> col(static_cast<size_t>(w) * 3, 0);
-    auto addRow = [&](int yy, int sign) {
-        const uint8_t* p = src->RowPtr(yy) + 4 * r.left;
-        for (int i = 0; i < w; ++i, p += 4) {
-            col[3 * i] += sign * p[0];
-            col[3 * i + 1] += sign * p[1];
-            col[3 * i + 2] += sign * p[2];
+    // The sums are exact integers, so each band starts its own; in order the rows share one.
+    struct Window {
+        std::vector<int64_t> col;
+        int ys = 0, ye = 0;
+        void Start(int first, int width) {
+            col.assign(static_cast<size_t>(width) * 3, 0);
+            ys = ye = first;
         }
     };
-    int ys = r.top, ye = r.top;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (Cancelled(dst, y - r.top, height)) return;
-        const int y0 = std::max(y - h, r.top), y1 = std::min(y + h, r.bottom);
-        while (ye < y1) addRow(ye++, 1);
-        while (ys < y0) addRow(ys++, -1);
-        const int64_t rows = y1 - y0;
-        uint8_t* out = dst->RowPtr(y) + 4 * r.left;
-        int64_t sb = 0, sg = 0, sr = 0;
-        int xs = 0, xe = 0;  // window columns, relative to left
-        for (int x = 0; x < w; ++x, out += 4) {
-            const int x0 = std::max(x - h, 0), x1 = std::min(x + h, w);
-            for (; xe < x1; ++xe) sb += col[3 * xe], sg += col[3 * xe + 1], sr += col[3 * xe + 2];
-            for (; xs < x0; ++xs) sb -= col[3 * xs], sg -= col[3 * xs + 1], sr -= col[3 * xs + 2];
-            const int64_t count = rows * (x1 - x0);
-            PutRGB0(out, static_cast<int>(sr / count), static_cast<int>(sg / count), static_cast<int>(sb / count));
+    const bool split = bands::Split(int64_t{w} * height);
+    Window inOrder;
+    inOrder.Start(r.top, w);
+    Bands(dst, r.top, r.bottom, 0, height, split, [&](int b0, int b1) {
+        Window own;
+        if (split) own.Start(std::max(b0 - h, r.top), w);
+        Window& win = split ? own : inOrder;
+        std::vector<int64_t>& col = win.col;
+        int& ys = win.ys;
+        int& ye = win.ye;
+        auto addRow = [&](int yy, int sign) {
+            const uint8_t* p = src->RowPtr(yy) + 4 * r.left;
+            for (int i = 0; i < w; ++i, p += 4) {
+                col[3 * i] += sign * p[0];
+                col[3 * i + 1] += sign * p[1];
+                col[3 * i + 2] += sign * p[2];
+            }
+        };
+        for (int y = b0; y < b1; ++y) {
+            const int y0 = std::max(y - h, r.top), y1 = std::min(y + h, r.bottom);
+            while (ye < y1) addRow(ye++, 1);
+            while (ys < y0) addRow(ys++, -1);
+            const int64_t rows = y1 - y0;
+            uint8_t* out = dst->RowPtr(y) + 4 * r.left;
+            int64_t sb = 0, sg = 0, sr = 0;
+            int xs = 0, xe = 0;  // window columns, relative to left
+            for (int x = 0; x < w; ++x, out += 4) {
+                const int x0 = std::max(x - h, 0), x1 = std::min(x + h, w);
+                for (; xe < x1; ++xe) sb += col[3 * xe], sg += col[3 * xe + 1], sr += col[3 * xe + 2];
+                for (; xs < x0; ++xs) sb -= col[3 * xs], sg -= col[3 * xs + 1], sr -= col[3 * xs + 2];
+                const int64_t count = rows * (x1 - x0);
+                PutRGB0(out, static_cast<int>(sr / count), static_cast<int>(sg / count), static_cast<int>(sb / count));
+            }
         }
-    }
+    });
 }
 
 // ---- 601, 602: Gaussian ------------------------------------------------------------
@@ -287,24 +315,62 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
     const int W = src->width, H = src->height;
     const int total = r.Height() + r.Width();
 
-    // Horizontal pass over the rectangle's rows, whole rows.
-    std::vector<float> line(src == dst ? 0 : static_cast<size_t>(W) * depth);
-    std::vector<float> acc;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (Cancelled(dst, y - r.top, total)) return;
-        if (src == dst) {
-            BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
-        } else {
-            // Converted once: the same values, each read by n taps.
-            const uint8_t* p = src->RowPtr(y);
-            for (size_t i = 0; i < line.size(); ++i) line[i] = p[i];
-            BlurFloatLine(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth, acc);
+    const bool split = bands::Split(static_cast<long long>(W) * H);
+
+    // Horizontal pass over the rectangle's rows, whole rows (in place, each row reads only itself).
+    std::vector<float> rowLine(src == dst ? 0 : static_cast<size_t>(W) * depth), rowAcc;
+    const bool rowsDone = Bands(dst, r.top, r.bottom, 0, total, split, [&](int y0, int y1) {
+        std::vector<float> ownLine, ownAcc;
+        if (split) ownLine.resize(rowLine.size());
+        std::vector<float>& line = split ? ownLine : rowLine;
+        std::vector<float>& acc = split ? ownAcc : rowAcc;
+        for (int y = y0; y < y1; ++y) {
+            if (src == dst) {
+                BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
+            } else {
+                // Converted once: the same values, each read by n taps.
+                const uint8_t* p = src->RowPtr(y);
+                for (size_t i = 0; i < line.size(); ++i) line[i] = p[i];
+                BlurFloatLine(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth, acc);
+            }
         }
-    }
+    });
+    if (!rowsDone) return;
 
     // Vertical pass over the rectangle's columns, all rows, a block of columns at a time.
     std::vector<float> column;
     std::vector<uint8_t> blurred;
+    std::vector<float> acc;
+    auto blurColumns = [&](int x0, int x1, std::vector<float>& column, std::vector<uint8_t>& blurred,
+                           std::vector<float>& acc) {
+        const int k = (x1 - x0) * depth;
+        if (k <= 0) return;
+        column.resize(static_cast<size_t>(H) * k);
+        blurred.resize(static_cast<size_t>(H) * k);
+        for (int y = 0; y < H; ++y) {
+            const uint8_t* p = dst->RowPtr(y) + x0 * depth;
+            float* c = column.data() + static_cast<size_t>(y) * k;
+            for (int i = 0; i < k; ++i) c[i] = p[i];
+        }
+        BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k, acc);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
+    };
+    if (split) {
+        // Columns are independent: bands of 16-column groups (whole cache lines of
+        // 4-byte pixels), each in blocks.
+        constexpr int kGroup = 16;
+        const int groups = (r.Width() + kGroup - 1) / kGroup;
+        // The bar goes on from where the rows left it: the rows counted in groups.
+        const int rowsAsGroups = static_cast<int>(int64_t{r.Height()} * groups / r.Width());
+        Bands(dst, 0, groups, rowsAsGroups, rowsAsGroups + groups, true, [&](int g0, int g1) {
+            std::vector<float> column, acc;
+            std::vector<uint8_t> blurred;
+            const int c0 = r.left + g0 * kGroup, c1 = std::min(r.left + g1 * kGroup, r.right);
+            for (int x0 = c0; x0 < c1; x0 += kColumnBlock) blurColumns(x0, std::min(x0 + kColumnBlock, c1), column, blurred, acc);
+        });
+        return;
+    }
     for (int x0 = r.left; x0 < r.right; x0 += kColumnBlock) {
         const int x1 = std::min(x0 + kColumnBlock, r.right);
         int done = x0;
@@ -314,19 +380,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
                 cancelled = true;
                 break;
             }
-        const int k = (done - x0) * depth;
-        if (k > 0) {
-            column.resize(static_cast<size_t>(H) * k);
-            blurred.resize(static_cast<size_t>(H) * k);
-            for (int y = 0; y < H; ++y) {
-                const uint8_t* p = dst->RowPtr(y) + x0 * depth;
-                float* c = column.data() + static_cast<size_t>(y) * k;
-                for (int i = 0; i < k; ++i) c[i] = p[i];
-            }
-            BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k, acc);
-            for (int y = 0; y < H; ++y)
-                std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
-        }
+        blurColumns(x0, done, column, blurred, acc);
         if (cancelled) return;
     }
 }
@@ -336,11 +390,12 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
 namespace {
 
 // The 3 x 3 binomial blur on `depth`-byte pixels (colour bytes only for 4).
-void Binomial3(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth,
-               const std::function<bool(int)>& cancelled) {
+// Rows run in bands unless the pass is in place; false when Esc stopped it.
+bool Binomial3(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth, CProgressBar* bar) {
     const int colours = depth == 4 ? 3 : 1;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (cancelled(y - r.top)) return;
+    const bool split = src != dst && bands::Split(int64_t{r.Width()} * r.Height());
+    const bool done = bands::Run(bar, r.top + 1, r.bottom - 1, 1, r.Height(), [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* up = src->RowPtr(y - 1);
         const uint8_t* mid = src->RowPtr(y);
         const uint8_t* low = src->RowPtr(y + 1);
@@ -359,19 +414,22 @@ void Binomial3(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, 
         }
         if (src != dst && r.right - 1 > r.left)
             std::memcpy(out + (r.right - 1) * depth, mid + (r.right - 1) * depth, static_cast<size_t>(depth));
-    }
+      }
+    }, split);
+    if (!done) return false;
     CopyRowPart(src, dst, r.top, r.left, r.right);
     CopyRowPart(src, dst, r.bottom - 1, r.left, r.right);
+    return true;
 }
 
 constexpr int kHiWeights[5][5] = {
     {0, 1, 2, 1, 0}, {1, 3, 4, 3, 1}, {2, 4, 8, 4, 2}, {1, 3, 4, 3, 1}, {0, 1, 2, 1, 0}};
 
-void Blur5(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth,
-           const std::function<bool(int)>& cancelled) {
+bool Blur5(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int depth, CProgressBar* bar) {
     const int colours = depth == 4 ? 3 : 1;
-    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
-        if (cancelled(y - r.top)) return;
+    const bool split = src != dst && bands::Split(int64_t{r.Width()} * r.Height());
+    const bool done = bands::Run(bar, r.top + 2, r.bottom - 2, 2, r.Height(), [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* rows[5];
         for (int i = 0; i < 5; ++i) rows[i] = src->RowPtr(y - 2 + i);
         uint8_t* out = dst->RowPtr(y);
@@ -389,9 +447,12 @@ void Blur5(const CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, int 
             std::memcpy(out + o, px, static_cast<size_t>(depth));
         }
         CopyRowPart(src, dst, y, std::max(r.right - 2, r.left + 2), r.right);
-    }
+      }
+    }, split);
+    if (!done) return false;
     for (int y : {r.top, r.top + 1, r.bottom - 2, r.bottom - 1})
         if (y >= r.top && y < r.bottom) CopyRowPart(src, dst, y, r.left, r.right);
+    return true;
 }
 
 }  // namespace
@@ -404,13 +465,13 @@ CFilter_GaussianBlur::CFilter_GaussianBlur(CProgressBarFilter* p) : CFilterTempl
 void CFilter_GaussianBlur::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty()) return;
-    Binomial3(src, dst, r, 4, [&](int done) { return Cancelled(dst, done, r.Height()); });
+    if (!Binomial3(src, dst, r, 4, progress)) dst->aborted = 1;
 }
 
 void CFilter_GaussianBlur::Apply8(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 1);
     if (r.Empty()) return;
-    Binomial3(src, dst, r, 1, [&](int done) { return Cancelled(dst, done, r.Height()); });
+    if (!Binomial3(src, dst, r, 1, progress)) dst->aborted = 1;
 }
 
 CFilter_GaussianBlurHi::CFilter_GaussianBlurHi(CProgressBarFilter* p) : CFilterTemplate(p) {
@@ -421,13 +482,13 @@ CFilter_GaussianBlurHi::CFilter_GaussianBlurHi(CProgressBarFilter* p) : CFilterT
 void CFilter_GaussianBlurHi::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty()) return;
-    Blur5(src, dst, r, 4, [&](int done) { return Cancelled(dst, done, r.Height()); });
+    if (!Blur5(src, dst, r, 4, progress)) dst->aborted = 1;
 }
 
 void CFilter_GaussianBlurHi::Apply8(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 1);
     if (r.Empty()) return;
-    Blur5(src, dst, r, 1, [&](int done) { return Cancelled(dst, done, r.Height()); });
+    if (!Blur5(src, dst, r, 1, progress)) dst->aborted = 1;
 }
 
 void RegisterBlurFilters(FilterFactories& f) {

@@ -1,5 +1,7 @@
 #include "filters/image/EdgeFilters.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,11 +20,13 @@ inline void PutRGB0(uint8_t* p, int r, int g, int b) {
 // (77 R + 150 G + 29 B) >> 8 of the rectangle's pixels, row by row.
 std::vector<uint8_t> LumaOf(const CSurfaceData* s, const FilterRect& r) {
     std::vector<uint8_t> l(static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height()));
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* p = s->RowPtr(y) + 4 * r.left;
-        uint8_t* o = l.data() + static_cast<size_t>(y - r.top) * r.Width();
-        for (int x = 0; x < r.Width(); ++x, p += 4) o[x] = Luma(p);
-    }
+    bands::Run(nullptr, r.top, r.bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* p = s->RowPtr(y) + 4 * r.left;
+            uint8_t* o = l.data() + static_cast<size_t>(y - r.top) * r.Width();
+            for (int x = 0; x < r.Width(); ++x, p += 4) o[x] = Luma(p);
+        }
+    }, bands::Split(int64_t{r.Width()} * r.Height()));
     return l;
 }
 
@@ -57,8 +61,9 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
     const bool direction = params->value[1] != 0;
     const long double root2 = std::numbers::sqrt2;
     const int height = r.Height();
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (Cancelled(dst, y - r.top, height)) return;
+    // Rows read only the luma copy, so they run in bands even in place.
+    Bands(dst, r.top + 1, r.bottom - 1, 1, height, bands::Split(int64_t{w} * height), [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* up = luma.data() + static_cast<size_t>(y - 1 - r.top) * w;
         const uint8_t* mid = up + w;
         const uint8_t* low = mid + w;
@@ -104,7 +109,8 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
             p[0] = p[1] = p[2] = o;
             p[3] = 255;
         }
-    }
+      }
+    });
 }
 
 // ---- 1008 ------------------------------------------------------------------------------
@@ -204,8 +210,9 @@ void CFilter_Edge3Su9::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
     int sbOf[8];
     for (int k = 0; k < 8; ++k) sbOf[k] = static_cast<int>((k - 1.57075) * 0.785375 * 40.5857) & 0xFF;
     const int height = r.Height();
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (Cancelled(dst, y - r.top, height)) return;
+    // Rows read only the luma copy, so they run in bands even in place.
+    Bands(dst, r.top + 1, r.bottom - 1, 1, height, bands::Split(int64_t{w} * height), [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* up = luma.data() + static_cast<size_t>(y - 1 - r.top) * w;
         const uint8_t* mid = up + w;
         const uint8_t* low = mid + w;
@@ -229,7 +236,8 @@ void CFilter_Edge3Su9::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
             auto tint = [&](int v) { return std::clamp(sa * v * sb / 255, 0, 255); };
             PutRGB0(out + 4 * (r.left + i), tint(p[2]), tint(p[1]), tint(p[0]));
         }
-    }
+      }
+    });
 }
 
 // ---- 1050 ------------------------------------------------------------------------------

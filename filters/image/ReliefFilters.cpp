@@ -1,5 +1,7 @@
 #include "filters/image/ReliefFilters.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,12 +32,12 @@ void FillRowPart(CSurfaceData* dst, int y, int left, int right, uint8_t v) {
 
 // Shared loop of the two sharpeners: rows top + 1 ... bottom - 2 keep their end pixels,
 // then the top and bottom rows are copied. value(m, neighbours) gives a channel.
+// Rows run in bands unless the pass is in place (each row reads the one above's result).
 template <class Value>
-void Sharpen(CFilterTemplate& f, bool (CFilterTemplate::*)(CSurfaceData*, int, int) const, CSurfaceData* src,
-             CSurfaceData* dst, const FilterRect& r, Value value, const std::function<bool(int)>& cancelled) {
-    (void)f;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (cancelled(y - r.top)) return;
+void Sharpen(CProgressBar* bar, CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, Value value) {
+    const bool split = src != dst && bands::Split(int64_t{r.Width()} * r.Height());
+    const bool done = bands::Run(bar, r.top + 1, r.bottom - 1, 1, r.Height(), [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* up = src->RowPtr(y - 1);
         const uint8_t* mid = src->RowPtr(y);
         const uint8_t* low = src->RowPtr(y + 1);
@@ -51,6 +53,11 @@ void Sharpen(CFilterTemplate& f, bool (CFilterTemplate::*)(CSurfaceData*, int, i
             out[o + 3] = 0;
         }
         CopyRowPart(src, dst, y, std::max(r.right - 1, r.left + 1), r.right);
+      }
+    }, split);
+    if (!done) {
+        dst->aborted = 1;
+        return;
     }
     CopyRowPart(src, dst, r.top, r.left, r.right);
     CopyRowPart(src, dst, r.bottom - 1, r.left, r.right);
@@ -77,8 +84,10 @@ void CFilter_Emboss::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam
     const int64_t f = int64_t{params->value[0]} + 100;
     const uint8_t fill = Clamp255(f);
     const int height = r.Height();
-    for (int y = r.top; y < r.bottom - 1; ++y) {
-        if (Cancelled(dst, y - r.top, height)) return;
+    // In place a row reads the next one before it changes: in order only.
+    const bool split = src != dst && bands::Split(int64_t{r.Width()} * height);
+    const bool done = Bands(dst, r.top, r.bottom - 1, 0, height, split, [&](int b0, int b1) {
+      for (int y = b0; y < b1; ++y) {
         const uint8_t* p = src->RowPtr(y);
         const uint8_t* q = src->RowPtr(y + 1);
         uint8_t* out = dst->RowPtr(y);
@@ -92,7 +101,9 @@ void CFilter_Emboss::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam
             out[o + 3] = 0;
         }
         PutGrey0(out + 4 * (r.right - 1), fill);
-    }
+      }
+    });
+    if (!done) return;
     FillRowPart(dst, r.bottom - 1, r.left, r.right, fill);
 }
 
@@ -178,12 +189,11 @@ CFilter_Sharpen::CFilter_Sharpen(CProgressBarFilter* p) : CFilterTemplate(p) {
 void CFilter_Sharpen::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty()) return;
-    Sharpen(*this, nullptr, src, dst, r,
+    Sharpen(progress, src, dst, r,
             [](const uint8_t* u, const uint8_t* m, const uint8_t* d) {
                 const int c = m[0];
                 return c + (4 * c - m[-4] - m[4] - u[0] - d[0]) / 2;
-            },
-            [&](int done) { return Cancelled(dst, done, r.Height()); });
+            });
 }
 
 CFilter_Sharp::CFilter_Sharp(CProgressBarFilter* p) : CFilterTemplate(p) {
@@ -194,12 +204,11 @@ CFilter_Sharp::CFilter_Sharp(CProgressBarFilter* p) : CFilterTemplate(p) {
 void CFilter_Sharp::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam*, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty()) return;
-    Sharpen(*this, nullptr, src, dst, r,
+    Sharpen(progress, src, dst, r,
             [](const uint8_t* u, const uint8_t* m, const uint8_t* d) {
                 const int around = u[-4] + u[0] + u[4] + m[-4] + m[4] + d[-4] + d[0] + d[4];
                 return 9 * m[0] - around;
-            },
-            [&](int done) { return Cancelled(dst, done, r.Height()); });
+            });
 }
 
 // ---- 500, 501 ---------------------------------------------------------------------

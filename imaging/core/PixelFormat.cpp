@@ -1,5 +1,7 @@
 #include "imaging/core/PixelFormat.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -179,25 +181,31 @@ void CPixelFormatHSV::ToRGB(const s_HSV& hsv, uint8_t* bgr) { HsvToRgb(hsv, bgr)
 
 void CPixelFormatHSV::FromSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
-        float* dst = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, src += 4, dst += 3) {
-            const s_HSV e = HsvFromRgb(src[2], src[1], src[0]);
-            dst[0] = e.h;
-            dst[1] = e.s;
-            dst[2] = e.v;
+    // Rows are converted apart: bands of them on the worker threads.
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
+            float* dst = PixelPtr(left, y);
+            for (int x = left; x < right; ++x, src += 4, dst += 3) {
+                const s_HSV e = HsvFromRgb(src[2], src[1], src[0]);
+                dst[0] = e.h;
+                dst[1] = e.s;
+                dst[2] = e.v;
+            }
         }
-    }
+    }, bands::Split(static_cast<long long>(right - left) * (bottom - top)));
 }
 
 void CPixelFormatHSV::ToSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
-        const float* src = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, dst += 4, src += 3) HsvToRgb({src[0], src[1], src[2]}, dst);
-    }
+    // Rows are converted apart: bands of them on the worker threads.
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
+            const float* src = PixelPtr(left, y);
+            for (int x = left; x < right; ++x, dst += 4, src += 3) HsvToRgb({src[0], src[1], src[2]}, dst);
+        }
+    }, bands::Split(static_cast<long long>(right - left) * (bottom - top)));
 }
 
 void CPixelFormatHSV::Scale(float fh, float fs, float fv, int left, int top, int right, int bottom) {
@@ -277,25 +285,31 @@ void CPixelFormatHLS::ToRGB(const s_HLS& hls, uint8_t* bgr) { HlsToRgb(hls, bgr)
 
 void CPixelFormatHLS::FromSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
-        double* dst = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, src += 4, dst += 3) {
-            const s_HLS e = HlsFromRgb(src[2], src[1], src[0]);
-            dst[0] = e.h;
-            dst[1] = e.l;
-            dst[2] = e.s;
+    // Rows are converted apart: bands of them on the worker threads.
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
+            double* dst = PixelPtr(left, y);
+            for (int x = left; x < right; ++x, src += 4, dst += 3) {
+                const s_HLS e = HlsFromRgb(src[2], src[1], src[0]);
+                dst[0] = e.h;
+                dst[1] = e.l;
+                dst[2] = e.s;
+            }
         }
-    }
+    }, bands::Split(static_cast<long long>(right - left) * (bottom - top)));
 }
 
 void CPixelFormatHLS::ToSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
-        const double* src = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, dst += 4, src += 3) HlsToRgb({src[0], src[1], src[2]}, dst);
-    }
+    // Rows are converted apart: bands of them on the worker threads.
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* dst = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
+            const double* src = PixelPtr(left, y);
+            for (int x = left; x < right; ++x, dst += 4, src += 3) HlsToRgb({src[0], src[1], src[2]}, dst);
+        }
+    }, bands::Split(static_cast<long long>(right - left) * (bottom - top)));
 }
 
 s_HLS CPixelFormatHLS::GetPixelHLS(int x, int y) const {
@@ -307,10 +321,13 @@ s_HLS CPixelFormatHLS::GetPixelHLS(int x, int y) const {
 
 void CPixelFormatIntensity::FromSurface(int left, int top, int right, int bottom) {
     if (!plane || !ClipRect(left, top, right, bottom)) return;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
-        uint8_t* dst = PixelPtr(left, y);
-        for (int x = left; x < right; ++x, src += 4)
-            *dst++ = static_cast<uint8_t>((77 * src[2] + 150 * src[1] + 29 * src[0]) >> 8);
-    }
+    // Rows are converted apart: bands of them on the worker threads.
+    bands::Run(nullptr, top, bottom, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = SurfaceRow(y) + 4 * static_cast<ptrdiff_t>(left);
+            uint8_t* dst = PixelPtr(left, y);
+            for (int x = left; x < right; ++x, src += 4)
+                *dst++ = static_cast<uint8_t>((77 * src[2] + 150 * src[1] + 29 * src[0]) >> 8);
+        }
+    }, bands::Split(static_cast<long long>(right - left) * (bottom - top)));
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "imaging/core/RowBands.h"
+
 CProgressBar::CProgressBar(platform::ProgressView* bar) : bar_(bar) {
     if (bar_) {
         bar_->SetMin(0);
@@ -34,7 +36,8 @@ void CProgressBar::SetProgress(int done, int total) {
 }
 
 int CProgressBar::Step(int done, int total) {
-    if (!bar_) return 0;
+    // Inside a band only the run itself steps the bar (from the calling thread).
+    if (!bar_ || bands::InsideBand()) return 0;
     bar_->SetPosition(Position(done, total));
     return PumpMessages();
 }

@@ -1,5 +1,7 @@
 #include "imaging/core/SurfaceData.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -50,21 +52,24 @@ void CSurfaceData::SetDpi(float x, float y) {
 }
 
 void CSurfaceData::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    if (depth == 4) {
-        const uint8_t px[4] = {b, g, r, a};
-        for (int y = 0; y < height; ++y) {
+    const uint8_t px[4] = {b, g, r, a};
+    bands::Run(nullptr, 0, height, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
             uint8_t* row = RowPtr(y);
-            for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, px, 4);
+            if (depth == 4)
+                for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, px, 4);
+            else
+                std::memset(row, r, static_cast<size_t>(width));
         }
-    } else {
-        for (int y = 0; y < height; ++y) std::memset(RowPtr(y), r, static_cast<size_t>(width));
-    }
+    }, bands::Split(static_cast<long long>(width) * height));
 }
 
 void CSurfaceData::CopyPixels(const CSurfaceData* src) {
     SetDpi(src->dpiX, src->dpiY);
     const size_t bytes = static_cast<size_t>(RowBytes());
-    for (int y = 0; y < height; ++y) std::memcpy(RowPtr(y), src->RowPtr(y), bytes);
+    bands::Run(nullptr, 0, height, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) std::memcpy(RowPtr(y), src->RowPtr(y), bytes);
+    }, bands::Split(static_cast<long long>(width) * height));
 }
 
 void CSurfaceData::ConvertFrom(const CSurfaceData* src) {

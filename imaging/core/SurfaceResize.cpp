@@ -1,5 +1,7 @@
 #include "imaging/core/SurfaceResize.h"
 
+#include "imaging/core/RowBands.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -358,16 +360,18 @@ bool CSurfaceResizeEngine::HorizontalPass(const CSurfaceData* src, int sw, int s
         return true;
     }
     const CSurfaceResizeWeightsTable table(*kernel, dw, sw);
-    std::vector<float> line(static_cast<size_t>(sw) * 4);
-    for (int y = 0; y < sh; ++y) {
-        if (Cancelled(done + y, total)) {
-            dst->aborted = 1;
-            return false;
+    const bool split = bands::Split(int64_t{std::max(sw, dw)} * sh);
+    std::vector<float> inOrder(split ? 0 : static_cast<size_t>(sw) * 4);
+    const bool finished = bands::Run(progress.get(), 0, sh, done, total, [&](int y0, int y1) {
+        std::vector<float> own(split ? static_cast<size_t>(sw) * 4 : 0);
+        std::vector<float>& line = split ? own : inOrder;
+        for (int y = y0; y < y1; ++y) {
+            ToFloats(src->RowPtr(y), line.data(), sw * 4);
+            RunRow(line.data(), table, dst->RowPtr(y), dw);
         }
-        ToFloats(src->RowPtr(y), line.data(), sw * 4);
-        RunRow(line.data(), table, dst->RowPtr(y), dw);
-    }
-    return true;
+    }, split);
+    if (!finished) dst->aborted = 1;
+    return finished;
 }
 
 bool CSurfaceResizeEngine::VerticalPass(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int /*dw*/,
@@ -378,20 +382,23 @@ bool CSurfaceResizeEngine::VerticalPass(const CSurfaceData* src, int sw, int sh,
     }
     const CSurfaceResizeWeightsTable table(*kernel, dh, sh);
     const int values = sw * 4;
-    RowCache cache(src, table.windowSize, values);
-    std::vector<const float*> window(static_cast<size_t>(table.windowSize));
     // Output rows one at a time: every weight multiplies the source row it belongs
     // to, summed in the same order as a column walk, so the result is the same.
-    for (int y = 0; y < dh; ++y) {
-        if (Cancelled(done + y, total)) {
-            dst->aborted = 1;
-            return false;
+    // Each band keeps its own cache of converted rows.
+    const bool split = bands::Split(int64_t{sw} * std::max(sh, dh));
+    std::unique_ptr<RowCache> inOrder = split ? nullptr : std::make_unique<RowCache>(src, table.windowSize, values);
+    const bool finished = bands::Run(progress.get(), 0, dh, done, total, [&](int y0, int y1) {
+        std::unique_ptr<RowCache> own = split ? std::make_unique<RowCache>(src, table.windowSize, values) : nullptr;
+        RowCache& cache = split ? *own : *inOrder;
+        std::vector<const float*> window(static_cast<size_t>(table.windowSize));
+        for (int y = y0; y < y1; ++y) {
+            const int taps = table.Taps(y);
+            for (int k = 0; k < taps; ++k) window[k] = cache.Get(table.left[y] + k);
+            RunColumns(window.data(), table.Weights(y), taps, dst->RowPtr(y), values);
         }
-        const int taps = table.Taps(y);
-        for (int k = 0; k < taps; ++k) window[k] = cache.Get(table.left[y] + k);
-        RunColumns(window.data(), table.Weights(y), taps, dst->RowPtr(y), values);
-    }
-    return true;
+    }, split);
+    if (!finished) dst->aborted = 1;
+    return finished;
 }
 
 void CSurfaceResizeEngine::Scale(const CSurfaceData* src, int sw, int sh, CSurfaceData* dst, int dw, int dh) {

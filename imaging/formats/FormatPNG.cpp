@@ -270,6 +270,9 @@ FileFormatResult EncodeCore(png_structp png, png_infop info, const CSurfaceData*
         return dpi > 0 && dpi < 1e7f ? static_cast<png_uint_32>(dpi / 0.0254 + 0.5) : png_uint_32{0};
     };
     png_set_pHYs(png, info, perMetre(s->dpiX), perMetre(s->dpiY), PNG_RESOLUTION_METER);
+    // One row filter instead of trying all five on every row: most of the
+    // encoder's time for a photograph, at about the same size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     png_set_bgr(png);
     progress.Begin();

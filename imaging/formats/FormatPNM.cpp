@@ -1,5 +1,11 @@
 #include "imaging/formats/FormatPNM.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/core/SurfaceData.h"
@@ -7,11 +13,55 @@
 
 namespace {
 
+// The file read as it is used, a buffer at a time, never whole: Byte() and
+// Take(n) as fmt::ByteReader has them, Left() from the file's size.
+class FileBytes {
+public:
+    FileBytes(std::FILE* f, size_t size) : f_(f), size_(size) {}
+    size_t Left() const { return size_ - used_; }
+    int Byte() {
+        if (pos_ == end_ && !Fill(1)) return -1;
+        ++used_;
+        return buf_[pos_++];
+    }
+    // The next n bytes, valid until the next call; null when the file has fewer.
+    const uint8_t* Take(size_t n) {
+        if (n > Left()) return nullptr;
+        if (end_ - pos_ < n && !Fill(n)) return nullptr;
+        const uint8_t* p = buf_.data() + pos_;
+        pos_ += n;
+        used_ += n;
+        return p;
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    // Keeps the unread bytes and reads until at least n are held.
+    bool Fill(size_t n) {
+        const size_t rest = end_ - pos_;
+        if (rest && pos_) std::memmove(buf_.data(), buf_.data() + pos_, rest);
+        pos_ = 0;
+        end_ = rest;
+        if (buf_.size() < std::max(n, kChunk)) buf_.resize(std::max(n, kChunk));
+        while (end_ < n) {
+            const size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+            if (got == 0) return false;
+            end_ += got;
+        }
+        return true;
+    }
+    std::FILE* f_;
+    size_t size_;
+    size_t used_ = 0;
+    std::vector<uint8_t> buf_;
+    size_t pos_ = 0, end_ = 0;
+};
+
 // Text numbers: '#' starts a comment to the end of the line; everything up to a
 // digit is skipped; the character after the digits is consumed.
 class TextReader {
 public:
-    explicit TextReader(fmt::ByteReader& rd) : rd_(rd) {}
+    explicit TextReader(FileBytes& rd) : rd_(rd) {}
     // -1 at the end of the file or for a number beyond 32 bits.
     int64_t Number(bool oneDigit = false) {
         int c = SkipToDigit();
@@ -41,25 +91,40 @@ private:
             if (c >= '0' && c <= '9') return c;
         }
     }
-    fmt::ByteReader& rd_;
+    FileBytes& rd_;
 };
 
-inline uint8_t Scale(int64_t v, int64_t maxValue) {
-    if (v >= maxValue) return 255;
-    return static_cast<uint8_t>(v * 255 / maxValue);
-}
+// v x 255 / maxValue for every sample below maxValue; maxValue and above give 255.
+class ScaleTable {
+public:
+    explicit ScaleTable(int64_t maxValue) : table_(static_cast<size_t>(maxValue)) {
+        for (int64_t v = 0; v < maxValue; ++v) table_[static_cast<size_t>(v)] = static_cast<uint8_t>(v * 255 / maxValue);
+    }
+    uint8_t operator()(int64_t v) const { return v < static_cast<int64_t>(table_.size()) ? table_[static_cast<size_t>(v)] : 255; }
+
+private:
+    std::vector<uint8_t> table_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 }  // namespace
 
 FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path) {
     try {
-        std::vector<uint8_t> file;
-        const FileFormatResult rc = fmt::ReadWholeFile(path, file);
-        if (rc != fmt::kOk) return rc == fmt::kNoMemory ? rc : fmt::kOpenFailed;
-        if (file.size() < 2 || file[0] != 'P' || file[1] < '1' || file[1] > '6') return fmt::kUnsupported;
-        const int variant = file[1] - '0';
-        fmt::ByteReader rd(file.data(), file.size());
-        rd.Seek(2);
+        const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        if (!file) return fmt::kOpenFailed;
+        struct stat st {};
+        if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+            static_cast<uint64_t>(st.st_size) > (1ull << 31))
+            return fmt::kOpenFailed;
+        const auto fileSize = static_cast<size_t>(st.st_size);
+        FileBytes rd(file.get(), fileSize);
+        const int magic = rd.Byte(), digit = rd.Byte();
+        if (magic != 'P' || digit < '1' || digit > '6') return fmt::kUnsupported;
+        const int variant = digit - '0';
         TextReader text(rd);
         const int64_t width = text.Number(), height = text.Number();
         if (width <= 0 || height <= 0) return fmt::kReadFailed;
@@ -74,16 +139,17 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
                                  : variant == 5 ? width * sampleBytes
                                  : variant == 6 ? width * 3 * sampleBytes
                                                 : 0;
-        if (rowBytes > 0 && (rowBytes > static_cast<int64_t>(file.size()) ||
+        if (rowBytes > 0 && (rowBytes > static_cast<int64_t>(fileSize) ||
                              height > static_cast<int64_t>(rd.Left()) / rowBytes + 1))
             return fmt::kReadFailed;
         // Every text sample takes at least one byte.
-        if (variant <= 3 && width > static_cast<int64_t>(file.size()) / height) return fmt::kReadFailed;
+        if (variant <= 3 && width > static_cast<int64_t>(fileSize) / height) return fmt::kReadFailed;
         const FileFormatResult made = fmt::NewSurface(slot, width, height);
         if (made != fmt::kOk) return made;
         CSurfaceData* s = *slot;
         const int w = s->width, h = s->height;
         FileFormatResult result = fmt::kOk;
+        const ScaleTable scale(maxValue);
         auto sample = [&](int64_t& v) -> bool {
             if (variant <= 3) {
                 v = text.Number();
@@ -124,28 +190,49 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
                 }
                 break;
             }
-            case 2:
             case 5:
+            case 6:
+                if (sampleBytes == 1) {
+                    // A whole row at once when the file holds it, else sample by sample below.
+                    if (const uint8_t* row = rd.Take(static_cast<size_t>(rowBytes))) {
+                        for (int x = 0; x < w; ++x) {
+                            uint8_t* o = out + 4 * x;
+                            if (variant == 5) {
+                                o[0] = o[1] = o[2] = scale(row[x]);
+                            } else {
+                                o[0] = scale(row[3 * x + 2]);
+                                o[1] = scale(row[3 * x + 1]);
+                                o[2] = scale(row[3 * x]);
+                            }
+                            o[3] = 255;
+                        }
+                        break;
+                    }
+                }
+                [[fallthrough]];
+            case 2:
+            case 3:
+                if (variant == 3 || variant == 6) {
+                    for (int x = 0; x < w; ++x) {
+                        int64_t r, g, b;
+                        if (!sample(r) || !sample(g) || !sample(b)) {
+                            result = fmt::kReadFailed;
+                            break;
+                        }
+                        out[4 * x] = scale(b);
+                        out[4 * x + 1] = scale(g);
+                        out[4 * x + 2] = scale(r);
+                        out[4 * x + 3] = 255;
+                    }
+                    break;
+                }
                 for (int x = 0; x < w; ++x) {
                     int64_t v;
                     if (!sample(v)) {
                         result = fmt::kReadFailed;
                         break;
                     }
-                    out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = Scale(v, maxValue);
-                    out[4 * x + 3] = 255;
-                }
-                break;
-            default:
-                for (int x = 0; x < w; ++x) {
-                    int64_t r, g, b;
-                    if (!sample(r) || !sample(g) || !sample(b)) {
-                        result = fmt::kReadFailed;
-                        break;
-                    }
-                    out[4 * x] = Scale(b, maxValue);
-                    out[4 * x + 1] = Scale(g, maxValue);
-                    out[4 * x + 2] = Scale(r, maxValue);
+                    out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = scale(v);
                     out[4 * x + 3] = 255;
                 }
                 break;

@@ -6,6 +6,7 @@
 #include "engine/BlendKernels.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
+#include "platform/TestDoubles.h"
 #include "surface/Surface.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/surface/BlendCases.h"
@@ -309,4 +310,43 @@ TEST_F(CompositorTest, CompositeEngineOfTheLayer) {
     layer->blendKernel = nullptr;
     engine.ReapplyCompositeEngines();
     EXPECT_EQ(layer->blendKernel, &BlendOverlay);
+}
+
+// The layer pass and the paper run in bands of rows: ten layers of every offset,
+// mode and opacity, scaled and not, give the one-thread bytes at four threads.
+TEST_F(CompositorTest, FourThreadsGiveTheOneThreadBytes) {
+    for (int i = 0; i < 10; ++i) {
+        auto pixels = std::make_unique<CSurfaceData>(301 + 7 * i, 233 - 5 * i, 4);
+        for (int y = 0; y < pixels->GetHeight(); ++y)
+            for (int x = 0; x < pixels->GetWidth(); ++x) {
+                uint8_t* p = pixels->PixelPtr(x, y);
+                p[0] = static_cast<uint8_t>(x * (i + 3) + y);
+                p[1] = static_cast<uint8_t>(y * (i + 1) - x);
+                p[2] = static_cast<uint8_t>((x ^ y) + 17 * i);
+                p[3] = static_cast<uint8_t>((x + 2 * y) * (i + 1));
+            }
+        AddLayer(engine, *pixels, static_cast<uint8_t>(i * 3 % 28), 40 + 6 * i, {i * 9 - 20, 15 - i * 4});
+    }
+    auto paper = std::make_unique<CSurfaceData>(61, 47, 4);
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 61; ++x) std::memset(paper->PixelPtr(x, y), static_cast<uint8_t>(x * 3 + y), 4);
+    engine.m_Project.paper = std::move(paper);
+    engine.m_Project.paperScale = 1.0;
+    struct Case {
+        int width, height;
+        s_Rect6 source;
+    };
+    for (const Case& c : {Case{331, 241, Area(0, 0, 331, 241)}, Case{297, 263, Area(-11, 7, 345, 230)}}) {
+        Surface one, four;
+        {
+            platform::fakes::ScopedWorkerThreads workers(1);
+            engine.RenderProject(0, one, c.width, c.height, c.source, nullptr, 0, 1);
+        }
+        {
+            platform::fakes::ScopedWorkerThreads workers(4);
+            engine.RenderProject(0, four, c.width, c.height, c.source, nullptr, 0, 1);
+        }
+        ASSERT_TRUE(one && four);
+        EXPECT_TRUE(Same(*one, *four)) << c.width;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/Hooks.h"
 #include "platform/ProgramFolder.h"
@@ -63,4 +64,27 @@ TEST(Cursor, HeadlessRemembersTheValue) {
     EXPECT_EQ(GetScreenCursor(), kCursorHourGlass);
     SetScreenCursor(kCursorDefault);
     EXPECT_EQ(GetScreenCursor(), kCursorDefault);
+}
+
+TEST(WorkerThreads, TheEnvironmentCountAndTheOverride) {
+    struct Case {
+        const char* text;
+        int count;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"4", 4}, Case{"16", 16}, Case{"0", 0}, Case{"", 0}, Case{nullptr, 0},
+                          Case{"-2", 0}, Case{"3x", 0}, Case{" 2", 0}, Case{"99999999999", 1024}})
+        EXPECT_EQ(platform::WorkerThreadsFromText(c.text), c.count) << (c.text ? c.text : "null");
+    const char* was = std::getenv("MIRELO_THREADS");
+    const std::string kept = was ? was : "";
+    setenv("MIRELO_THREADS", "3", 1);
+    EXPECT_EQ(platform::WorkerThreads(), 3);
+    {
+        platform::fakes::ScopedWorkerThreads one(1);
+        EXPECT_EQ(platform::WorkerThreads(), 1);
+    }
+    EXPECT_EQ(platform::WorkerThreads(), 3);
+    if (was)
+        setenv("MIRELO_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("MIRELO_THREADS");
 }

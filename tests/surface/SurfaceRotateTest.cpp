@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -299,4 +300,31 @@ TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
             for (int x = 0; x < plain.w; ++x)
                 ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0) << angle << " at " << x << "," << y;
     }
+}
+
+// Both engines' passes run in bands: four threads give the one-thread bytes at
+// angles that take every turn and shear path, on odd sizes.
+TEST(SurfaceRotate, FourThreadsGiveTheOneThreadBytes) {
+    platform::Srand(11);
+    Surf src(new CSurfaceData(347, 229, 4));
+    for (int y = 0; y < src->GetHeight(); ++y)
+        for (int x = 0; x < 4 * src->GetWidth(); ++x) src->RowPtr(y)[x] = static_cast<uint8_t>(platform::Rand());
+    for (uint8_t kind : {uint8_t{0}, uint8_t{1}})
+        for (float angle : {30.0f, -17.5f, 90.0f, 100.0f, 180.0f, 200.0f, 270.0f, 300.0f}) {
+            Surf one, four;
+            {
+                platform::fakes::ScopedWorkerThreads workers(1);
+                one = Rotated(kind, src.get(), angle);
+            }
+            {
+                platform::fakes::ScopedWorkerThreads workers(4);
+                four = Rotated(kind, src.get(), angle);
+            }
+            ASSERT_TRUE(one && four);
+            ASSERT_EQ(one->GetWidth(), four->GetWidth());
+            ASSERT_EQ(one->GetHeight(), four->GetHeight());
+            for (int y = 0; y < one->GetHeight(); ++y)
+                ASSERT_EQ(std::memcmp(one->RowPtr(y), four->RowPtr(y), 4 * static_cast<size_t>(one->GetWidth())), 0)
+                    << int(kind) << " at " << angle << " row " << y;
+        }
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "imaging/core/SurfaceData.h"
+#include "platform/TestDoubles.h"
 
 namespace {
 
@@ -167,4 +171,36 @@ TEST(PixelFormat, MinMaxHelpers) {
     EXPECT_EQ(Min3d(0.5, 0.25, 0.75), 0.25);
     EXPECT_EQ(Max2f(-1, -3), -1.0f);
     EXPECT_EQ(Min2d(2, 2), 2.0);
+}
+
+// The plane conversions run in bands of rows: a round trip through every plane
+// at four threads gives the one-thread bytes and values, over a rectangle of odd size.
+TEST(PixelFormat, FourThreadsGiveTheOneThreadPlanes) {
+    auto run = [](int threads) {
+        platform::fakes::ScopedWorkerThreads workers(threads);
+        auto s = std::make_unique<CSurfaceData>(377, 241, 4);
+        for (int y = 0; y < 241; ++y)
+            for (int x = 0; x < 377; ++x) SetRGB(*s, x, y, uint8_t(x * 7 + y), uint8_t(y * 3 - x), uint8_t(x ^ y), 200);
+        EXPECT_TRUE(s->hsv->Create() && s->hls->Create() && s->intensity->Create());
+        s->hsv->FromSurface(3, 2, 371, 239);
+        s->hls->FromSurface(3, 2, 371, 239);
+        s->intensity->FromSurface(3, 2, 371, 239);
+        std::vector<float> hsv;
+        std::vector<double> hls;
+        std::vector<uint8_t> luma;
+        for (int y = 2; y < 239; ++y)
+            for (int x = 3; x < 371; ++x) {
+                hsv.insert(hsv.end(), s->hsv->PixelPtr(x, y), s->hsv->PixelPtr(x, y) + 3);
+                hls.insert(hls.end(), s->hls->PixelPtr(x, y), s->hls->PixelPtr(x, y) + 3);
+                luma.push_back(*s->intensity->PixelPtr(x, y));
+            }
+        s->hsv->Scale(1.1f, 0.7f, 1.2f, 3, 2, 371, 239);
+        s->hsv->ToSurface(3, 2, 371, 239);
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < 241; ++y) bytes.insert(bytes.end(), s->RowPtr(y), s->RowPtr(y) + 4 * 377);
+        s->hls->ToSurface(3, 2, 371, 239);
+        for (int y = 0; y < 241; ++y) bytes.insert(bytes.end(), s->RowPtr(y), s->RowPtr(y) + 4 * 377);
+        return std::make_tuple(hsv, hls, luma, bytes);
+    };
+    EXPECT_TRUE(run(1) == run(4));
 }

@@ -337,3 +337,29 @@ TEST(SurfaceResize, LanczosShrinkAgreesWithImageMagick) {
         }
     EXPECT_LE(worst, 3);
 }
+
+// The passes run in bands of rows: four threads give the one-thread bytes, down
+// and up, for odd sizes on either side of the smallest split.
+TEST(SurfaceResize, FourThreadsGiveTheOneThreadBytes) {
+    auto src = Pattern(419, 263);
+    struct Case {
+        uint8_t kind;
+        int w, h;
+    };
+    for (const Case& c : {Case{CSurfaceResize::kLanczos3, 105, 66}, Case{CSurfaceResize::kBicubic, 701, 389},
+                          Case{CSurfaceResize::kBilinear, 211, 517}, Case{CSurfaceResize::kBlackman, 840, 131}}) {
+        Surface one, four;
+        {
+            platform::fakes::ScopedWorkerThreads workers(1);
+            one = Resize(c.kind, src.get(), c.w, c.h);
+        }
+        {
+            platform::fakes::ScopedWorkerThreads workers(4);
+            four = Resize(c.kind, src.get(), c.w, c.h);
+        }
+        ASSERT_TRUE(one && four);
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(std::memcmp(one->RowPtr(y), four->RowPtr(y), 4 * static_cast<size_t>(c.w)), 0)
+                << int(c.kind) << " row " << y;
+    }
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "filters/registry/CFiltri.h"
+#include "platform/Random.h"
+#include "platform/TestDoubles.h"
+#include "tests/support/FilterSurfaces.h"
+
+namespace {
+
+using Surface = std::unique_ptr<CSurfaceData>;
+
+// Odd sizes above the smallest split, every byte drawn so edges show.
+Surface Noise(int w, int h, uint32_t seed) {
+    platform::Srand(seed);
+    auto s = std::make_unique<CSurfaceData>(w, h, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 4 * w; ++x) s->RowPtr(y)[x] = static_cast<uint8_t>(platform::Rand() >> 3);
+    return s;
+}
+
+// Runs the id over a copy of src (in place or into a new surface), over the rectangle or the whole.
+Surface RunAt(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, const int* rect) {
+    platform::fakes::ScopedWorkerThreads workers(threads);
+    platform::Srand(5);  // the filters that draw start from one seed at either count
+    Surface in(src.Clone());
+    Surface out = inPlace ? nullptr : std::make_unique<CSurfaceData>(src.width, src.height, 4);
+    CSurfaceData* s = in.get();
+    CSurfaceData* d = inPlace ? in.get() : out.get();
+    if (rect) {
+        reg.SetRect(rect[0], rect[1], rect[2], rect[3], rect[2] - rect[0], rect[3] - rect[1]);
+        reg.ApplyInRect(id, s, d, nullptr, 0);
+    } else {
+        reg.Apply(id, s, d, nullptr, 0);
+    }
+    EXPECT_EQ(d->aborted, 0) << id;
+    return inPlace ? std::move(in) : std::move(out);
+}
+
+}  // namespace
+
+// The filters whose loops run in bands give the one-thread bytes at four threads,
+// in place and not, over the whole surface and over a rectangle.
+TEST(ThreadBands, SplitFiltersGiveTheOneThreadBytes) {
+    CFiltri reg;
+    const auto src = Noise(331, 223, 7);
+    const int rect[4] = {13, 9, 318, 214};
+    for (int id : {300, 302, 400, 401, 600, 601, 602, 603, 604, 1000, 1001, 1002, 1003, 1005, 1009, 144, 800}) {
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunAt(1, reg, id, *src, inPlace, r);
+                const Surface four = RunAt(4, reg, id, *src, inPlace, r);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << id << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
+    }
+}
+
+// The watercolour pencil's strokes are as wide as the surface is wide / 200:
+// on a wide surface they cross many bands, at every angle.
+TEST(ThreadBands, WideStrokesCrossingBandsGiveTheOneThreadBytes) {
+    CFiltri reg;
+    const auto src = Noise(1403, 97, 9);
+    for (bool inPlace : {false, true}) {
+        const Surface one = RunAt(1, reg, 800, *src, inPlace, nullptr);
+        const Surface four = RunAt(4, reg, 800, *src, inPlace, nullptr);
+        EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << (inPlace ? "in place" : "");
+    }
+}
+
+// Esc during a threaded run: the workers stop within half a second, the output
+// is marked aborted, the source is left as it was, and only the calling thread
+// pumped and moved the bar.
+TEST(ThreadBands, EscStopsTheWorkersAndOnlyTheCallerPumps) {
+    struct EscOnSecondPump : platform::MessagePumpHook {
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> foreign{false};
+        int calls = 0;
+        std::chrono::steady_clock::time_point escAt;
+        int Pump() override {
+            if (std::this_thread::get_id() != caller) foreign = true;
+            if (++calls != 2) return 0;
+            escAt = std::chrono::steady_clock::now();
+            return 1;
+        }
+    } pump;
+    struct CallerOnlyView : platform::fakes::FakeProgressView {
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> foreign{false};
+        void SetPosition(int v) override {
+            if (std::this_thread::get_id() != caller) foreign = true;
+            FakeProgressView::SetPosition(v);
+        }
+    } view;
+    platform::fakes::ScopedProgressView viewGuard(&view);
+    platform::fakes::ScopedPump pumpGuard(&pump);
+    platform::fakes::ScopedWorkerThreads workers(4);
+
+    CFiltri reg;
+    const auto src = Noise(1501, 1201, 3);
+    Surface in(src->Clone());
+    CSurfaceData out(src->width, src->height, 4);
+    CSurfaceData* s = in.get();
+    CSurfaceData* d = &out;
+    s_FiltriParam params;
+    params.value[0] = 500;  // the widest Gaussian: seconds of work at one thread
+    reg.Apply(601, s, d, &params, 1);
+    const auto back = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(out.aborted, 1);
+    ASSERT_GE(pump.calls, 2);
+    EXPECT_LT(std::chrono::duration<double>(back - pump.escAt).count(), 0.5);
+    EXPECT_TRUE(filtertest::SamePixels(*in, *src));
+    EXPECT_FALSE(pump.foreign);
+    EXPECT_FALSE(view.foreign);
+    EXPECT_FALSE(view.visible);  // the bar is ended on the cancelled path too
+}
