@@ -317,6 +317,13 @@ TEST_F(PaintTools, CommandsRefusedWithoutADocumentChangeNothingAndTheHandlersGoO
         Release({5, 5});
     }
     EXPECT_EQ(g_Engine->HasDocument(), 0);
+    // The lines tool went on: its polyline is open, so a hover previews from the last click.
+    m->SetTool(111);
+    Press({5, 5});
+    Release({5, 5});
+    m->sent.clear();
+    Hover({9, 9});
+    EXPECT_TRUE(m->WasSent(0x70005));
 }
 
 // ---- with the real engine's history -----------------------------------------------------
