@@ -21,6 +21,8 @@ class QToolButton;
 class QWidget;
 class CLanguage;
 class TClickLabel;
+class TMyColorBoxEdited;
+class TMyTrackBarMac;
 
 // A section title: a static text that reports clicks.
 class TSectionTitle : public QLabel {
@@ -69,7 +71,8 @@ public:
     // A four-byte colour in memory order blue, green, red, alpha.
     void SetBrushColor(int colour);
     void SetBrushFromImage(int fromImage);
-    void colorpickerMainColorChange(QObject* /*sender*/) {}
+    // The brush becomes a colour brush of the picker's selected colour.
+    void colorpickerMainColorChange(QObject* sender);
 
     // ---- parts of later sections the main window already calls ------------------------
     void toolbutModifySizeClick(QObject* /*sender*/) {}
@@ -105,7 +108,12 @@ public:
     QWidget* shapeRetiniColor = nullptr;  // the halftone colour: its window colour
     QToolButton* toolbutLockAlpha = nullptr;
     QToolButton* toolbutDisegnaAlpha = nullptr;
-    QCheckBox* cbCloneFix = nullptr;  // none yet: the fixed clone start is always cleared
+    QCheckBox* cbCloneFix = nullptr;
+    QCheckBox* cbCloneLayer = nullptr;
+    TMyColorBoxEdited* colorpickerMain = nullptr;
+    TMyTrackBarMac* tbAlphaTollerance = nullptr;  // the mask tools' tolerance
+    QToolButton* toolbutMask_WandAdd = nullptr;
+    QToolButton* toolbutMask_ColorAdd = nullptr;
     // The layer read-backs run so far with the tool current at the time, until their sections come.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;

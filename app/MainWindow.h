@@ -280,6 +280,30 @@ public:
     void ToolNoneMouseDown(QObject* /*sender*/, Qt::MouseButton, TShiftState, int, int) {}
     void ToolPointerMove(QObject* sender, TShiftState shift, int x, int y);
     void ToolNoneMouseUp(QObject* /*sender*/, Qt::MouseButton, TShiftState, int, int) {}
+    // Painting, picker and mask tools (PaintTools.cpp).
+    void StrokeMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void StrokeMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void StrokeMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void LinesDblClick(QObject* sender);
+    void LinesMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void LinesMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void LinesMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CloneMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CloneMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void CloneMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CloneLinesMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CloneLinesMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void PickerMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void MaskMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void MaskMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SendSegment(int code, const char* name, s_Point<int> from, s_Point<int> to);
+    void SendBrushOutline(s_Point<int> at);
+    void SendBeginFix();
+    void CloneStart();
+    void CloneSetSource(s_Point<int> p);
+    void SendCloneMarker(s_Point<int> marker, s_Point<int> at);
+    void SendCloneLine(s_Point<int> from, s_Point<int> to);
+    s_Point<int> cloneOffset;  // clone source minus the reference point of the stroke
     // The pointer position over the canvas, in the project's unit, in the tool options panel.
     void ShowPointerPosition(int x, int y);
     ToolHandlers toolHandlers;

@@ -23,6 +23,15 @@ constexpr ToolHandlers kDefault{&TfrmMain::ToolNoneDblClick, &TfrmMain::ToolNone
 // The handlers of each row come with the tools that use them; until then a slot is the default.
 constexpr ToolHandlers kNotYet{};
 
+using M = TfrmMain;
+constexpr ToolHandlers kStroke{nullptr, &M::StrokeMouseDown, &M::StrokeMouseMove, &M::StrokeMouseUp};
+constexpr ToolHandlers kLines{&M::LinesDblClick, &M::LinesMouseDown, &M::LinesMouseMove, &M::LinesMouseUp};
+constexpr ToolHandlers kClone{nullptr, &M::CloneMouseDown, &M::CloneMouseMove, &M::CloneMouseUp};
+constexpr ToolHandlers kCloneLines{&M::LinesDblClick, &M::CloneLinesMouseDown, &M::CloneLinesMouseMove,
+                                   &M::LinesMouseUp};
+constexpr ToolHandlers kPicker{nullptr, &M::PickerMouseDown, &M::ToolPointerMove, &M::ToolNoneMouseUp};
+constexpr ToolHandlers kMask{nullptr, &M::MaskMouseDown, &M::ToolPointerMove, &M::MaskMouseUp};
+
 constexpr std::array kRows{
     ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kNotYet, crCross, R::Anchor, 0, false},
     ToolRow{ToolCutLayer, "ToolCutLayer", S::Three, kNotYet, crCross, R::Anchor, 0, false},
@@ -30,20 +39,20 @@ constexpr std::array kRows{
     ToolRow{ToolCutImage, "ToolCutImage", S::Three, kNotYet, crCross, R::Anchor, 0, false},
     ToolRow{ToolSplitLine, "ToolSplitLine", S::Three, kNotYet, crCross, R::Anchor, 0, false},
     ToolRow{ToolSplitPolyline, "ToolSplitPolyline", S::Three, kNotYet, crCross, R::AnchorAndClickTime, 0, false},
-    ToolRow{ToolColorPicker, "ToolColorPicker", S::Three, kNotYet, crSucchino, R::None, 0, false},
-    ToolRow{ToolBrush, "ToolBrush", S::Three, kNotYet, crCross, R::None, 0, false},
-    ToolRow{ToolBrushLines, "ToolBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolImageBrush, "ToolImageBrush", S::Three, kNotYet, crCross, R::None, 0, false},
-    ToolRow{ToolImageBrushLines, "ToolImageBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolAlphaBrush, "ToolAlphaBrush", S::Three, kNotYet, crCross, R::None, 0, false},
-    ToolRow{ToolAlphaBrushLines, "ToolAlphaBrushLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolEraser, "ToolEraser", S::Three, kNotYet, crCross, R::None, 0, false},
-    ToolRow{ToolEraserLines, "ToolEraserLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolClone, "ToolClone", S::Three, kNotYet, crCross, R::CloneStart, 0, false},
-    ToolRow{ToolCloneLines, "ToolCloneLines", S::Four, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolColorPicker, "ToolColorPicker", S::Three, kPicker, crSucchino, R::None, 0, false},
+    ToolRow{ToolBrush, "ToolBrush", S::Three, kStroke, crCross, R::None, 0, false},
+    ToolRow{ToolBrushLines, "ToolBrushLines", S::Four, kLines, crCross, R::Anchor, 0, false},
+    ToolRow{ToolImageBrush, "ToolImageBrush", S::Three, kStroke, crCross, R::None, 0, false},
+    ToolRow{ToolImageBrushLines, "ToolImageBrushLines", S::Four, kLines, crCross, R::Anchor, 0, false},
+    ToolRow{ToolAlphaBrush, "ToolAlphaBrush", S::Three, kStroke, crCross, R::None, 0, false},
+    ToolRow{ToolAlphaBrushLines, "ToolAlphaBrushLines", S::Four, kLines, crCross, R::Anchor, 0, false},
+    ToolRow{ToolEraser, "ToolEraser", S::Three, kStroke, crCross, R::None, 0, false},
+    ToolRow{ToolEraserLines, "ToolEraserLines", S::Four, kLines, crCross, R::Anchor, 0, false},
+    ToolRow{ToolClone, "ToolClone", S::Three, kClone, crCross, R::CloneStart, 0, false},
+    ToolRow{ToolCloneLines, "ToolCloneLines", S::Four, kCloneLines, crCross, R::Anchor, 0, false},
     ToolRow{ToolHand, "ToolHand", S::Three, kNotYet, crManoAperta, R::HandDrag, 0, false},
-    ToolRow{ToolMaskWand, "ToolMaskWand", S::Three, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolMaskColor, "ToolMaskColor", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolMaskWand, "ToolMaskWand", S::Three, kMask, crCross, R::Anchor, 0, false},
+    ToolRow{ToolMaskColor, "ToolMaskColor", S::Three, kMask, crCross, R::Anchor, 0, false},
     ToolRow{ToolVanishAdd, "ToolVanishAdd", S::Three, kNotYet, crCross, R::Anchor, 0, false},
     ToolRow{ToolPanLayer, "ToolPanLayer", S::Three, kNotYet, crMove, R::PanDrag, 0, false},
     ToolRow{ToolVanishMove, "ToolVanishMove", S::Three, kNotYet, crHandPoint, R::None, 0, true},

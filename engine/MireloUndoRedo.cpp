@@ -256,8 +256,29 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
             steps.push_back(s);
         }
     if (steps.empty()) return;
+    if (code == kCommandDrawBeginFix && JoinWorkingCopy(steps)) return;
     tagUndoRedoListDraw* e = recorded_ && recorded_ == current_ ? recorded_ : Append(code, nullptr, name);
     for (auto& s : steps) e->pixels.push_back(s);
+}
+
+// The working copy a drawing opens is no step of its own: it joins the pixel
+// entry before it when that one stepped the same pixel histories.
+bool CMireloUndoRedo::JoinWorkingCopy(const std::vector<tagUndoRedoListDraw::PixelSteps>& steps) {
+    if (!current_ || noMerge_ || current_->code == kStartMarker || current_->pixels.empty()) return false;
+    for (const auto& s : steps)
+        if (std::none_of(current_->pixels.begin(), current_->pixels.end(), [&s](const auto& p) {
+                return p.layer == s.layer && p.mask == s.mask;
+            }))
+            return false;
+    DestroyAfter(current_);
+    for (const auto& s : steps)
+        for (auto& p : current_->pixels)
+            if (p.layer == s.layer && p.mask == s.mask) {
+                p.steps = std::min(p.steps + s.steps, 1000);
+                p.after = s.after;
+                break;
+            }
+    return true;
 }
 
 void CMireloUndoRedo::DropRecorded() {

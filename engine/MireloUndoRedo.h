@@ -52,6 +52,7 @@ struct tagUndoRedoListDraw {
 class CMireloUndoRedo {
 public:
     static constexpr int kStartMarker = 0x40003;
+    static constexpr int kCommandDrawBeginFix = 0x70001;  // opens a drawing's working copy
     static constexpr int kPixelEntry = 0;  // code of an entry that only holds pixel steps
 
     CMireloUndoRedo(int capacity, s_MireloArtProject* project);
@@ -107,6 +108,7 @@ public:
 private:
     tagUndoRedoListDraw* Append(int code, s_MireloLayer* layer, const char* name);
     void DestroyAfter(tagUndoRedoListDraw* entry);
+    bool JoinWorkingCopy(const std::vector<tagUndoRedoListDraw::PixelSteps>& steps);
     void DestroyAll();
     static void Restore(tagUndoRedoListDraw& e);
     static void Reapply(tagUndoRedoListDraw& e);

@@ -130,10 +130,20 @@ TEST_F(Tools, EachIdGetsItsCursorSlotsAndClearsOnlyItsOwnAnchors) {
         EXPECT_EQ(m->handDragPoint.x, (c.cleared & hand) ? -1 : 6);
         EXPECT_EQ(m->panDragPoint.x, (c.cleared & pan) ? -1 : 6);
         EXPECT_EQ(m->cloneFixedStart.x, (c.cleared & clone) ? -1 : 6);
-        // Until the tools' own handlers come, every slot is the default; a row never
-        // replaces the double click unless it gives all four.
-        EXPECT_TRUE(m->toolHandlers == kDefault);
+        // A slot a row does not give yet is the default; a row never replaces the
+        // double click unless it gives all four.
         const ToolRow* row = FindToolRow(static_cast<int16_t>(c.id));
+        ToolHandlers expected = kDefault;
+        if (row) {
+            const ToolHandlers& h = row->handlers;
+            if (row->given == ToolSlots::Four && h.dblClick) expected.dblClick = h.dblClick;
+            if (h.mouseDown) expected.mouseDown = h.mouseDown;
+            if (h.mouseMove) expected.mouseMove = h.mouseMove;
+            if (h.mouseUp) expected.mouseUp = h.mouseUp;
+        }
+        EXPECT_TRUE(m->toolHandlers == expected);
+        if (c.id == 110 || c.id == 160 || c.id == 100 || c.id == 300)
+            EXPECT_EQ(m->toolHandlers.dblClick, kDefault.dblClick);
         const bool rowless = c.id == 0 || c.id == 2 || c.id == 6 || c.id == 181 || c.id == 401 || c.id == 910 ||
                              c.id == 1000 || c.id == 1001 || c.id == 12345;
         EXPECT_EQ(row == nullptr, rowless);
