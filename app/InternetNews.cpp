@@ -43,13 +43,16 @@ void TNewsBrowser::ShowPage(const QByteArray& html, const QUrl& base) {
 }
 
 QVariant TNewsBrowser::loadResource(int type, const QUrl& name) {
+    // An empty value, not a null one: with nothing the document would read a
+    // local file of that name itself.
+    const QVariant nothing = QVariant(QByteArray());
     // Only pictures, only from the web; never a local file or a style sheet.
-    if (type != QTextDocument::ImageResource) return {};
+    if (type != QTextDocument::ImageResource) return nothing;
     const QUrl address = document()->baseUrl().resolved(name);
     const std::string text = address.toString(QUrl::FullyEncoded).toStdString();
-    if (!web::IsWebAddress(text)) return {};
+    if (!web::IsWebAddress(text)) return nothing;
     const QString key = address.toString(QUrl::FullyEncoded);
-    if (asked_.count(key) || static_cast<int>(asked_.size()) >= kMaxImages) return {};
+    if (asked_.count(key) || static_cast<int>(asked_.size()) >= kMaxImages) return nothing;
     asked_.insert(key);
     web::FetchBounded(net_, address, kImageLimit, kFetchTimeoutMs, this, [this, name](std::optional<QByteArray> body) {
         if (!body) return;
@@ -59,7 +62,7 @@ QVariant TNewsBrowser::loadResource(int type, const QUrl& name) {
         document()->markContentsDirty(0, document()->characterCount());
         viewport()->update();
     });
-    return {};
+    return nothing;
 }
 
 TfrmInternetNews::TfrmInternetNews(QWidget* parent) : TForm(parent) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -223,8 +226,16 @@ TEST_F(UpdateCheck, TheWindowsSizesTitlesAndDetailsToggle) {
 
 TEST_F(UpdateCheck, TheNewsWindowLoadsThePageAndHidingSetsTool181) {
     server.pages["/news/internetnews.php"] =
-        "<html><body><p>Spring news</p><img src=\"file:///etc/hostname\"><a href=\"javascript:x()\">x</a>"
+        "<html><body><p>Spring news</p><img src=\"file:///etc/hostname\"><img src=\"pic.png\">"
+        "<a href=\"javascript:x()\">x</a>"
         "<script>document.write('ran')</script></body></html>";
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage dot(3, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    dot.save(&buffer, "PNG");
+    server.pages["/news/pic.png"] = png.toStdString();
     for (const int language : {1, 0}) {
         if (language == 1) m->mnuLinguaItalianoClick();
         else m->mnuLinguaIngleseClick();
@@ -235,7 +246,19 @@ TEST_F(UpdateCheck, TheNewsWindowLoadsThePageAndHidingSetsTool181) {
         LoopbackServer::WaitFor([&] { return news.CppWebBrowser->toPlainText().contains("Spring news"); });
         EXPECT_TRUE(news.CppWebBrowser->toPlainText().contains("Spring news"));
         EXPECT_FALSE(news.CppWebBrowser->toPlainText().contains("ran"));
-        ASSERT_EQ(server.requests.size(), 1u);
+        // The page's own picture comes over the network; the local file is never read.
+        const QUrl picture(QString::fromStdString(server.Site() + "/news/pic.png"));
+        LoopbackServer::WaitFor([&] {
+            return !news.CppWebBrowser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull();
+        });
+        EXPECT_EQ(news.CppWebBrowser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().size(),
+                  QSize(3, 2));
+        EXPECT_TRUE(news.CppWebBrowser->document()
+                        ->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname"))
+                        .toByteArray()
+                        .isEmpty());
+        ASSERT_EQ(server.requests.size(), 2u);
+        EXPECT_EQ(server.requests[1], "GET /news/pic.png HTTP/1.1");
         EXPECT_EQ(server.requests[0], std::string("GET /news/internetnews.php?len=") +
                                           (language == 1 ? "ita" : "eng") + "&ver=mrl_art1&news=2 HTTP/1.1");
         news.CppWebBrowser->anchorClicked(QUrl("javascript:x()"));
