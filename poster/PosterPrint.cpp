@@ -79,9 +79,11 @@ void TfrmMain::toolbutPrintClick() {
 }
 
 bool TfrmMain::PrintPoster(const std::string& path) {
-    const s_PrinterPage& page = pages[static_cast<size_t>(orientation)];
-    const SheetCut cut = CutSheets(layout, posterSize, fittedSize, page, posterBitmap.width());
-    const int sheets = layout.columns * layout.rows;
+    // A hand-over during the run's repaints may lay out another image: the run keeps its own.
+    const s_PrinterPage page = pages[static_cast<size_t>(orientation)];
+    const Layout grid = layout;
+    const SheetCut cut = CutSheets(grid, posterSize, fittedSize, page, posterBitmap.width());
+    const int sheets = grid.columns * grid.rows;
     if (cut.scale <= 0 || sheets <= 0 || posterBitmap.isNull()) {
         ShowPosterMessage();
         return false;
@@ -128,9 +130,9 @@ bool TfrmMain::PrintPoster(const std::string& path) {
     bool refused = false;
     int count = 0;
     int sy = 0, dy = 0;
-    for (int row = 0; row < layout.rows && !refused; ++row) {
+    for (int row = 0; row < grid.rows && !refused; ++row) {
         int sx = 0, dx = 0;
-        for (int column = 0; column < layout.columns; ++column) {
+        for (int column = 0; column < grid.columns; ++column) {
             sheet.fill(Qt::white);
             CopyRect(poster, sx, sy, cut.sheet.width - dx, cut.sheet.height - dy, sheet, dx, dy);
             if (pdf) {
