@@ -158,9 +158,12 @@ public:
     void toolbutConfigPrinterClick();
     void scrollboxMainResize();
     void toolbutPrintClick();
-    // Cuts the poster into sheets for the printer (no path) or a PDF file; the
-    // sheets' output is not built yet.
-    void PrintPoster(const std::string& path);
+    // Cuts the poster into sheets and prints them, one page each, on the printer
+    // (empty path) or into the PDF file at path. False, after the message unless
+    // the printer's file dialog was cancelled, when the output is not complete.
+    bool PrintPoster(const std::string& path);
+    // True while a print run or its closing pause lasts.
+    bool Printing() const { return printing_; }
 
     TfrmDebug* frmDebug() const { return debug_.get(); }
     CTreeViewThumb& Browser() { return *browser_; }
@@ -194,6 +197,7 @@ private:
     QTimer thumbTimer_;
     int tvDriveTag_ = 0;
     bool terminated_ = false;
+    bool printing_ = false;
 };
 
 // The tool bar's picture of an image-list index (0-4 the grids, 5 printer set-up,

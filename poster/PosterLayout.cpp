@@ -42,4 +42,31 @@ Size2 PosterMillimetres(const Size2& posterSize, const s_PrinterPage& page) {
     return {static_cast<int>(posterSize.width * 25.4L / page.dpiX), static_cast<int>(posterSize.height * 25.4L / page.dpiY)};
 }
 
+SheetCut CutSheets(const Layout& layout, const Size2& posterSize, const Size2& fittedSize, const s_PrinterPage& page,
+                   int imageWidth) {
+    SheetCut cut;
+    if (imageWidth <= 0 || fittedSize.width <= 0) return cut;
+    const float q = static_cast<float>(fittedSize.width) / static_cast<float>(imageWidth);
+    const auto in = [q](int printerPixels) { return static_cast<int>(static_cast<float>(printerPixels) / q); };
+    cut.offsetX = (posterSize.width - fittedSize.width) / 2;
+    cut.offsetY = (posterSize.height - fittedSize.height) / 2;
+    cut.glueX = in(page.dpiX - page.offsetX);
+    cut.glueY = in(page.dpiY - page.offsetY);
+    cut.poster = {in(posterSize.width), in(posterSize.height)};
+    cut.imageAt = {in(cut.offsetX), in(cut.offsetY)};
+    cut.sheet = {in(layout.sheetWidth), in(layout.sheetHeight)};
+    if (cut.poster.width <= 0 || cut.poster.height <= 0 || cut.sheet.width <= 0 || cut.sheet.height <= 0) return cut;
+    cut.scale = q;
+    return cut;
+}
+
+std::string PdfOutputPath(const std::string& chosen) {
+    const size_t slash = chosen.find_last_of('/');
+    const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    bool pdf = name.size() >= 4;
+    for (size_t i = 0; pdf && i < 4; ++i) pdf = lower(name[name.size() - 4 + i]) == ".pdf"[i];
+    return pdf ? chosen : chosen + ".pdf";
+}
+
 }  // namespace poster

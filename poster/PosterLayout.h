@@ -2,6 +2,7 @@
 // Printer page records and the poster's layout over a grid of sheets.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace poster {
 
@@ -47,5 +48,23 @@ LayoutChoice ChooseLayout(int a, int b, const std::array<s_PrinterPage, 2>& page
 
 // The poster's size in millimetres on a page: pixels x 25.4 / dpi, truncated.
 Size2 PosterMillimetres(const Size2& posterSize, const s_PrinterPage& page);
+
+// How a print run cuts the poster, in image pixels unless named otherwise;
+// every conversion to an integer truncates toward zero.
+struct SheetCut {
+    float scale = 0;                  // fitted width / image width: printer pixels per image pixel
+    int offsetX = 0, offsetY = 0;     // the image's corner in the poster, printer pixels
+    int glueX = 0, glueY = 0;         // the blank strip that starts every later sheet of a row or column
+    Size2 poster;                     // the poster bitmap
+    Size2 imageAt;                    // where the image lies in it
+    Size2 sheet;                      // one sheet bitmap
+};
+// The cut of an image of imageWidth over the layout; scale 0 when nothing can be cut.
+SheetCut CutSheets(const Layout& layout, const Size2& posterSize, const Size2& fittedSize, const s_PrinterPage& page,
+                   int imageWidth);
+
+// The PDF file a chosen path names: the path as chosen, with ".pdf" appended
+// unless its file name already ends in ".pdf" in any case.
+std::string PdfOutputPath(const std::string& chosen);
 
 }  // namespace poster

@@ -150,15 +150,4 @@ void TfrmMain::toolbutConfigPrinterClick() {
     }
 }
 
-void TfrmMain::toolbutPrintClick() {
-    if (!pages[0].valid) {
-        ShowPosterMessage();
-        return;
-    }
-    if (!surface_) return;
-    PrintPoster({});
-}
-
-void TfrmMain::PrintPoster(const std::string& /*path*/) {}
-
 }  // namespace poster
