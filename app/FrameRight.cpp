@@ -227,6 +227,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     // The filter and photo sections' contents.
     BuildFilterSections();
     BuildSizeFields();
+    BuildObjectSections();
 }
 
 TframeRight::~TframeRight() = default;
@@ -395,6 +396,7 @@ void TframeRight::stTitleLabelClick(QObject* sender) {
         }
         LayoutSections(10);
     } else if (title == stGuides) {
+        OpenGuidesSection();
         LayoutSections(14);
     }
 }

@@ -12,8 +12,12 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "imaging/core/CoreTypes.h"
+
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QRadioButton;
 class QGroupBox;
 class QLineEdit;
 class QScrollArea;
@@ -77,7 +81,6 @@ public:
     // ---- parts of later sections the main window already calls ------------------------
     void toolbutModifySizeClick(QObject* /*sender*/) {}
     void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
-    void toolbarFoglioUtilityClick(QObject* /*sender*/) {}
     // The canvas-size fields of the modify section in the project's unit, with
     // the tool mode of the target (FrameRightSizes.cpp).
     void UpdateSizeUnits();
@@ -134,6 +137,72 @@ public:
     // The brush strip and the brush preview of the drawing section.
     QLabel* imgTools = nullptr;
     QLabel* imgBrush = nullptr;
+
+    // ---- gradient, shape, sheet-utility, guide and page-split sections (FrameRightObjects.cpp) --
+    void butGradientMakeClick(QObject* sender);
+    void imgGradientClick(QObject* sender);
+    void toolbutGradientTypeClick(QObject* sender);
+    void cbGradientInvertClick(QObject* sender);
+    void toolbutGradientActionClick(QObject* sender);
+    void imgFormeClick(QObject* sender);
+    // Asks for the clicked colour shape's colour; a chosen one runs the style step.
+    void shapeFormeColorMouseUp(QObject* sender);
+    void tbFormeBorderDimChange(QObject* sender);
+    void toolbarFoglioUtilityClick(QObject* sender);
+    void toolbutProporzioniDivineClick(QObject* sender);
+    void tbProporzioniDivineSizeChange(QObject* sender);
+    void toolbutPuntiFuga1Click(QObject* sender);
+    void toolbutPuntiFuga2Click(QObject* sender);
+    void toolbutPuntiFuga_CreaClick(QObject* sender);
+    void toolbutPuntiFuga_MuoviClick(QObject* sender);
+    void toolbutPuntiFuga_CancellaClick(QObject* sender);
+    void toolbutPuntiFuga_LineaClick(QObject* /*sender*/) {}
+    void butGuideAddClick(QObject* sender);
+    void rbOrizzontaleClick(QObject* sender);
+    void rbVerticaleClick(QObject* sender);
+    // Opening the guides section: the project's unit and the first alignment.
+    void OpenGuidesSection();
+    void toolbarFoglioDividi_LineaClick(QObject* sender);
+    void toolbarFoglioDividi_PolyClick(QObject* sender);
+    void tbDividiFoglio_DimChange(QObject* sender);
+    // The shape numbers of the 40 pictures, row by row.
+    static const std::array<int, 40> kShapeNumbers;
+
+    TClickLabel* butGradientMake = nullptr;
+    TClickLabel* lblGradientMake = nullptr;
+    TClickLabel* imgGradient = nullptr;  // the ramp preview the stop tools read
+    Bitmap32 gradientPreview;
+    QLabel* stGradientHelp = nullptr;
+    QWidget* toolbarGradient = nullptr;
+    QToolButton *toolbutGradientLinear = nullptr, *toolbutGradientCircle = nullptr, *toolbutGradientSquare = nullptr,
+                *toolbutGradientCilinder = nullptr, *toolbutGradientDiamond = nullptr;
+    QCheckBox* cbGradientInvert = nullptr;
+    QWidget* toolbarGradientAction = nullptr;
+    QToolButton *toolbutGradientAction_Line = nullptr, *toolbutGradientAction_Color = nullptr,
+                *toolbutGradientAction_Delete = nullptr;
+    std::array<TClickLabel*, 40> imgForme{};  // imgForme1 ... imgForme40, Tag = shape number
+    TClickLabel *shapeFormeFrontcolor = nullptr, *shapeFormeBackcolor = nullptr;
+    uint32_t formeFrontColour = 0x000000, formeBackColour = 0xFFFFFF;  // 0x00BBGGRR
+    TMyTrackBarMac *tbFormeBorderDim = nullptr, *tbFormeFondoOpacity = nullptr;
+    QWidget* toolbarFoglioUtility = nullptr;
+    QToolButton *toolbutProporzioniDivine = nullptr, *toolbutPuntoDiFuga = nullptr;
+    QWidget* toolbarProporzioniDivine = nullptr;
+    std::array<QToolButton*, 8> toolbutGolden{};  // toolbutRegolaDeiTerzi ... toolbutSpiraleAureaInv, Tag = index
+    QWidget* toolbarPuntiDiFuga = nullptr;
+    QToolButton *toolbutPuntiFuga1 = nullptr, *toolbutPuntiFuga2 = nullptr, *toolbutPuntiFuga_Crea = nullptr,
+                *toolbutPuntiFuga_Muovi = nullptr, *toolbutPuntiFuga_Cancella = nullptr,
+                *toolbutPuntiFuga_Linea = nullptr;
+    TMyTrackBarMac* tbProporzioniDivineSize = nullptr;
+    QGroupBox* gbGuideAdd = nullptr;
+    QRadioButton *rbOrizzontale = nullptr, *rbVerticale = nullptr;
+    QLabel *lblGuidePos = nullptr, *lblAlign = nullptr;
+    QLineEdit* editGuidePos = nullptr;
+    QComboBox *cbGuideMisura = nullptr, *cbGuidesAlign = nullptr;
+    TClickLabel *butGuideAdd = nullptr, *lblGuideAdd = nullptr;
+    TMyTrackBarMac *tbDividiFoglio_Size = nullptr, *tbDividiFoglio_Dim = nullptr;
+    QWidget* toolbarFoglioDividi = nullptr;
+    QToolButton *toolbarFoglioDividi_Linea = nullptr, *toolbarFoglioDividi_Poly = nullptr,
+                *toolbarFoglioDividi_Rettangolo = nullptr;
 
     // ---- fields ------------------------------------------------------------------------
     std::array<Section, kSectionCapacity> sections{};
@@ -201,6 +270,11 @@ private:
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
     void BuildSizeFields();
+    void BuildObjectSections();
+    void FillGuideAlignments(bool horizontal);
+    // The shape style step: width, colours and fill opacity, then the drawing.
+    void SendShapeStyle();
+    void SendGradientPreview();
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.
     void OpenFilterEntry(int category, int index);
