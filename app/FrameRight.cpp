@@ -226,7 +226,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
         w->installEventFilter(this);
     // The filter and photo sections' contents.
     BuildFilterSections();
-    BuildSizeFields();
+    BuildModifySection();
     BuildObjectSections();
 }
 
@@ -306,6 +306,7 @@ void TframeRight::SetToolMode(int mode) {
         LayoutSections(0);
         return;
     }
+    SetModifyIcons(mode == 6 || mode == 7);
     for (Section& s : sections) s.shown = 0;
     for (int i : kModes[mode].shown)
         if (i >= 0) sections[static_cast<size_t>(i)].shown = 1;

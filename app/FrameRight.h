@@ -79,11 +79,6 @@ public:
     void colorpickerMainColorChange(QObject* sender);
 
     // ---- parts of later sections the main window already calls ------------------------
-    void toolbutModifySizeClick(QObject* /*sender*/) {}
-    void toolbutModifyCanvasSizeClick(QObject* /*sender*/) {}
-    // The canvas-size fields of the modify section in the project's unit, with
-    // the tool mode of the target (FrameRightSizes.cpp).
-    void UpdateSizeUnits();
     // Read back the current layer of their kind (FrameRightLayerReads.cpp).
     void ReadTextLayer();
     void ReadBalloonLayer();
@@ -107,7 +102,6 @@ public:
     QToolButton* toolbutText = nullptr;
     QGroupBox* gbHelp = nullptr;
     // Parts of later sections the tool switch already uses, hidden until they come.
-    QWidget* toolbarModify = nullptr;
     QWidget* shapeRetiniColor = nullptr;  // the halftone colour: its window colour
     QToolButton* toolbutLockAlpha = nullptr;
     QToolButton* toolbutDisegnaAlpha = nullptr;
@@ -120,11 +114,50 @@ public:
     // The layer read-backs run so far with the tool current at the time, until their sections come.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;
-    // The canvas-size fields of the modify section, and the texts before their sizes.
+    // ---- the modify section (FrameRightModify.cpp) -----------------------------------------
+    // The geometry of the project or, with the layer mode button down, of the current layer.
+    void toolbutModifyFlipClick(QObject* sender);
+    void toolbutModifyMirrorClick(QObject* sender);
+    void toolbutModifyRotateClick(QObject* sender);
+    void toolbutModifyCutClick(QObject* sender);
+    // With a null sender (undo, redo, a layer chosen, after an apply) only the
+    // tool mode and the shown sizes.
+    void toolbutModifyCanvasSizeClick(QObject* sender);
+    void toolbutModifySizeClick(QObject* sender);
+    void toolbutModifyTransformClick(QObject* sender);
+    void imgSizePosClick(QObject* sender);
+    void butModifyOkClick(QObject* sender);
+    void editRModifyNewWidthKeyUp(QObject* sender);
+    void editRModifyNewHeightKeyUp(QObject* sender);
+    void cbPropSelectionChange(QObject* sender);
+    // The tool mode of the target and the canvas-size fields in the project's unit.
+    void UpdateSizeUnits();
+    void DrawAnchorGrid();
+    // The key filter of the new height: a comma becomes a point; anything but a digit,
+    // a point, backspace or a minus sign gives 0 (dropped).
+    static char ModifyKeyFilter(char key);
+
+    QWidget* toolbarModify = nullptr;
+    QToolButton *toolbutModifyFlip = nullptr, *toolbutModifyMirror = nullptr, *toolbutModifyRotate = nullptr,
+                *toolbutModifyCut = nullptr, *toolbutModifyCanvasSize = nullptr, *toolbutModifySize = nullptr,
+                *toolbutModifyTransform = nullptr;
+    QLabel *lblRModifyAngle = nullptr, *lblMRightAngle = nullptr;
+    QLineEdit* editRModifyAngle = nullptr;
+    QLabel *lblMRightCut = nullptr, *lblMRightCutPosition = nullptr;
+    QComboBox* cbPropSelection = nullptr;
+    QLabel *lblRModifyOrigWidth = nullptr, *lblRModifyOrigHeight = nullptr, *imgLock = nullptr;
+    QLineEdit *editRModifyNewWidth = nullptr, *editRModifyNewHeight = nullptr;
+    QCheckBox* cbProporzioni = nullptr;
     QGroupBox* gbSize = nullptr;
     QLabel *lblModifySize_X = nullptr, *lblModifySize_Y = nullptr;
     QLineEdit *editModifySize_X = nullptr, *editModifySize_Y = nullptr;
+    std::array<TClickLabel*, 9> imgSizePos{};  // imgSizePos1 ... imgSizePos9, Tag = cell
+    TClickLabel* butModifyOk = nullptr;
+    TClickLabel* lblModifyOk = nullptr;
+    int modifyOkTag = 0;  // 3 rotate, 4 crop, 5 resize, 6 canvas size
     std::string modifyWidthPrefix, modifyHeightPrefix;
+    std::array<uint8_t, 9> anchorPictures{};  // the anchor-mark picture of each cell
+    uint8_t anchorCode = 1;                   // 1 centre, 2 left, 4 top, 8 right, 16 bottom
 
     TSectionTitle *stModify = nullptr, *stDisegna = nullptr, *stFiltri = nullptr, *stDividiFoglio = nullptr,
                   *stFoglioUtility = nullptr, *stGestLayer = nullptr, *stPaper = nullptr, *stGradient = nullptr,
@@ -269,7 +302,13 @@ private:
     void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
-    void BuildSizeFields();
+    void BuildModifySection();
+    bool ModifyLayerMode() const;
+    // The target's size in the project's unit into a label and an edit.
+    void ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const;
+    void OpenModifyOperation(int tag, int height);
+    void SetModifyIcons(bool layerMode);
+    bool modifyIconsLayer_ = false;
     void BuildObjectSections();
     void FillGuideAlignments(bool horizontal);
     // The shape style step: width, colours and fill opacity, then the drawing.

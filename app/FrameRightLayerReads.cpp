@@ -9,8 +9,6 @@
 #include "controls/Mytrackbarmac.h"
 
 void TframeRight::BuildLaterSectionParts() {
-    toolbarModify = new QWidget(this);
-    toolbarModify->hide();
     shapeRetiniColor = new QWidget(this);
     shapeRetiniColor->setAutoFillBackground(true);
     shapeRetiniColor->hide();

@@ -62,6 +62,18 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
         const auto* pair = static_cast<const int*>(a2);
         c.ints = {*static_cast<int*>(a1), pair[0], pair[1], *static_cast<int*>(a3), *static_cast<int*>(a4)};
     }
+    // Geometry commands: sizes and bytes as ints, a rotation's angle in reals.
+    if (code == 0x1503 || code == 0x50003) {
+        if (a1 && a2 && a3) c.ints = {*static_cast<int*>(a1), *static_cast<int*>(a2), *static_cast<uint8_t*>(a3)};
+    } else if (code == 0x1505 || code == 0x50005) {
+        if (a1 && a2 && a3) c.ints = {*static_cast<uint8_t*>(a1), *static_cast<int*>(a2), *static_cast<int*>(a3)};
+    } else if ((code == 0x1506 || code == 0x50008) && a1 && a2) {
+        c.ints = {*static_cast<uint8_t*>(a1)};
+        c.reals = {*static_cast<float*>(a2)};
+    } else if ((code == 0x1502 || code == 0x50002) && a1) {
+        const auto* r = static_cast<const s_Rect6*>(a1);
+        c.ints = {r->left, r->top, r->right, r->bottom, r->width, r->height};
+    }
     sent.push_back(c);
     if (whileRunning) whileRunning(code);
     if (code == 0x1000000) {

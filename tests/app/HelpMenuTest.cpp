@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <QToolButton>
+
 #include "app/FrameRight.h"
 #include "app/FrameTop.h"
 #include "app/HelpMenu.h"
@@ -261,6 +263,7 @@ TEST_F(HelpMenu, UnitItemsSendTheirTagAndTheModifySectionFollows) {
     };
     EXPECT_TRUE(Item("mnuOptionUnitaMisura_cm")->isChecked());  // the item marked at start
     TframeRight& panel = *m->frameRightMain;
+    panel.toolbutModifyCanvasSizeClick(panel.toolbutModifyCanvasSize);  // the canvas-size fields open
     for (const auto& c : cases) {
         m->sent.clear();
         Item(c.item)->trigger();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
 
 #include "app/FrameRight.h"
 #include "engine/MireloZUV.h"
@@ -63,6 +65,8 @@ TEST_F(HelpMenuSession, ThePixelUnitShowsTheModifySizesInPixels) {
     OpenThroughMenu(WritePhotograph(folder.path(), 640, 480));
     ASSERT_EQ(g_Engine->HasDocument(), 1);
     Main().toolbutClick(1);
+    Settle();
+    QTest::mouseClick(Main().frameRightMain->toolbutModifyCanvasSize, Qt::LeftButton);  // the canvas-size fields
     Settle();
     QAction* pixel = MenuEntry(Main(), {"Options", "Unit of measure", "pixel"});
     ASSERT_NE(pixel, nullptr);
