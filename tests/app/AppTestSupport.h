@@ -21,6 +21,7 @@ struct SentCommand {
     std::string name;
     std::string text;  // the first argument when the command takes a path
     std::vector<int> ints;  // the int arguments 2 and 3, where sent; a filter command's id; panel commands: see Send
+    double real = 0;        // the scale of the paper and halftone commands
 };
 
 class TestMain : public TfrmMain {
