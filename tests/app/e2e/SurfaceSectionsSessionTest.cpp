@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -6,14 +7,18 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/CaptionTable.h"
 #include "app/ClickLabel.h"
 #include "app/FrameLeft.h"
 #include "app/FrameRight.h"
 #include "app/ToolTable.h"
+#include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
+#include "services/Language.h"
 #include "imaging/core/SurfaceData.h"
 #include "layers/generated/HalftoneRecord.h"
 #include "surface/Surface.h"
+#include "tests/app/CaptionWalk.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {
@@ -66,12 +71,30 @@ protected:
         Settle();
     }
     TframeRight& Panel() { return *Main().frameRightMain; }
+    // The sections' components carry their catalogue texts.
+    void ExpectCaptions() {
+        const apptest::CaptionWalk walk = apptest::WalkCaptions(Main(), "frameRightMain");
+        for (const char* name :
+             {"imgPaperNone", "tbPaperOpacity", "tbPaperSize", "shapeRetiniColor", "tbRetiniSize", "toolbutLayerNuovo",
+              "toolbutLayerInsert", "toolbutLayerFissa", "toolbutMask_Delete", "toolbutMask_All", "toolbutMask_Invert",
+              "toolbutMask_Blur", "toolbutMask_WandSub", "toolbutMask_WandAdd", "toolbutMask_ColorSub",
+              "toolbutMask_ColorAdd", "tbAlphaTollerance"}) {
+            const std::string where = std::string("frameRightMain.") + name;
+            EXPECT_EQ(std::count(walk.missing.begin(), walk.missing.end(), where), 0) << where;
+            EXPECT_EQ(std::count(walk.notFound.begin(), walk.notFound.end(), where), 0) << where;
+        }
+        const CLanguage& language = *g_Engine->GetLanguage();
+        EXPECT_EQ(Panel().toolbutMask_All->toolTip(), CatalogueText(language, 5901));
+        EXPECT_EQ(Panel().tbAlphaTollerance->Label(), CatalogueText(language, 5910));
+    }
 };
 
-// The paper mode's first section: a paper texture changes the composed view,
-// and no paper gives back the view of before, pixel for pixel.
+// The sections carry their captions. The paper mode's first section: a paper
+// texture changes the composed view, and no paper gives back the view of
+// before, pixel for pixel.
 TEST_F(SurfaceSession, APaperChangesTheViewAndNoPaperRestoresIt) {
     OpenPhotograph();
+    ExpectCaptions();
     TfrmMain& m = Main();
     Click(Panel().toolbutMotivi);
     ASSERT_EQ(Panel().gbPaper->height(), Panel().sections[6].height) << "the paper section is open";
