@@ -228,6 +228,8 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     BuildFilterSections();
     BuildModifySection();
     BuildObjectSections();
+    BuildPaperSections();
+    BuildLayerSections();
 }
 
 TframeRight::~TframeRight() = default;

@@ -320,4 +320,61 @@ private:
     TClickLabel* highlightedCategory_ = nullptr;
     int CurrentKind() const;
     std::array<int, 8> modeHints_{};
+
+    // ---- paper, halftone, mask and layer sections (FrameRightPaper.cpp, FrameRightLayer.cpp) ----
+    // shapeRetiniColor, tbAlphaTollerance, toolbutMask_WandAdd and toolbutMask_ColorAdd are declared above.
+public:
+    static constexpr int kPaperImages = 12;
+    static constexpr int kRetiniImages = 20;
+    static constexpr int kRetiniTags = 31;  // tags that name a tile file
+
+    // The file of a paper tag (1 ... 12) or a tile tag (1 ... 31) below the program folder; empty otherwise.
+    static std::string PaperFile(int tag);
+    static std::string RetiniFile(int tag);
+
+    void imgPaperClick(QObject* sender);
+    void tbPaperChange(QObject* sender);
+    void imgRetiniClick(QObject* sender);
+    void tbRetiniSizeChange(QObject* sender);
+    void shapeRetiniColorMouseUp(QObject* sender);
+    void toolbutMask_AllClick(QObject* sender);
+    void toolbutMask_DeleteClick(QObject* sender);
+    void toolbutMask_InvertClick(QObject* sender);
+    void toolbutMask_BlurClick(QObject* sender);
+    void toolbutMask_WandMouseDown(QObject* sender);
+    void toolbutMask_ColorMouseDown(QObject* sender);
+    void toolbutLayerNuovoClick(QObject* sender);
+    void toolbutLayerInsertClick(QObject* sender);
+    void toolbutLayerFissaClick(QObject* sender);
+
+    std::array<TClickLabel*, kPaperImages> imgPaper{};  // imgPaper1 ... imgPaper12, Tag 1 ... 12
+    TClickLabel* imgPaperNone = nullptr;                // Tag 0
+    QWidget* shapePaperSelect = nullptr;                // the frame over the chosen paper
+    TMyTrackBarMac* tbPaperOpacity = nullptr;
+    TMyTrackBarMac* tbPaperSize = nullptr;
+    std::array<TClickLabel*, kRetiniImages> imgRetini{};  // imgRetini1 ... imgRetini20, Tag 1 ... 20
+    QWidget* shapeRetinoSelect = nullptr;                 // the frame over the chosen tile, hidden until one is
+    TMyTrackBarMac* tbRetiniSize = nullptr;
+    // Present but hidden, without behaviour.
+    QWidget* shapeRetiniSelect = nullptr;
+    QWidget* butCreateRetinoMask = nullptr;
+    QLabel* lblCreateRetinoMask = nullptr;
+    TMyTrackBarMac* tbRetinoColorTollerance = nullptr;
+    QWidget* toolbarAlpha = nullptr;
+    QToolButton* toolbutMask_Delete = nullptr;
+    QToolButton* toolbutMask_All = nullptr;
+    QToolButton* toolbutMask_Invert = nullptr;
+    QToolButton* toolbutMask_Blur = nullptr;
+    QToolButton* toolbutMask_WandSub = nullptr;
+    QToolButton* toolbutMask_ColorSub = nullptr;
+    QWidget* toolbarGestLayer = nullptr;
+    QToolButton* toolbutLayerNuovo = nullptr;
+    QToolButton* toolbutLayerInsert = nullptr;
+    QToolButton* toolbutLayerFissa = nullptr;
+
+private:
+    void BuildPaperSections();  // paper and halftone
+    void BuildLayerSections();  // mask and layer
+    // The mask commands' shared steps: the command, the panel refresh, a repaint.
+    void SendMaskCommand(int code, const char* name, void* argument);
 };

@@ -9,9 +9,6 @@
 #include "controls/Mytrackbarmac.h"
 
 void TframeRight::BuildLaterSectionParts() {
-    shapeRetiniColor = new QWidget(this);
-    shapeRetiniColor->setAutoFillBackground(true);
-    shapeRetiniColor->hide();
     for (QCheckBox** c : {&cbCloneFix, &cbCloneLayer}) {
         *c = new QCheckBox(this);
         (*c)->setObjectName(c == &cbCloneFix ? "cbCloneFix" : "cbCloneLayer");
@@ -19,11 +16,7 @@ void TframeRight::BuildLaterSectionParts() {
     }
     colorpickerMain = new TMyColorBoxEdited(this);
     colorpickerMain->hide();
-    tbAlphaTollerance = new TMyTrackBarMac(this);
-    tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idMax, 255);
-    tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idPosition, 10);
-    tbAlphaTollerance->hide();
-    for (QToolButton** b : {&toolbutLockAlpha, &toolbutDisegnaAlpha, &toolbutMask_WandAdd, &toolbutMask_ColorAdd}) {
+    for (QToolButton** b : {&toolbutLockAlpha, &toolbutDisegnaAlpha}) {
         *b = new QToolButton(this);
         (*b)->setCheckable(true);
         (*b)->hide();

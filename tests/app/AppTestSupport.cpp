@@ -32,7 +32,7 @@ private:
 }  // namespace
 
 void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) {
-    SentCommand c{code, name ? name : "", {}, {}};
+    SentCommand c{code, name ? name : "", {}, {}, 0};
     if (code == 0x2 || code == 0x4 || code == 0x5 || code == 0x6 || code == 0x7 || code == 0x8 || code == 0x9 ||
         code == 0x1001 || code == 0x1002)
         c.text = a1 ? static_cast<const char*>(a1) : "";
@@ -73,6 +73,17 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     } else if ((code == 0x1502 || code == 0x50002) && a1) {
         const auto* r = static_cast<const s_Rect6*>(a1);
         c.ints = {r->left, r->top, r->right, r->bottom, r->width, r->height};
+    }
+    // Paper and tile loads: the path, and 1 when there is one (0: a null path).
+    if (code == 0x30000 || code == 0x35000) {
+        c.text = a1 ? static_cast<const char*>(a1) : "";
+        c.ints = {a1 ? 1 : 0};
+    }
+    if ((code == 0x30004 || code == 0x5004) && a1) c.ints = {*static_cast<int*>(a1)};
+    if ((code == 0x30002 || code == 0x35002) && a1) c.reals = {*static_cast<double*>(a1)};
+    if (code == 0x35004 && a1) {
+        const auto* b = static_cast<const uint8_t*>(a1);
+        c.ints = {b[0], b[1], b[2], b[3]};
     }
     sent.push_back(c);
     if (whileRunning) whileRunning(code);
