@@ -32,7 +32,7 @@ private:
 }  // namespace
 
 void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) {
-    SentCommand c{code, name ? name : "", {}, {}, 0};
+    SentCommand c{code, name ? name : "", {}, {}, {}};
     if (code == 0x2 || code == 0x4 || code == 0x5 || code == 0x6 || code == 0x7 || code == 0x8 || code == 0x9 ||
         code == 0x1001 || code == 0x1002)
         c.text = a1 ? static_cast<const char*>(a1) : "";
