@@ -1,7 +1,9 @@
 // Design commands: the design record, its page list and the projects of its pages.
-// Thumbnails, rendering and packages answer the neutral result of their form
-// and change nothing until they are built.
+// The output half draws page thumbnails, renders the pages to images or one
+// PDF, and saves the design as a package with copies of its page projects.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +12,10 @@
 #include "classi/loadsave/LoadSaveProject.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
+#include "imaging/core/SurfaceResize.h"
+#include "imaging/formats/FileFormat.h"
+#include "imaging/formats/FormatJPG.h"
+#include "imaging/formats/FormatPDF.h"
 #include "platform/Hooks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
@@ -277,9 +283,229 @@ int CMireloZUV::DesignPagesIsNew(int index) {
 
 // ---- output ----------------------------------------------------------------------------------
 
-int CMireloZUV::DesignSavePackage(const char* /*path*/) { return 0; }
-void CMireloZUV::DesignGetThumb(int /*page*/, Bitmap32* /*target*/, int /*width*/, int /*height*/) {}
-s_Point<int> CMireloZUV::DesignGetThumbLimit(int /*boxWidth*/, int /*boxHeight*/) { return {}; }
-void CMireloZUV::DesignUpdateThumb(int /*page*/) {}
-int CMireloZUV::DesignRenderImages(const char* /*a*/, const char* /*b*/, const char* /*c*/) { return 0; }
-int CMireloZUV::DesignRenderPDF(const char* /*path*/) { return 0; }
+namespace {
+
+// Swaps every field of two project records.
+void SwapProjects(s_MireloArtProject& a, s_MireloArtProject& b) {
+    std::swap(a.width, b.width);
+    std::swap(a.height, b.height);
+    std::swap(a.dpi, b.dpi);
+    std::swap(a.bleed, b.bleed);
+    std::swap(a.pages, b.pages);
+    std::swap(a.unit, b.unit);
+    std::swap(a.workWidth, b.workWidth);
+    std::swap(a.workHeight, b.workHeight);
+    std::swap(a.workDpi, b.workDpi);
+    std::swap(a.workBleed, b.workBleed);
+    std::swap(a.thumbnail, b.thumbnail);
+    std::swap(a.paper, b.paper);
+    std::swap(a.paperScale, b.paperScale);
+    std::swap(a.paperOpacity, b.paperOpacity);
+    std::swap(a.guides.list, b.guides.list);
+    std::swap(a.guides.selected, b.guides.selected);
+    std::swap(a.cloneSource, b.cloneSource);
+    std::swap(a.textFont, b.textFont);
+}
+
+// Holds the open project (record, layers, current layer, counters, modified
+// flag) aside while the engine works on an empty one, and puts it back,
+// freeing whatever the engine held meanwhile.
+class OpenProjectAside {
+public:
+    explicit OpenProjectAside(CMireloZUV& e)
+        : e_(e), layers_(std::move(e.m_Layers)), current_(e.m_CurrentLayer), layerCounter_(e.m_LayerCounter),
+          balloonCounter_(e.m_BalloonCounter), modified_(e.m_Modified) {
+        SwapProjects(e_.m_Project, project_);
+        e_.m_Layers = std::make_unique<cList<s_MireloLayer*>>();
+        e_.m_CurrentLayer = nullptr;
+    }
+    ~OpenProjectAside() {
+        DeleteItems(*e_.m_Layers);
+        e_.m_Layers = std::move(layers_);
+        SwapProjects(e_.m_Project, project_);  // project_ now holds the page's records and frees them
+        e_.m_CurrentLayer = current_;
+        e_.m_LayerCounter = layerCounter_;
+        e_.m_BalloonCounter = balloonCounter_;
+        e_.m_Modified = modified_;
+    }
+    OpenProjectAside(const OpenProjectAside&) = delete;
+    OpenProjectAside& operator=(const OpenProjectAside&) = delete;
+
+private:
+    CMireloZUV& e_;
+    s_MireloArtProject project_;
+    std::unique_ptr<cList<s_MireloLayer*>> layers_;
+    s_MireloLayer* current_;
+    int layerCounter_, balloonCounter_, modified_;
+};
+
+// (v * scale + 0.5), truncated, at least 1.
+int ScaledSide(int v, double scale) { return std::max(static_cast<int>(v * scale + 0.5), 1); }
+
+bool IsEmptyDesign(const s_MireloArtProjectDesign& d) { return !d.pages || d.pages->IsEmpty(); }
+
+std::string NumberedName(const char* folder, const char* base, int n, const char* ext) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d", n);
+    return std::string(folder) + base + number + ext;
+}
+
+}  // namespace
+
+s_Point<int> CMireloZUV::DesignGetThumbLimit(int boxWidth, int boxHeight) {
+    const int W = m_Design.pageWidth, H = m_Design.pageHeight;
+    const int m = std::max(W, H);
+    if (m <= 0) return {0, 0};  // a design without a size has no box
+    const auto side = [m](int box, int v) {
+        return std::max(static_cast<int>(static_cast<long long>(box) * v / m), 1);
+    };
+    return {side(boxWidth, W), side(boxHeight, H)};
+}
+
+void CMireloZUV::DesignGetThumb(int index, Bitmap32* target, int width, int height) {
+    if (!target || IsEmptyDesign(m_Design)) return;
+    const Page* page = PageAt(m_Design, std::max(index, 0));  // a negative index draws the first page
+    if (!page) return;
+    const CSurfaceData* thumb = page->thumbnail.get();
+    if (!thumb || thumb->GetWidth() < 1 || thumb->GetHeight() < 1) {
+        const int w = std::min(width, target->width), h = std::min(height, target->height);
+        for (int y = 0; y < h; ++y)
+            if (w > 0) std::memset(target->Row(y), 255, 4 * static_cast<size_t>(w));
+        return;
+    }
+    const double s = static_cast<double>(std::max(width, height)) / std::max(thumb->GetWidth(), thumb->GetHeight());
+    const int w = ScaledSide(thumb->GetWidth(), s), h = ScaledSide(thumb->GetHeight(), s);
+    CSurfaceData* slot = page->thumbnail.get();
+    std::unique_ptr<CSurfaceData> small(m_Resize->Resize(CSurfaceResize::kNearest, &slot, w, h));
+    if (!small) return;
+    CSurfaceData* smallSlot = small.get();
+    SurfaceToBitmap(&smallSlot, 0, 0, w, h, 0, 0, target, nullptr);
+}
+
+void CMireloZUV::DesignUpdateThumb(int index) {
+    if (index < 0) return;
+    Page* page = PageAt(m_Design, index);
+    const CSurfaceData* thumb = m_Project.thumbnail.get();
+    if (!page || !thumb || thumb->GetBytesPerPixel() != 4) return;
+    auto copy = std::make_unique<CSurfaceData>(thumb->GetWidth(), thumb->GetHeight(), 4);
+    copy->CopyPixels(thumb);
+    page->thumbnail = std::move(copy);
+}
+
+int CMireloZUV::DesignRenderPage(const Page& page, std::unique_ptr<CSurfaceData>& surface) {
+    const int W = m_Design.pageWidth, H = m_Design.pageHeight;
+    if (page.hasFile == 1) {
+        OpenProjectAside aside(*this);
+        CMireloArtLoadSaveProject file(&m_Project, m_Layers.get());
+        if (file.Load(DesignResolvePagePath(page)) == 1) {
+            ReapplyCompositeEngines();
+            m_CurrentLayer = m_Layers->First();
+            RenderProject(1, surface, W, H, s_Rect6{0, 0, W, H, W, H}, nullptr, 0, 1);
+            return m_Project.dpi;
+        }
+    }
+    surface->Fill(255, 255, 255, 255);
+    return 0;
+}
+
+int CMireloZUV::DesignRenderImages(const char* folder, const char* base, const char* ext) {
+    if (!folder || !base || !ext) return 0;
+    CFileFormat formats;
+    const int W = m_Design.pageWidth, H = m_Design.pageHeight;
+    if (IsEmptyDesign(m_Design) || W < 1 || H < 1) return 0;
+    formats.GetJpeg()->SetQuality(m_Options.jpegQuality);
+    auto surface = std::make_unique<CSurfaceData>(W, H, 4);
+    int status = 0, n = 1;
+    for (const Page* page : *m_Design.pages) {
+        const int pageDpi = DesignRenderPage(*page, surface);
+        // A white page takes the design's resolution.
+        const float dpi = static_cast<float>(pageDpi > 0 ? pageDpi : m_Design.dpi);
+        surface->SetDpi(dpi, dpi);
+        CSurfaceData* slot = surface.get();
+        status = formats.Save(&slot, NumberedName(folder, base, n, ext));
+        if (status != 1) break;
+        ++n;
+    }
+    return status;
+}
+
+int CMireloZUV::DesignRenderPDF(const char* path) {
+    if (!path) return 0;
+    const int W = m_Design.pageWidth, H = m_Design.pageHeight;
+    if (IsEmptyDesign(m_Design) || W < 1 || H < 1) return 0;
+    // Pages have the design's physical size: pixels / dpi inches of 72 points.
+    const double dpi = m_Design.dpi > 0 ? m_Design.dpi : 72.0;
+    const float pw = static_cast<float>(W / dpi * 72.0), ph = static_cast<float>(H / dpi * 72.0);
+    CFormat_PDF pdf(path);
+    pdf.SetDpi(72);
+    pdf.SetPaper(255, pw, ph);
+    pdf.SetTitle("Mirelo Art 1 ");
+    if (pdf.WriteHeader() != 1) return 0;
+    auto surface = std::make_unique<CSurfaceData>(W, H, 4);
+    for (const Page* page : *m_Design.pages) {
+        DesignRenderPage(*page, surface);
+        const std::string image = pdf.WriteImage(surface.get());
+        if (image.empty() || pdf.WritePage() != 1 ||
+            pdf.DrawImage(image, 0, 0, static_cast<uint32_t>(pw + 0.5f), static_cast<uint32_t>(ph + 0.5f)) != 1 ||
+            pdf.EndStream() != 1)
+            return 0;
+    }
+    return pdf.WritePages() == 1 ? 1 : 0;
+}
+
+int CMireloZUV::DesignSavePackage(const char* path) {
+    if (!path || IsEmptyDesign(m_Design)) return 0;
+    namespace fs = std::filesystem;
+    const int64_t t = platform::NowSeconds();
+    const std::string dir = FolderOf(path);
+    const fs::path packageFolder = fs::path(dir.empty() ? "." : dir) / "pages";
+    std::error_code ec;
+    // The copies go to a folder of their own first: the pages may come from the
+    // package folder itself, which is moved aside only once they are all made.
+    fs::path staging;
+    for (int k = 0;; ++k) {
+        staging = packageFolder.parent_path() / (".pages_" + std::to_string(t) + "_" + std::to_string(k));
+        if (!fs::exists(staging, ec)) break;
+    }
+    if (!fs::create_directory(staging, ec) || ec) return 0;
+
+    std::vector<std::pair<Page*, std::string>> copied;
+    int n = 1;
+    for (Page* page : *m_Design.pages) {
+        if (page->hasFile == 1) {
+            const std::string name = "page_" + std::to_string(n) + ".amrl";
+            std::error_code copyError;
+            const bool ok = fs::copy_file(DesignResolvePagePath(*page), staging / name,
+                                          fs::copy_options::overwrite_existing, copyError);
+            if (ok && !copyError) copied.emplace_back(page, "\\pages\\" + name);  // otherwise the path stays
+        }
+        ++n;
+    }
+
+    // Anything named like the package folder becomes the older package.
+    fs::path older;
+    if (fs::exists(fs::symlink_status(packageFolder, ec))) {
+        for (int k = 0;; ++k) {
+            older = packageFolder.parent_path() /
+                    ("pages_" + std::to_string(t) + (k ? "_" + std::to_string(k) : std::string()));
+            if (!fs::exists(fs::symlink_status(older, ec))) break;
+        }
+        fs::rename(packageFolder, older, ec);
+        if (ec) {
+            fs::remove_all(staging, ec);
+            return 0;
+        }
+    }
+    fs::rename(staging, packageFolder, ec);
+    if (ec) {
+        if (!older.empty()) fs::rename(older, packageFolder, ec);
+        fs::remove_all(staging, ec);
+        return 0;
+    }
+    for (auto& [page, rel] : copied) page->path = rel;
+
+    CMireloArtLoadSaveDesign file(&m_Design);
+    const int status = file.Save(path);
+    m_Design.directory = dir;
+    return status;
+}

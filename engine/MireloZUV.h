@@ -476,6 +476,9 @@ private:
     int DesignSetPageFile(int page, const char* path);
     void DesignLoadPageThumbs();
     std::string DesignMakePageFileName();
+    // Composites the page's project into surface (white when it has none or it
+    // cannot be read), leaving the open project as it was: the page's dpi, or 0.
+    int DesignRenderPage(const s_MireloArtProjectDesignPage& page, std::unique_ptr<CSurfaceData>& surface);
     // The page's path as this system names it: a relative one (a leading backslash)
     // joined to the design folder with "/" for "\"; any other unchanged.
     std::string DesignResolvePagePath(const s_MireloArtProjectDesignPage& page) const;

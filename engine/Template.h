@@ -1,6 +1,3 @@
 #pragma once
-// The catalogue of template projects.
-class CTemplate {
-public:
-    CTemplate() = default;
-};
+// The template catalogue lives with the project files.
+#include "classi/loadsave/Template.h"
