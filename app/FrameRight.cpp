@@ -227,6 +227,8 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     // The filter and photo sections' contents.
     BuildFilterSections();
     BuildSizeFields();
+    BuildTextSection();
+    BuildBalloonSection();
 }
 
 TframeRight::~TframeRight() = default;
