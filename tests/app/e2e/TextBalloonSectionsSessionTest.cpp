@@ -1,3 +1,4 @@
+#include <QGroupBox>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
