@@ -405,6 +405,30 @@ TEST_F(Sections, ReadingABalloonBackPressesTheVariantOfItsType) {
     }
 }
 
+TEST_F(Sections, TheSectionTitlesReadABalloonBack) {
+    MakeDocument();
+    panel->toolbutType2->click();
+    Click(panel->imgBalloons[3]);  // type 31
+    s_MireloBalloon& b = *Current()->balloon;
+    ASSERT_EQ(b.type, 31);
+    panel->toolbutType1->click();  // the balloon becomes type 0 ...
+    b.type = 32;                   // ... and is told otherwise behind the panel's back
+    ASSERT_TRUE(panel->toolbutType1->isChecked());
+    m->SetTool(0);
+    m->sent.clear();
+    Click(panel->stBalloon);
+    EXPECT_TRUE(panel->toolbutType3->isChecked());
+    EXPECT_EQ(m->GetTool(), 707);
+    EXPECT_EQ(m->Codes(), kBalloonOrder);
+
+    // The text title reads the balloon's own text.
+    panel->memoText->clear();
+    Click(panel->stTesto);
+    EXPECT_EQ(panel->memoText->toPlainText().toStdString(), Current()->text->text);
+    EXPECT_FALSE(panel->memoText->toPlainText().isEmpty());
+    EXPECT_EQ(m->GetTool(), 704);
+}
+
 TEST_F(Sections, ReadBacksOfALayerWithoutItsRecordOrWithoutADocumentChangeNothing) {
     // No document: the engine refuses every command; the read-backs ask it nothing.
     m->sent.clear();
