@@ -230,6 +230,8 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     BuildObjectSections();
     BuildPaperSections();
     BuildLayerSections();
+    BuildTextSection();
+    BuildBalloonSection();
 }
 
 TframeRight::~TframeRight() = default;

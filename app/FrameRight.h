@@ -20,6 +20,7 @@ class QComboBox;
 class QRadioButton;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QScrollArea;
 class QToolButton;
 class QWidget;
@@ -79,12 +80,13 @@ public:
     void colorpickerMainColorChange(QObject* sender);
 
     // ---- parts of later sections the main window already calls ------------------------
-    // Read back the current layer of their kind (FrameRightLayerReads.cpp).
+    // Read back the current layer of their kind (FrameRightLayerReads.cpp; the
+    // text and the balloon in their sections' files).
     void ReadTextLayer();
     void ReadBalloonLayer();
     void ReadGradientLayer();
     void ReadShapeLayer();
-    void ApplyBalloon() {}
+    void ApplyBalloon();
 
     // ---- components -----------------------------------------------------------------
     QLabel* lblCoordinate = nullptr;
@@ -111,7 +113,7 @@ public:
     TMyTrackBarMac* tbAlphaTollerance = nullptr;  // the mask tools' tolerance
     QToolButton* toolbutMask_WandAdd = nullptr;
     QToolButton* toolbutMask_ColorAdd = nullptr;
-    // The layer read-backs run so far with the tool current at the time, until their sections come.
+    // The layer read-backs run so far with the tool current at the time.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;
     // ---- the modify section (FrameRightModify.cpp) -----------------------------------------
@@ -292,6 +294,52 @@ public:
     QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
     std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
 
+    // ---- text and balloon sections (FrameRightText.cpp, FrameRightBalloon.cpp) ----------
+    static constexpr int kBalloonPictures = 8;
+    // Sends the text section to the current layer when it is a balloon or a text layer.
+    void ApplyText();
+    // Colours a shape from a four-byte colour (blue in the low byte); the shape's colour back.
+    static void SetShapeColor(QWidget* shape, uint32_t colour);
+    static uint32_t ShapeColor(const QWidget* shape);
+    void butAddTextLayerClick(QObject* sender);
+    void toolbutTextAlign_LeftClick(QObject* sender);
+    void toolbutTextAlign_CenterClick(QObject* sender);
+    void toolbutTextAlign_RightClick(QObject* sender);
+    void toolbutSelectFontClick(QObject* sender);
+    void toolbutText_StyleClick(QObject* sender);
+    void tbTextBGOpacityChange(QObject* sender);
+    void shapeColorTextMouseUp(QObject* sender);
+    void shapeBGColorTextMouseUp(QObject* sender);
+    void imgBalloonsClick(QObject* sender);
+    void toolbutTypeClick(QObject* sender);
+    void toolbutTypeMirrorClick(QObject* sender);
+    void toolbutTypeFlipClick(QObject* sender);
+    void toolbutShapeModifyClick(QObject* sender);
+    void toolbutPointModifyClick(QObject* sender);
+    void shapeBalloonMouseUp(QObject* sender);
+    void tbBalloonsDimChange(QObject* sender);
+    void tbBalloonsOpacityChange(QObject* sender);
+
+    QPlainTextEdit* memoText = nullptr;
+    TClickLabel *shapeColorText = nullptr, *shapeBGColorText = nullptr;
+    QWidget* toolbarFontProperty = nullptr;
+    QButtonGroup* textAlignGroup = nullptr;
+    QToolButton *toolbutTextAlign_Left = nullptr, *toolbutTextAlign_Center = nullptr,
+                *toolbutTextAlign_Right = nullptr, *toolbutSelectFont = nullptr, *toolbutText_Bold = nullptr,
+                *toolbutText_Italic = nullptr, *toolbutText_Underline = nullptr, *toolbutText_StrikeOut = nullptr;
+    TMyTrackBarMac* tbTextBGOpacity = nullptr;
+    TClickLabel *butAddTextLayer = nullptr, *lblAddTextLayer = nullptr;
+    QLabel* lblFont = nullptr;  // hidden; shows the text font
+    FontSpec textFont;          // the font lblFont shows, as the engine takes it
+    std::array<TClickLabel*, kBalloonPictures> imgBalloons{};  // imgBalloons1 ... imgBalloons8
+    QWidget* toolbarBalloons = nullptr;
+    QButtonGroup* balloonTypeGroup = nullptr;
+    QToolButton *toolbutType1 = nullptr, *toolbutType2 = nullptr, *toolbutType3 = nullptr,
+                *toolbutTypeMirror = nullptr, *toolbutTypeFlip = nullptr, *toolbutShapeModify = nullptr,
+                *toolbutPointModify = nullptr;
+    TClickLabel *shapeBalloonEdge = nullptr, *shapeBalloonBack = nullptr;
+    TMyTrackBarMac *tbBalloonsDim = nullptr, *tbBalloonsOpacity = nullptr;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -302,18 +350,8 @@ private:
     void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
-    void BuildModifySection();
-    bool ModifyLayerMode() const;
-    // The target's size in the project's unit into a label and an edit.
-    void ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const;
-    void OpenModifyOperation(int tag, int height);
-    void SetModifyIcons(bool layerMode);
-    bool modifyIconsLayer_ = false;
-    void BuildObjectSections();
-    void FillGuideAlignments(bool horizontal);
-    // The shape style step: width, colours and fill opacity, then the drawing.
-    void SendShapeStyle();
-    void SendGradientPreview();
+    // Read back the current layer of their kind (FrameRightLayerReads.cpp; the
+    // text and the balloon in their sections' files).
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.
     void OpenFilterEntry(int category, int index);

@@ -29,8 +29,6 @@ void Record(TframeRight& panel, const char* name) {
 }
 }  // namespace
 
-void TframeRight::ReadTextLayer() { Record(*this, "ReadTextLayer"); }
-void TframeRight::ReadBalloonLayer() { Record(*this, "ReadBalloonLayer"); }
 void TframeRight::ReadGradientLayer() { Record(*this, "ReadGradientLayer"); }
 void TframeRight::ReadShapeLayer() { Record(*this, "ReadShapeLayer"); }
 

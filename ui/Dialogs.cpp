@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -116,12 +118,46 @@ public:
         if (printer.printRange() != QPrinter::PageRange) return std::pair(from, to);
         return std::pair(printer.fromPage(), printer.toPage());
     }
+    std::optional<FontSpec> Font(QWidget* owner, const FontSpec& initial) override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, QFontOf(initial), owner);
+        if (!ok) return std::nullopt;
+        return FontSpecOf(chosen, initial);
+    }
 };
 
 QtDialogs g_qtDialogs;
 CDialogs* g_dialogs = nullptr;
 
 }  // namespace
+
+QFont QFontOf(const FontSpec& font) {
+    QFont f(QString::fromStdString(font.face));
+    if (font.size > 0) f.setPointSize(font.size);
+    else if (font.height != 0) f.setPixelSize(font.height < 0 ? -font.height : font.height);
+    else f.setPointSize(8);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
+    return f;
+}
+
+FontSpec FontSpecOf(const QFont& font, const FontSpec& base) {
+    FontSpec spec = base;
+    spec.face = font.family().toStdString();
+    const int ppi = base.pixelsPerInch > 0 ? base.pixelsPerInch : 96;
+    int size = font.pointSize();
+    if (size <= 0 && font.pixelSize() > 0) size = (font.pixelSize() * 72 + ppi / 2) / ppi;
+    if (size <= 0) size = base.size > 0 ? base.size : 8;
+    spec.size = size;
+    spec.height = -((size * ppi + 36) / 72);  // character height in pixels, rounded
+    spec.bold = font.bold();
+    spec.italic = font.italic();
+    spec.underline = font.underline();
+    spec.strikeOut = font.strikeOut();
+    return spec;
+}
 
 CDialogs& Dialogs() { return g_dialogs ? *g_dialogs : g_qtDialogs; }
 void SetDialogs(CDialogs* dialogs) { g_dialogs = dialogs; }
@@ -211,4 +247,12 @@ std::optional<std::pair<int, int>> ScriptedDialogs::PrintPages(QWidget*, QPrinte
     const auto range = printPages.front();
     printPages.pop_front();
     return range;
+}
+
+std::optional<FontSpec> ScriptedDialogs::Font(QWidget*, const FontSpec& initial) {
+    fontCalls.push_back(initial);
+    if (fonts.empty()) return std::nullopt;
+    const auto f = fonts.front();
+    fonts.pop_front();
+    return f;
 }

@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/core/CoreTypes.h"
 #include "platform/Hooks.h"
 
+class QFont;
 class QPrinter;
 class QWidget;
 
@@ -42,7 +44,14 @@ public:
     virtual bool PrinterSetup(QWidget* owner, QPrinter& printer) = 0;
     // The print dialog offering pages from..to: the range chosen, or none when cancelled.
     virtual std::optional<std::pair<int, int>> PrintPages(QWidget* owner, QPrinter& printer, int from, int to) = 0;
+    // The font chosen (initial shown first), or none when cancelled.
+    virtual std::optional<FontSpec> Font(QWidget* owner, const FontSpec& initial) = 0;
 };
+
+// A font description as Qt shows it, and back; what Qt has no field for
+// (pitch, charset, pixels per inch) comes from `base`.
+QFont QFontOf(const FontSpec& font);
+FontSpec FontSpecOf(const QFont& font, const FontSpec& base);
 
 // The installed dialogs (the Qt ones unless a test installed others).
 CDialogs& Dialogs();
@@ -77,6 +86,8 @@ public:
     int printerSetupCalls = 0;
     std::deque<std::optional<std::pair<int, int>>> printPages;  // cancel once empty
     std::vector<std::pair<int, int>> printPagesCalls;           // the pages offered
+    std::deque<std::optional<FontSpec>> fonts;                   // cancel once empty
+    std::vector<FontSpec> fontCalls;                             // the font shown first
 
     ScriptedDialogs() { SetDialogs(this); }
     ~ScriptedDialogs() override { SetDialogs(nullptr); }
@@ -94,6 +105,7 @@ public:
                               const std::vector<std::string>& items, int current) override;
     bool PrinterSetup(QWidget* owner, QPrinter& printer) override;
     std::optional<std::pair<int, int>> PrintPages(QWidget* owner, QPrinter& printer, int from, int to) override;
+    std::optional<FontSpec> Font(QWidget* owner, const FontSpec& initial) override;
 
 private:
     std::optional<std::string> NextFile(int* index);
