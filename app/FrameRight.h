@@ -350,8 +350,22 @@ private:
     void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
-    // Read back the current layer of their kind (FrameRightLayerReads.cpp; the
-    // text and the balloon in their sections' files).
+    void BuildModifySection();
+    bool ModifyLayerMode() const;
+    // The target's size in the project's unit into a label and an edit.
+    void ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const;
+    void OpenModifyOperation(int tag, int height);
+    void SetModifyIcons(bool layerMode);
+    bool modifyIconsLayer_ = false;
+    void BuildObjectSections();
+    void FillGuideAlignments(bool horizontal);
+    // The shape style step: width, colours and fill opacity, then the drawing.
+    void SendShapeStyle();
+    void SendGradientPreview();
+    void BuildTextSection();
+    void BuildBalloonSection();
+    // The balloon variant of the down button: 0, 1 or 2.
+    int BalloonVariant() const;
     void SetCategoryLook(TClickLabel* text, bool highlighted);
     // Steps shared by the thumbnail and the photo clicks: opens the palette on an entry.
     void OpenFilterEntry(int category, int index);
