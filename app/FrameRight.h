@@ -114,6 +114,9 @@ public:
     TMyTrackBarMac* tbAlphaTollerance = nullptr;  // the mask tools' tolerance
     QToolButton* toolbutMask_WandAdd = nullptr;
     QToolButton* toolbutMask_ColorAdd = nullptr;
+    // The page-split tools' gutter size and line width.
+    TMyTrackBarMac* tbDividiFoglio_Size = nullptr;
+    TMyTrackBarMac* tbDividiFoglio_Dim = nullptr;
     // The layer read-backs run so far with the tool current at the time, until their sections come.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;

@@ -1,5 +1,7 @@
 // Tool options panel: the parts of later sections that the tool switch and the
 // layer selection already use, as stand-ins until those sections come.
+#include <tuple>
+
 #include <QCheckBox>
 #include <QToolButton>
 
@@ -25,6 +27,15 @@ void TframeRight::BuildLaterSectionParts() {
     tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idMax, 255);
     tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idPosition, 10);
     tbAlphaTollerance->hide();
+    for (auto [bar, name, max, position] : {std::tuple{&tbDividiFoglio_Size, "tbDividiFoglio_Size", 100, 10},
+                                            std::tuple{&tbDividiFoglio_Dim, "tbDividiFoglio_Dim", 25, 2}}) {
+        *bar = new TMyTrackBarMac(this);
+        (*bar)->setObjectName(name);
+        (*bar)->SetDProperty(TMyTrackBarMac::idMin, 1);
+        (*bar)->SetDProperty(TMyTrackBarMac::idMax, max);
+        (*bar)->SetDProperty(TMyTrackBarMac::idPosition, position);
+        (*bar)->hide();
+    }
     for (QToolButton** b : {&toolbutLockAlpha, &toolbutDisegnaAlpha, &toolbutMask_WandAdd, &toolbutMask_ColorAdd}) {
         *b = new QToolButton(this);
         (*b)->setCheckable(true);
