@@ -1,6 +1,7 @@
 // The object-frame tools 703-712 and the point tools 701, 702, 708: the frame
 // arithmetic, what a drag of each handle sends, the clamps of the cut
 // rectangle, the hover cursors and the points moved and deleted in the engine.
+#include "app/FrameLeft.h"
 #include "tests/app/CanvasToolsTestSupport.h"
 
 namespace apptest {
@@ -189,6 +190,16 @@ TEST_F(FrameTools, FreeTransformRatioFlagsAndTheRelease) {
         expected.push_back({0x150b, {end.x, end.y, -1, 0, 0}});
         EXPECT_EQ(Take(), expected);
     }
+    // The release shows the layer's thumbnail anew, also after a press on no handle.
+    m->RefreshLayersPanel(0, 1, 1, 0);
+    const int row = m->frameLeftMain->shapeDocumentTag;
+    ASSERT_GE(row, 0);
+    TPanelImage* thumb = m->frameLeftMain->rows[static_cast<size_t>(row)].imgDocument;
+    const QImage shown = thumb->Picture();
+    thumb->SetPicture(QImage(1, 1, QImage::Format_RGB32));
+    Press({1, 1});
+    Release({1, 1});
+    EXPECT_EQ(thumb->Picture().size(), shown.size());
 }
 
 TEST_F(FrameTools, CutRectangleStaysInsideTheProjectOrTheLayer) {

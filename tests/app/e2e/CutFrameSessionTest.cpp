@@ -11,11 +11,12 @@ namespace {
 
 using CutFrameSession = Session;
 
-void LeftDrag(QWidget* canvas, QPoint to) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+void Move(QWidget* canvas, QPoint to, Qt::MouseButtons held) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas->mapToGlobal(QPointF(to)), Qt::NoButton, held,
+                     Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
 }
+void LeftDrag(QWidget* canvas, QPoint to) { Move(canvas, to, Qt::LeftButton); }
 
 // The photograph under the cut tool of the image, as the modify section selects
 // it: a drag marks the cut rectangle, the release gives the frame tool with its
@@ -72,7 +73,7 @@ TEST_F(CutFrameSession, CutDragGivesAFrameWithHandlesThatResizeIt) {
         if (h.type == HandleRight) right = &h;
     ASSERT_NE(right, nullptr);
     const QPoint grip((right->rect.left + right->rect.right) / 2, (right->rect.top + right->rect.bottom) / 2);
-    QTest::mouseMove(m.imgMain, grip);
+    Move(m.imgMain, grip, Qt::NoButton);
     EXPECT_EQ(m.canvasCursor, crSizeWE);
     QTest::mousePress(m.imgMain, Qt::LeftButton, {}, grip);
     LeftDrag(m.imgMain, grip + QPoint(40, 25));
