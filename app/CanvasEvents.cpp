@@ -30,6 +30,8 @@ QCursor StandardCursor(int cursor) {
         case crSizeWE: return Qt::SizeHorCursor;
         case crHandPoint: return Qt::PointingHandCursor;
         case crSizeAll: return Qt::SizeAllCursor;
+        case crHSplit: return Qt::SplitHCursor;
+        case crVSplit: return Qt::SplitVCursor;
         default: return Qt::ArrowCursor;
     }
 }

@@ -1,5 +1,7 @@
 // Tool options panel: the parts of later sections that the tool switch and the
 // layer selection already use, as stand-ins until those sections come.
+#include <tuple>
+
 #include <QCheckBox>
 #include <QToolButton>
 

@@ -428,6 +428,12 @@ void TfrmMain::ApplicationEventsMainMessage(QObject* target, QEvent* event) {
         PaintView();
         return;
     }
+    // Enter ends the page-split polyline, unless an edit box or the blend list takes it.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && toolId == ToolSplitPolyline && onCanvas &&
+        !frameLeftMain->IsCompositeFocused() && !FocusTakesArrows(w)) {
+        EndSplitPolyline();
+        return;
+    }
     if (!IsArrow(key) || frameLeftMain->IsCompositeFocused() || FocusTakesArrows(w) || !onCanvas) return;
     const int step = static_cast<int>(std::ceil(1.0 / zoom + 0.5));
     int dx = 0, dy = 0;

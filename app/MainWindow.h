@@ -304,6 +304,44 @@ public:
     void SendCloneMarker(s_Point<int> marker, s_Point<int> at);
     void SendCloneLine(s_Point<int> from, s_Point<int> to);
     s_Point<int> cloneOffset;  // clone source minus the reference point of the stroke
+    // Object-frame tools 703-712 (CanvasToolsFrame.cpp): drag a handle of a frame or line.
+    static s_Rect6 ResizeFrame(const s_Rect6& frame, int type, int dx, int dy, TShiftState shift);
+    static s_Line2D<int> MoveGradientLine(const s_Line2D<int>& line, int type, int dx, int dy);
+    void ObjectFrameToolDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void ObjectFrameToolMove(QObject* sender, TShiftState shift, int x, int y);
+    void ObjectFrameToolUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    int16_t frameGrabbed = -1;            // the handle type grabbed, -1 when no drag
+    s_Point<int> framePressPoint{-1, -1};  // canvas pixels
+    s_Rect6 framePress;                    // the frame (or cut rectangle) at the press
+    s_Line2D<int> linePress;               // the gradient line at the press
+    // Point tools 701, 702, 708 (CanvasToolsPoints.cpp): the engine's points, moved in place.
+    // The first point within 5 units of the canvas point, under the mapping of the last paint.
+    s_Point<int>* PointAt(int x, int y, cList<s_Point<int>*>* points) const;
+    void PointToolDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void PointToolMove(QObject* sender, TShiftState shift, int x, int y);
+    void PointToolUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    s_Point<int>* pointGrabbed = nullptr;  // into the engine's list, between two commands
+    s_Point<int> pointLast{-1, -1};        // canvas pixels at the press or the last move
+    // Preview, cut, guide, page-split and vanishing-point tools (CanvasToolsPlace.cpp).
+    void ToolNoneMouseMove(QObject* /*sender*/, TShiftState, int, int) {}
+    void PreviewPosMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CutMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void CutMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void CutMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void GuidesMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void GuidesMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void GuidesMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SplitLineMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SplitLineMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void SplitLineMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SplitPolylineDblClick(QObject* sender);
+    void SplitPolylineMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SplitPolylineMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void SplitPolylineMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    // Ends the page-split polyline: clears the preview, draws, and leaves the tool.
+    void EndSplitPolyline();
+    void SendSplitDraw();
+    void VanishAddMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
     // The pointer position over the canvas, in the project's unit, in the tool options panel.
     void ShowPointerPosition(int x, int y);
     ToolHandlers toolHandlers;

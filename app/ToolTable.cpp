@@ -31,14 +31,23 @@ constexpr ToolHandlers kCloneLines{&M::LinesDblClick, &M::CloneLinesMouseDown, &
                                    &M::LinesMouseUp};
 constexpr ToolHandlers kPicker{nullptr, &M::PickerMouseDown, &M::ToolPointerMove, &M::ToolNoneMouseUp};
 constexpr ToolHandlers kMask{nullptr, &M::MaskMouseDown, &M::ToolPointerMove, &M::MaskMouseUp};
+constexpr ToolHandlers kFrame{nullptr, &M::ObjectFrameToolDown, &M::ObjectFrameToolMove, &M::ObjectFrameToolUp};
+constexpr ToolHandlers kPoints{nullptr, &M::PointToolDown, &M::PointToolMove, &M::PointToolUp};
+constexpr ToolHandlers kPreview{nullptr, &M::ToolNoneMouseDown, &M::ToolPointerMove, &M::PreviewPosMouseUp};
+constexpr ToolHandlers kCut{nullptr, &M::CutMouseDown, &M::CutMouseMove, &M::CutMouseUp};
+constexpr ToolHandlers kGuides{nullptr, &M::GuidesMouseDown, &M::GuidesMouseMove, &M::GuidesMouseUp};
+constexpr ToolHandlers kSplitLine{nullptr, &M::SplitLineMouseDown, &M::SplitLineMouseMove, &M::SplitLineMouseUp};
+constexpr ToolHandlers kSplitPolyline{&M::SplitPolylineDblClick, &M::SplitPolylineMouseDown,
+                                      &M::SplitPolylineMouseMove, &M::SplitPolylineMouseUp};
+constexpr ToolHandlers kVanishAdd{nullptr, &M::ToolNoneMouseDown, &M::ToolNoneMouseMove, &M::VanishAddMouseUp};
 
 constexpr std::array kRows{
-    ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolCutLayer, "ToolCutLayer", S::Three, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolGuides, "ToolGuides", S::Three, kNotYet, crDefault, R::Anchor, 0, false},
-    ToolRow{ToolCutImage, "ToolCutImage", S::Three, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolSplitLine, "ToolSplitLine", S::Three, kNotYet, crCross, R::Anchor, 0, false},
-    ToolRow{ToolSplitPolyline, "ToolSplitPolyline", S::Three, kNotYet, crCross, R::AnchorAndClickTime, 0, false},
+    ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kPreview, crCross, R::Anchor, 0, false},
+    ToolRow{ToolCutLayer, "ToolCutLayer", S::Three, kCut, crCross, R::Anchor, 0, false},
+    ToolRow{ToolGuides, "ToolGuides", S::Three, kGuides, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolCutImage, "ToolCutImage", S::Three, kCut, crCross, R::Anchor, 0, false},
+    ToolRow{ToolSplitLine, "ToolSplitLine", S::Three, kSplitLine, crCross, R::Anchor, 0, false},
+    ToolRow{ToolSplitPolyline, "ToolSplitPolyline", S::Four, kSplitPolyline, crCross, R::AnchorAndClickTime, 0, false},
     ToolRow{ToolColorPicker, "ToolColorPicker", S::Three, kPicker, crSucchino, R::None, 0, false},
     ToolRow{ToolBrush, "ToolBrush", S::Three, kStroke, crCross, R::None, 0, false},
     ToolRow{ToolBrushLines, "ToolBrushLines", S::Four, kLines, crCross, R::Anchor, 0, false},
@@ -53,19 +62,19 @@ constexpr std::array kRows{
     ToolRow{ToolHand, "ToolHand", S::Three, kNotYet, crManoAperta, R::HandDrag, 0, false},
     ToolRow{ToolMaskWand, "ToolMaskWand", S::Three, kMask, crCross, R::Anchor, 0, false},
     ToolRow{ToolMaskColor, "ToolMaskColor", S::Three, kMask, crCross, R::Anchor, 0, false},
-    ToolRow{ToolVanishAdd, "ToolVanishAdd", S::Three, kNotYet, crCross, R::Anchor, 0, false},
+    ToolRow{ToolVanishAdd, "ToolVanishAdd", S::Three, kVanishAdd, crCross, R::Anchor, 0, false},
     ToolRow{ToolPanLayer, "ToolPanLayer", S::Three, kNotYet, crMove, R::PanDrag, 0, false},
-    ToolRow{ToolVanishMove, "ToolVanishMove", S::Three, kNotYet, crHandPoint, R::None, 0, true},
-    ToolRow{ToolVanishDelete, "ToolVanishDelete", S::Three, kNotYet, crHandPoint, R::None, 0, true},
-    ToolRow{ToolGoldenFrame, "ToolGoldenFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolTextFrame, "ToolTextFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolCutLayerFrame, "ToolCutLayerFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolCutImageFrame, "ToolCutImageFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolBalloonFrame, "ToolBalloonFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolBalloonPoints, "ToolBalloonPoints", S::Three, kNotYet, crHandPoint, R::None, 0, true},
-    ToolRow{ToolGradientLine, "ToolGradientLine", S::Three, kNotYet, crHandPoint, R::None, kHandlesLine, true},
-    ToolRow{ToolShapeFrame, "ToolShapeFrame", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrame, true},
-    ToolRow{ToolTransform, "ToolTransform", S::Three, kNotYet, crHandPoint, R::None, kHandlesFrameRotate, true},
+    ToolRow{ToolVanishMove, "ToolVanishMove", S::Three, kPoints, crHandPoint, R::None, 0, true},
+    ToolRow{ToolVanishDelete, "ToolVanishDelete", S::Three, kPoints, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGoldenFrame, "ToolGoldenFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolTextFrame, "ToolTextFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolCutLayerFrame, "ToolCutLayerFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolCutImageFrame, "ToolCutImageFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolBalloonFrame, "ToolBalloonFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolBalloonPoints, "ToolBalloonPoints", S::Three, kPoints, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGradientLine, "ToolGradientLine", S::Three, kFrame, crHandPoint, R::None, kHandlesLine, true},
+    ToolRow{ToolShapeFrame, "ToolShapeFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
+    ToolRow{ToolTransform, "ToolTransform", S::Three, kFrame, crHandPoint, R::None, kHandlesFrameRotate, true},
     ToolRow{ToolGradientStops, "ToolGradientStops", S::Four, kNotYet, crHandPoint, R::None, 0, true},
     ToolRow{ToolGradientStopsRemove, "ToolGradientStopsRemove", S::Four, kNotYet, crHandPoint, R::None, 0, true},
     ToolRow{ToolDesignPages, "ToolDesignPages", S::Four, kNotYet, crDefault, R::Anchor, 0, false},

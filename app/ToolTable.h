@@ -73,6 +73,8 @@ enum TCursor : int {
     crSizeNS = -7,
     crSizeNWSE = -8,
     crSizeWE = -9,
+    crHSplit = -14,
+    crVSplit = -15,
     crHandPoint = -21,
     crSizeAll = -22,
     crSucchino = 5,

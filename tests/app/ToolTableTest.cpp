@@ -156,8 +156,8 @@ TEST_F(Tools, RowsOfThreeSlotsKeepTheDefaultDoubleClick) {
         if (row.given == ToolSlots::Three) {
             EXPECT_EQ(row.handlers.dblClick, nullptr);
         }
-        const bool four = row.id == 111 || row.id == 131 || row.id == 141 || row.id == 151 || row.id == 161 ||
-                          row.id == 800 || row.id == 801 || row.id == 900 || row.id == 912;
+        const bool four = row.id == 91 || row.id == 111 || row.id == 131 || row.id == 141 || row.id == 151 ||
+                          row.id == 161 || row.id == 800 || row.id == 801 || row.id == 900 || row.id == 912;
         EXPECT_EQ(row.given == ToolSlots::Four, four);
     }
     EXPECT_EQ(ToolTable().size(), 37u);
