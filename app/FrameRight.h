@@ -114,6 +114,7 @@ public:
     TMyTrackBarMac* tbAlphaTollerance = nullptr;  // the mask tools' tolerance
     QToolButton* toolbutMask_WandAdd = nullptr;
     QToolButton* toolbutMask_ColorAdd = nullptr;
+    QLabel* imgGradient = nullptr;  // the gradient section's picture of the current gradient
     // The layer read-backs run so far with the tool current at the time, until their sections come.
     std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;

@@ -30,6 +30,10 @@ void TframeRight::BuildLaterSectionParts() {
         (*b)->setCheckable(true);
         (*b)->hide();
     }
+    imgGradient = new QLabel(this);
+    imgGradient->setObjectName("imgGradient");
+    imgGradient->resize(296, 20);
+    imgGradient->hide();
 }
 
 namespace {
