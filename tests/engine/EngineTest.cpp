@@ -240,8 +240,9 @@ TEST_F(EngineTest, OverlayQueriesLeaveTheModifiedFlagAlone) {
     }
 }
 
-// Entering and painting the design view makes thumbnails and a click there selects
-// a page: the document is only looked at, and opening a page asks no save question.
+// Entering and painting the design view makes thumbnails, and its page tool
+// selects and reorders pages: the document is only looked at, and opening a page
+// asks no save question.
 TEST_F(EngineTest, DesignViewThumbnailsLeaveTheModifiedFlagAlone) {
     CMireloZUV engine(nullptr);
     AddLayer(engine);
@@ -253,9 +254,11 @@ TEST_F(EngineTest, DesignViewThumbnailsLeaveTheModifiedFlagAlone) {
     engine.Command(0x120009, "commandDesignGetThumbLimit");
     engine.Command(0x120008, "commandDesignGetThumb", &page, &thumb, &w, &h);
     engine.Command(0x12000b, "commandDesignSetPageSelected", &page);
-    EXPECT_EQ(engine.IsModified(), 0);
     int other = 1;
     engine.Command(0x120206, "commandDesignPages_MoveAfter", &other, &page);
+    engine.Command(0x120208, "commandDesignPages_IsNew", &page);
+    EXPECT_EQ(engine.IsModified(), 0);
+    engine.Command(0x120205, "commandDesignPages_Delete", &page);  // the design panel's edits still count
     EXPECT_EQ(engine.IsModified(), 1);
 }
 
