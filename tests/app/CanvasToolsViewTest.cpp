@@ -14,21 +14,10 @@
 #include "engine/MireloUndoRedo.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/CanvasTestSupport.h"
 
 namespace apptest {
 namespace {
-
-struct Cmd {
-    int code;
-    std::vector<int> ints;
-    bool operator==(const Cmd&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Cmd& c) {
-    o << std::hex << "0x" << c.code << std::dec << "(";
-    for (int v : c.ints) o << v << " ";
-    return o << ")";
-}
 
 // Records the tool commands with their arguments; the planner's cells are scripted.
 class ToolsMain : public TestMain {
@@ -68,7 +57,7 @@ protected:
     }
 };
 
-class CanvasTools : public AppTest {
+class CanvasTools : public AppTest, protected CanvasMouse {
 protected:
     CanvasTools() : m(new ToolsMain) {
         m->FormCreate();
@@ -78,6 +67,7 @@ protected:
         QApplication::processEvents();
         m->answers[12] = 1;  // the composite is not drawn
         m->answers[13] = 1;
+        canvas = m->imgMain;
     }
 
     // A w x h project on the real engine, painted once so the view's offsets hold.
@@ -91,22 +81,6 @@ protected:
         m->UpdateStatusLine();
         m->PaintView(0);
         Take();
-    }
-
-    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
-        QMouseEvent e(type, QPointF(at), m->imgMain->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(m->imgMain, &e);
-    }
-    void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, b, b, at); }
-    void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonRelease, b, {}, at); }
-    void Drag(QPoint at) { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at); }
-    void Hover(QPoint at) { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at); }
-    // The pointer stands at the point, as the double-click handlers read it.
-    void DoubleClick(QPoint at) {
-        QCursor::setPos(m->imgMain->mapToGlobal(at));
-        Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, at);
-        Release(at);
-        Hover(at);  // ends the double-click latch
     }
 
     std::vector<Cmd> Take() {

@@ -11,6 +11,7 @@
 #include "app/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/CanvasTestSupport.h"
 
 namespace apptest {
 namespace {
@@ -50,18 +51,6 @@ TEST(DesignGrid, LaysThePagesOutAndScrollsByRows) {
     EXPECT_EQ(g.Cell(14, 90, 128), (TRect{29, 296, 119, 424}));  // the second row
 }
 
-struct Cmd {
-    int code;
-    std::vector<int> ints;
-    bool operator==(const Cmd&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Cmd& c) {
-    o << std::hex << "0x" << c.code << std::dec << "(";
-    for (int v : c.ints) o << v << " ";
-    return o << ")";
-}
-
 // Records the page commands with their int arguments.
 class PagesMain : public TestMain {
 public:
@@ -85,7 +74,7 @@ protected:
     }
 };
 
-class DesignPages : public AppTest {
+class DesignPages : public AppTest, protected CanvasMouse {
 protected:
     DesignPages() : m(new PagesMain) {
         m->FormCreate();
@@ -101,6 +90,7 @@ protected:
         m->hasDocument = 1;
         m->width = 640;
         m->height = 480;
+        canvas = m->imgMain;
     }
 
     // The design view over n pages.
@@ -116,21 +106,6 @@ protected:
         const int top = m->panelMastro->y() + m->panelMastro->height();
         return LayOutDesignGrid(m->imgMain->Width(), m->imgMain->Height(), top, box.x, box.y, n,
                                 m->scrollbarMainV->value());
-    }
-
-    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
-        QMouseEvent e(type, QPointF(at), m->imgMain->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(m->imgMain, &e);
-    }
-    void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, b, b, at); }
-    void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonRelease, b, {}, at); }
-    void Drag(QPoint at) { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at); }
-    void Hover(QPoint at) { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at); }
-    void DoubleClick(QPoint at) {
-        QCursor::setPos(m->imgMain->mapToGlobal(at));
-        Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, at);
-        Release(at);
-        Hover(at);
     }
 
     QPoint CentreOf(int page) const {
