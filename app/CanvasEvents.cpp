@@ -28,6 +28,8 @@ QCursor StandardCursor(int cursor) {
         case crSizeNS: return Qt::SizeVerCursor;
         case crSizeNWSE: return Qt::SizeFDiagCursor;
         case crSizeWE: return Qt::SizeHorCursor;
+        case crDrag: return Qt::DragMoveCursor;
+        case crNoDrop: return Qt::ForbiddenCursor;
         case crHandPoint: return Qt::PointingHandCursor;
         case crSizeAll: return Qt::SizeAllCursor;
         case crHSplit: return Qt::SplitHCursor;

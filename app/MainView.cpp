@@ -106,20 +106,6 @@ void TfrmMain::PaintGuides() {
     }
 }
 
-void TfrmMain::PaintDesignPages() {
-    scrollbarMainH->setEnabled(false);
-    scrollbarMainV->setEnabled(false);
-    Bitmap32& b = imgMain->bitmap;
-    b.Resize(imgMain->Width(), imgMain->Height());
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x) {
-            uint8_t* px = b.Pixel(x, y);
-            px[0] = px[1] = px[2] = 128;
-            px[3] = 255;
-        }
-    imgMain->update();
-}
-
 void TfrmMain::UpdateStatusLine(int) {
     if (!g_Engine || viewMode == 5 || viewMode == 4) return;
     const int sw = Trunc(WorkWidth() * static_cast<long double>(zoom));

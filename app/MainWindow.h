@@ -354,6 +354,48 @@ public:
     std::unique_ptr<std::vector<ToolHandle>> toolHandles;
     int toolHandleSet = 0;
     QMenu* popmenuTransform = nullptr;
+    // Hand, pan, gradient-stop and planner tools (CanvasToolsView.cpp).
+    void HandMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void HandMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void HandMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void PanMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void PanMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void PanMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void StopsDblClick(QObject* sender);
+    void StopsMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void StopsMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void StopsMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void PlannerDblClick(QObject* sender);
+    void PlannerMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    // Renders the gradient section's picture of the current gradient.
+    void RefreshGradientPicture();
+    s_Point<int> panLastOffset{0, 0}, panSentTotal{0, 0};  // the pan start is panDragPoint
+    struct StopDrag {
+        uint8_t grabbing = 0;
+        int stop = -1;  // position value of the grabbed stop
+        s_Point<int> press{-1, -1};
+    } stopDrag;
+    uint32_t gradientDialogColour = 0;  // the colour dialog's colour, 0x00BBGGRR
+    // The planner view's cells (until the planner view comes: no cells).
+    virtual int PlanningHitTest(int x, int y) const;
+    // Keeps the selected job, -1 for none.
+    void PlanningSelectJob(int id);
+    int planningSelectedJob = -1;
+    // Design pages: the tool and the grid's cells (DesignPages.cpp).
+    void PagesDblClick(QObject* sender);
+    void PagesMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    void PagesMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void PagesMouseUp(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+    // The page of the first cell holding the canvas point, or -1.
+    int PageAt(int x, int y) const;
+    struct PageCell {
+        TRect rect;
+        int page = -1;
+    };
+    static constexpr int kPageCells = 1000;
+    std::array<PageCell, kPageCells> pageCells{};
+    int pageCellCount = 0;
+    int draggedPage = -1, dropPage = -1;
     // The caption of a filter parameter key, or " " for a key without one.
     std::string FilterOptionCaption(const char* key) const;
     // Makes a layer current and fits the tool and the panels to it.

@@ -40,6 +40,12 @@ constexpr ToolHandlers kSplitLine{nullptr, &M::SplitLineMouseDown, &M::SplitLine
 constexpr ToolHandlers kSplitPolyline{&M::SplitPolylineDblClick, &M::SplitPolylineMouseDown,
                                       &M::SplitPolylineMouseMove, &M::SplitPolylineMouseUp};
 constexpr ToolHandlers kVanishAdd{nullptr, &M::ToolNoneMouseDown, &M::ToolNoneMouseMove, &M::VanishAddMouseUp};
+constexpr ToolHandlers kHand{nullptr, &M::HandMouseDown, &M::HandMouseMove, &M::HandMouseUp};
+constexpr ToolHandlers kPan{nullptr, &M::PanMouseDown, &M::PanMouseMove, &M::PanMouseUp};
+constexpr ToolHandlers kStops{&M::StopsDblClick, &M::StopsMouseDown, &M::StopsMouseMove, &M::StopsMouseUp};
+constexpr ToolHandlers kPages{&M::PagesDblClick, &M::PagesMouseDown, &M::PagesMouseMove, &M::PagesMouseUp};
+constexpr ToolHandlers kPlanner{&M::PlannerDblClick, &M::ToolNoneMouseDown, &M::PlannerMouseMove,
+                                &M::ToolNoneMouseUp};
 
 constexpr std::array kRows{
     ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kPreview, crCross, R::Anchor, 0, false},
@@ -59,11 +65,11 @@ constexpr std::array kRows{
     ToolRow{ToolEraserLines, "ToolEraserLines", S::Four, kLines, crCross, R::Anchor, 0, false},
     ToolRow{ToolClone, "ToolClone", S::Three, kClone, crCross, R::CloneStart, 0, false},
     ToolRow{ToolCloneLines, "ToolCloneLines", S::Four, kCloneLines, crCross, R::Anchor, 0, false},
-    ToolRow{ToolHand, "ToolHand", S::Three, kNotYet, crManoAperta, R::HandDrag, 0, false},
+    ToolRow{ToolHand, "ToolHand", S::Three, kHand, crManoAperta, R::HandDrag, 0, false},
     ToolRow{ToolMaskWand, "ToolMaskWand", S::Three, kMask, crCross, R::Anchor, 0, false},
     ToolRow{ToolMaskColor, "ToolMaskColor", S::Three, kMask, crCross, R::Anchor, 0, false},
     ToolRow{ToolVanishAdd, "ToolVanishAdd", S::Three, kVanishAdd, crCross, R::Anchor, 0, false},
-    ToolRow{ToolPanLayer, "ToolPanLayer", S::Three, kNotYet, crMove, R::PanDrag, 0, false},
+    ToolRow{ToolPanLayer, "ToolPanLayer", S::Three, kPan, crMove, R::PanDrag, 0, false},
     ToolRow{ToolVanishMove, "ToolVanishMove", S::Three, kPoints, crHandPoint, R::None, 0, true},
     ToolRow{ToolVanishDelete, "ToolVanishDelete", S::Three, kPoints, crHandPoint, R::None, 0, true},
     ToolRow{ToolGoldenFrame, "ToolGoldenFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
@@ -75,10 +81,10 @@ constexpr std::array kRows{
     ToolRow{ToolGradientLine, "ToolGradientLine", S::Three, kFrame, crHandPoint, R::None, kHandlesLine, true},
     ToolRow{ToolShapeFrame, "ToolShapeFrame", S::Three, kFrame, crHandPoint, R::None, kHandlesFrame, true},
     ToolRow{ToolTransform, "ToolTransform", S::Three, kFrame, crHandPoint, R::None, kHandlesFrameRotate, true},
-    ToolRow{ToolGradientStops, "ToolGradientStops", S::Four, kNotYet, crHandPoint, R::None, 0, true},
-    ToolRow{ToolGradientStopsRemove, "ToolGradientStopsRemove", S::Four, kNotYet, crHandPoint, R::None, 0, true},
-    ToolRow{ToolDesignPages, "ToolDesignPages", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
-    ToolRow{ToolPlannerIdle, "ToolPlannerIdle", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolGradientStops, "ToolGradientStops", S::Four, kStops, crHandPoint, R::None, 0, true},
+    ToolRow{ToolGradientStopsRemove, "ToolGradientStopsRemove", S::Four, kStops, crHandPoint, R::None, 0, true},
+    ToolRow{ToolDesignPages, "ToolDesignPages", S::Four, kPages, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolPlannerIdle, "ToolPlannerIdle", S::Four, kPlanner, crDefault, R::Anchor, 0, false},
 };
 
 constexpr bool IsPaintingTool(ToolId id) {

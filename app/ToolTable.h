@@ -73,6 +73,8 @@ enum TCursor : int {
     crSizeNS = -7,
     crSizeNWSE = -8,
     crSizeWE = -9,
+    crDrag = -12,
+    crNoDrop = -13,
     crHSplit = -14,
     crVSplit = -15,
     crHandPoint = -21,

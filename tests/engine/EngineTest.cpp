@@ -240,6 +240,28 @@ TEST_F(EngineTest, OverlayQueriesLeaveTheModifiedFlagAlone) {
     }
 }
 
+// Entering and painting the design view makes thumbnails, and its page tool
+// selects and reorders pages: the document is only looked at, and opening a page
+// asks no save question.
+TEST_F(EngineTest, DesignViewThumbnailsLeaveTheModifiedFlagAlone) {
+    CMireloZUV engine(nullptr);
+    AddLayer(engine);
+    int page = 0, w = 8, h = 8;
+    Bitmap32 thumb(8, 8);
+    engine.Command(0x12, "commandMakePrjThumb");
+    engine.Command(0x12000a, "commandDesignUpdateThumb");
+    engine.Command(0x120007, "commandDesignGetNumPages");
+    engine.Command(0x120009, "commandDesignGetThumbLimit");
+    engine.Command(0x120008, "commandDesignGetThumb", &page, &thumb, &w, &h);
+    engine.Command(0x12000b, "commandDesignSetPageSelected", &page);
+    int other = 1;
+    engine.Command(0x120206, "commandDesignPages_MoveAfter", &other, &page);
+    engine.Command(0x120208, "commandDesignPages_IsNew", &page);
+    EXPECT_EQ(engine.IsModified(), 0);
+    engine.Command(0x120205, "commandDesignPages_Delete", &page);  // the design panel's edits still count
+    EXPECT_EQ(engine.IsModified(), 1);
+}
+
 TEST_F(EngineTest, LockedLayerRefusesLockCodes) {
     CMireloZUV engine(nullptr);
     s_MireloLayer* layer = AddLayer(engine);
