@@ -203,6 +203,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     QImage brush(imgBrush->size(), QImage::Format_RGB32);
     brush.fill(Qt::white);
     imgBrush->setPixmap(QPixmap::fromImage(brush));
+    BuildDrawingSection();
 
     // 6: first placement.
     int y = kTop;

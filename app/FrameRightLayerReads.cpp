@@ -14,18 +14,11 @@ void TframeRight::BuildLaterSectionParts() {
     shapeRetiniColor = new QWidget(this);
     shapeRetiniColor->setAutoFillBackground(true);
     shapeRetiniColor->hide();
-    for (QCheckBox** c : {&cbCloneFix, &cbCloneLayer}) {
-        *c = new QCheckBox(this);
-        (*c)->setObjectName(c == &cbCloneFix ? "cbCloneFix" : "cbCloneLayer");
-        (*c)->hide();
-    }
-    colorpickerMain = new TMyColorBoxEdited(this);
-    colorpickerMain->hide();
     tbAlphaTollerance = new TMyTrackBarMac(this);
     tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idMax, 255);
     tbAlphaTollerance->SetDProperty(TMyTrackBarMac::idPosition, 10);
     tbAlphaTollerance->hide();
-    for (QToolButton** b : {&toolbutLockAlpha, &toolbutDisegnaAlpha, &toolbutMask_WandAdd, &toolbutMask_ColorAdd}) {
+    for (QToolButton** b : {&toolbutMask_WandAdd, &toolbutMask_ColorAdd}) {
         *b = new QToolButton(this);
         (*b)->setCheckable(true);
         (*b)->hide();
@@ -42,10 +35,3 @@ void TframeRight::ReadTextLayer() { Record(*this, "ReadTextLayer"); }
 void TframeRight::ReadBalloonLayer() { Record(*this, "ReadBalloonLayer"); }
 void TframeRight::ReadGradientLayer() { Record(*this, "ReadGradientLayer"); }
 void TframeRight::ReadShapeLayer() { Record(*this, "ReadShapeLayer"); }
-
-void TframeRight::colorpickerMainColorChange(QObject* /*sender*/) {
-    const TColor c = colorpickerMain->ColorSelect();  // red in the low byte
-    const uint32_t colour = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-    SetBrushFromImage(0);
-    SetBrushColor(static_cast<int>(colour));
-}
