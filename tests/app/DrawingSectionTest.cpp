@@ -263,7 +263,20 @@ TEST_F(DrawingSection, TheEraserAndAlphaPreviewsAreCheckerboards) {
     EXPECT_EQ(PreviewAt(100, 20), QColor(0, 0, 0));
 }
 
-// The filter brush shows the palette's picture; a halftone layer its screen at width + 8 and height + 8.
+// A filtered image as the brush: shown centred at the top on white, the brush an image brush.
+TEST_F(DrawingSection, AnImageBrushShowsItsPictureCentred) {
+    MakeDocument();
+    QImage picture(100, 20, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    m->SetBrushImage(picture);
+    EXPECT_EQ(panel.brushFromImage, 1);
+    EXPECT_EQ(PreviewAt(103, 0), QColor(0, 0, 255));
+    EXPECT_EQ(PreviewAt(202, 19), QColor(0, 0, 255));
+    for (const QPoint white : {QPoint(102, 5), QPoint(203, 5), QPoint(150, 20)})
+        EXPECT_EQ(PreviewAt(white.x(), white.y()), QColor(255, 255, 255)) << white.x() << ", " << white.y();
+}
+
+// A halftone layer shows its screen, asked for at width + 8 and height + 8.
 TEST_F(DrawingSection, TheHalftoneLayerAsksForItsScreenPicture) {
     MakeDocument(2);
     m->sent.clear();
