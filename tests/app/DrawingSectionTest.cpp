@@ -100,6 +100,7 @@ TEST_F(DrawingSection, ABrushChoiceSelectsTheToolOfTheOptions) {
         panel.toolbutDisegnaAlpha->setEnabled(true);
         panel.toolbutDisegnaAlpha->setChecked(c.alpha);
         panel.toolbutScontorno->setChecked(c.cutout);
+        panel.toolbutLockAlpha->setChecked(c.kind == 2);
         m->SetTool(0);
         m->sent.clear();
         Click(panel.brushShapes[4]);  // the pen
@@ -109,6 +110,9 @@ TEST_F(DrawingSection, ABrushChoiceSelectsTheToolOfTheOptions) {
         EXPECT_EQ(panel.cbCloneFix->isVisible(), c.clone) << c.what;
         EXPECT_EQ(panel.cbCloneLayer->isVisible(), c.clone) << c.what;
         if (c.kind == 2) {
+            // A halftone screen takes no locked alpha and no alpha painting.
+            EXPECT_FALSE(panel.toolbutLockAlpha->isChecked()) << c.what;
+            for (const SentCommand* d : All(kDim)) EXPECT_EQ(d->ints[7], 0) << c.what;
             EXPECT_FALSE(panel.toolbutDisegnaAlpha->isChecked()) << c.what;
             EXPECT_TRUE(m->WasSent(kHalftonePicture)) << c.what;
         }
