@@ -133,7 +133,6 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     toolbutPhoto = ModeButton(5006, 6);
     toolbutText = ModeButton(5004, 7);
     toolbarBrush->setGeometry(2, 62, 8 * 39, 39);
-    BuildLaterSectionParts();
 
     gbHelp = new QGroupBox(this);
     gbHelp->setObjectName("gbHelp");
@@ -203,6 +202,7 @@ TframeRight::TframeRight(QWidget* parent) : QWidget(parent) {
     QImage brush(imgBrush->size(), QImage::Format_RGB32);
     brush.fill(Qt::white);
     imgBrush->setPixmap(QPixmap::fromImage(brush));
+    BuildDrawingSection();
 
     // 6: first placement.
     int y = kTop;

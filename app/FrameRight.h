@@ -340,6 +340,63 @@ public:
     TClickLabel *shapeBalloonEdge = nullptr, *shapeBalloonBack = nullptr;
     TMyTrackBarMac *tbBalloonsDim = nullptr, *tbBalloonsOpacity = nullptr;
 
+    // ---- the drawing section (FrameRightDrawing.cpp) -----------------------------------
+    static constexpr int kBrushShapes = 10;
+    // A transparent hit area over the brush strip; Tag = its place in the strip.
+    class TBrushShape : public QWidget {
+    public:
+        TBrushShape(TframeRight* frame, QWidget* parent, int tag);
+        const int tag;
+
+    protected:
+        void mouseReleaseEvent(QMouseEvent* event) override;
+
+    private:
+        TframeRight* frame_;
+    };
+    // The engine brush a strip place stands for.
+    static int EngineBrushOf(int tag);
+
+    // Sends the brush settings of the sliders and options.
+    void UpdateBrushDim();
+    // Chooses the highlighted brush again, as if it were clicked.
+    void SelectBrushShape();
+    void shapeBrushMouseUp(QObject* sender);
+    void tbBrushMouseDown(QObject* sender);
+    void tbBrushMouseUp(QObject* sender);
+    void butColorPickerClick(QObject* sender);
+    void toolbutSucchinoClick(QObject* sender);
+    void toolbutEraserClick(QObject* sender);
+    void toolbutLineeClick(QObject* sender);
+    void toolbutAreaDetectionClick(QObject* sender);
+    void toolbutEdgeDetectionClick(QObject* sender);
+    void toolbutLockAlphaClick(QObject* sender);
+    void toolbutDisegnaAlphaClick(QObject* sender);
+    void toolbutScontornoClick(QObject* sender);
+    void toolbutDisegnaCloneClick(QObject* sender);
+    void cbCloneFixClick(QObject* sender);
+
+    std::array<TBrushShape*, kBrushShapes> brushShapes{};  // shapePencil ... shapeAero, by Tag
+    TMyTrackBarMac *tbBrushSize = nullptr, *tbBrushOpacity = nullptr, *tbBrushTollerance = nullptr,
+                   *tbBrushAlpha = nullptr;
+    QWidget* toolbarOptionBrush = nullptr;
+    QToolButton *toolbutSucchino = nullptr, *toolbutEraser = nullptr, *toolbutLinee = nullptr,
+                *toolbutAreaDetection = nullptr, *toolbutEdgeDetection = nullptr, *toolbutScontorno = nullptr,
+                *toolbutDisegnaClone = nullptr;
+    TClickLabel *butColorPicker = nullptr, *butColorLayer = nullptr;
+    QImage imglistPicker[2];  // the colour tabs' marks: chosen, not chosen
+
+private:
+    void BuildDrawingSection();
+    // "commandSetBrushDim" with its nine arguments.
+    void SendBrushDim(int brush, int size, int opacity, int edge, int area, int lockAlpha, int tolerance);
+    // The brush strip with the place of `tag` copied from the selected picture.
+    void HighlightBrush(int tag);
+    // The halftone screen of the current layer into the brush preview.
+    void ShowHalftoneBrush();
+    // A 5 x 2 checkerboard of `colour` and white into the brush preview.
+    void ShowCheckerBrush(const QColor& colour);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -347,7 +404,6 @@ protected:
 
 private:
     QToolButton* ModeButton(int hintId, int glyph);
-    void BuildLaterSectionParts();
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();
     void BuildModifySection();

@@ -1,29 +1,7 @@
-// Tool options panel: the parts of later sections that the tool switch and the
-// layer selection already use, as stand-ins until those sections come.
-#include <tuple>
-
-#include <QCheckBox>
-#include <QToolButton>
-
+// Tool options panel: the read-backs of the gradient and shape layers, which
+// keep no state in the panel; each is recorded with the tool current at the time.
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
-#include "controls/Mycolorboxedited.h"
-#include "controls/Mytrackbarmac.h"
-
-void TframeRight::BuildLaterSectionParts() {
-    for (QCheckBox** c : {&cbCloneFix, &cbCloneLayer}) {
-        *c = new QCheckBox(this);
-        (*c)->setObjectName(c == &cbCloneFix ? "cbCloneFix" : "cbCloneLayer");
-        (*c)->hide();
-    }
-    colorpickerMain = new TMyColorBoxEdited(this);
-    colorpickerMain->hide();
-    for (QToolButton** b : {&toolbutLockAlpha, &toolbutDisegnaAlpha}) {
-        *b = new QToolButton(this);
-        (*b)->setCheckable(true);
-        (*b)->hide();
-    }
-}
 
 namespace {
 void Record(TframeRight& panel, const char* name) {
@@ -33,10 +11,3 @@ void Record(TframeRight& panel, const char* name) {
 
 void TframeRight::ReadGradientLayer() { Record(*this, "ReadGradientLayer"); }
 void TframeRight::ReadShapeLayer() { Record(*this, "ReadShapeLayer"); }
-
-void TframeRight::colorpickerMainColorChange(QObject* /*sender*/) {
-    const TColor c = colorpickerMain->ColorSelect();  // red in the low byte
-    const uint32_t colour = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-    SetBrushFromImage(0);
-    SetBrushColor(static_cast<int>(colour));
-}

@@ -575,9 +575,17 @@ int TfrmMain::ClearDesignFolder() { return ClearFolder("design"); }
 // ---- engine entry -----------------------------------------------------------------------
 
 void* TfrmMain::Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) {
+    return RunCommand(code, name, {a1, a2, a3, a4, a5, a6, nullptr, nullptr, nullptr});
+}
+
+void* TfrmMain::SendNine(int code, const char* name, const std::array<void*, 9>& args) {
+    return RunCommand(code, name, args);
+}
+
+void* TfrmMain::RunCommand(int code, const char* name, const std::array<void*, 9>& a) {
     if (!engine_) return nullptr;
     ++commandDepth_;
-    void* r = engine_->Command(code, name, a1, a2, a3, a4, a5, a6);
+    void* r = engine_->Command(code, name, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
     --commandDepth_;
     if (commandDepth_ == 0 && closePending_) HonourPendingClose();
     else if (commandDepth_ == 0 && heldCommand_ && code != 0x1000000) PostHeldCommand();
@@ -700,7 +708,14 @@ void TfrmMain::RefreshActiveLayerThumb() {
     frameLeftMain->DrawLayerKindIcon(r.imgDocument, r.layer->kind, r.layer->cloneSourceMark);
 }
 
-void TfrmMain::SetBrushImage(const QImage&) {
+void TfrmMain::SetBrushImage(const QImage& graphic) {
+    QLabel* preview = frameRightMain->imgBrush;
+    QImage shown(preview->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    p.drawImage((shown.width() - graphic.width()) / 2, 0, graphic);
+    p.end();
+    preview->setPixmap(QPixmap::fromImage(shown));
     frameRightMain->SetBrushFromImage(1);
     toolbutClick(1);
 }

@@ -555,6 +555,8 @@ protected:
     // command pumps is honoured once it returns. Tests answer in its place.
     virtual void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
                        void* a4 = nullptr, void* a5 = nullptr, void* a6 = nullptr);
+    // The same entry for the commands of nine arguments.
+    virtual void* SendNine(int code, const char* name, const std::array<void*, 9>& args);
     virtual int EngineModified() const;
     virtual int EngineHasDocument() const;
     virtual int WorkWidth() const;
@@ -566,6 +568,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // What Send and SendNine run: the engine's command with the close held back.
+    void* RunCommand(int code, const char* name, const std::array<void*, 9>& args);
     void BuildComponents();
     void BuildCanvasEvents();
     void InstallToolRow(const ToolRow& row);

@@ -229,6 +229,53 @@ def zoom_picture(kind):
     return pixel
 
 
+# The brush strip of the drawing section: (left, width) of each brush place, Tags 0 to 9.
+BRUSH_PLACES = [(2, 25), (26, 42), (67, 26), (92, 28), (119, 26), (144, 28), (171, 34), (204, 34), (237, 28), (264, 41)]
+BRUSH_WIDTH, BRUSH_HEIGHT = 306, 88
+
+
+def _brush_tip(tag, x, y, c):
+    """True where the tip of the brush with this Tag is drawn; c is its place's centre x."""
+    if tag == 0:  # pencil: a slanted stick with a point
+        return _seg(x, y, c - 4, 12, c + 4, 60, 3.0) or _seg(x, y, c + 4, 60, c + 5, 70, 1.2)
+    if tag == 1:  # fan brush: bristles spread from the handle
+        return _seg(x, y, c, 12, c, 46, 2.2) or any(_seg(x, y, c, 46, c + d, 72, 0.9) for d in (-16, -8, 0, 8, 16))
+    if tag == 2:  # chalk: a thick block
+        return _box(x, y, c - 6, 24, c + 6, 66) and not (y > 60 and x > c + 2)
+    if tag == 3:  # ink: a drop under a dropper
+        return _seg(x, y, c, 12, c, 40, 2.0) or math.hypot(x - c, y - 60) < 7 or (abs(x - c) < (y - 44) * 0.4 and 44 < y < 60)
+    if tag == 4:  # pen: a nib
+        return (abs(x - c) < (70 - y) * 0.25 and 30 < y < 70 and not (abs(x - c) < 0.8 and y > 48)) or _seg(x, y, c, 12, c, 30, 2.4)
+    if tag == 5:  # round brush
+        return _seg(x, y, c, 12, c, 40, 2.2) or (((x - c) / 6.0) ** 2 + ((y - 56) / 14.0) ** 2 < 1)
+    if tag == 6:  # flat brush
+        return _seg(x, y, c, 12, c, 40, 2.2) or _box(x, y, c - 10, 42, c + 10, 70)
+    if tag == 7:  # zigzag brush: its stroke
+        return any(_seg(x, y, c - 12 + 6 * i, 30 + 20 * (i % 2), c - 6 + 6 * i, 30 + 20 * ((i + 1) % 2), 1.6) for i in range(4))
+    if tag == 8:  # spatula: a blade on a handle
+        return _seg(x, y, c, 12, c, 36, 2.2) or (((x - c) / 8.0) ** 2 + ((y - 56) / 16.0) ** 2 < 1)
+    if tag == 9:  # airbrush: a nozzle and its spray
+        spray = x > c - 2 and ((x * 7 + y * 13) % 11 == 0) and abs(y - 44) < (x - c + 2) * 0.9
+        return _box(x, y, c - 16, 38, c - 4, 50) or _seg(x, y, c - 10, 50, c - 10, 70, 2.0) or spray
+    return False
+
+
+def brush_strip(selected):
+    """The ten brush tips side by side; the selected picture is lighter with a frame at every place."""
+    def pixel(x, y):
+        for tag, (left, width) in enumerate(BRUSH_PLACES):
+            left -= 2  # the places are given in the section; the strip starts 2 to the right
+            if left <= x < left + width:
+                if _brush_tip(tag, x + 0.5, y + 0.5, left + width / 2.0):
+                    return (20, 20, 60) if selected else (40, 40, 40)
+                if selected and (x in (left, left + width - 1) or y in (1, BRUSH_HEIGHT - 2)):
+                    return (70, 110, 200)
+                break
+        shade = 245 - y // 8 if selected else 214 - y // 6
+        return (shade - 10, shade, 255) if selected else (shade, shade, shade)
+    return pixel
+
+
 WIZARD_WIDTH, WIZARD_HEIGHT = 668, 523
 
 
@@ -256,8 +303,8 @@ def main(out):
         write_bmp(os.path.join(gfx, name + "_a.bmp"), TOP_WIDTH, TOP_HEIGHT, top_strip(True, hue))
     os.makedirs(os.path.join(gfx, "interface"), exist_ok=True)
     write_bmp(os.path.join(gfx, "interface", "w.b_"), WIZARD_WIDTH, WIZARD_HEIGHT, wizard_background)
-    write_bmp(os.path.join(gfx, "tool_s.bmp"), 200, 32, strip(False, (220, 220, 220)))
-    write_bmp(os.path.join(gfx, "tool_a.bmp"), 200, 32, strip(True, (220, 220, 220)))
+    write_bmp(os.path.join(gfx, "tool_s.bmp"), BRUSH_WIDTH, BRUSH_HEIGHT, brush_strip(False))
+    write_bmp(os.path.join(gfx, "tool_a.bmp"), BRUSH_WIDTH, BRUSH_HEIGHT, brush_strip(True))
     for kind in ("SUCCHINO", "MANOAPERTA", "RUOTA", "MOVE"):
         write_png(os.path.join(gfx, "cursors", kind + ".png"), 32, 32, cursor(kind))
     os.makedirs(os.path.join(gfx, "views"), exist_ok=True)

@@ -46,6 +46,9 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     // Opacity, blend code, and the brush index with its four colour bytes (blue first).
     if ((code == 0x100B || code == 0x200) && a1) c.ints = {*static_cast<int*>(a1)};
     if (code == 0x100D && a1) c.ints = {*static_cast<uint8_t*>(a1)};
+    // The brush alpha: brush and byte; the halftone preview: its width and height.
+    if (code == 0x60005 && a1 && a2) c.ints = {*static_cast<int*>(a1), *static_cast<uint8_t*>(a2)};
+    if (code == 0x35006 && a2 && a3) c.ints = {*static_cast<int*>(a2), *static_cast<int*>(a3)};
     if (code == 0x60004 && a1 && a2) {
         const auto* b = static_cast<const uint8_t*>(a2);
         c.ints = {*static_cast<int*>(a1), b[0], b[1], b[2], b[3]};
@@ -98,6 +101,14 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
         return &cell_;
     }
     return TfrmMain::Send(code, name, a1, a2, a3, a4, a5, a6);
+}
+
+void* TestMain::SendNine(int code, const char* name, const std::array<void*, 9>& args) {
+    SentCommand c{code, name ? name : "", {}, {}};
+    for (void* a : args) c.ints.push_back(a ? *static_cast<int*>(a) : 0);
+    sent.push_back(c);
+    if (whileRunning) whileRunning(code);
+    return TfrmMain::SendNine(code, name, args);
 }
 
 AppTest::AppTest() {

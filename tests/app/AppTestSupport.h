@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,8 @@ public:
 
 protected:
     void* Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) override;
+    // Nine-argument commands: every argument recorded as an int.
+    void* SendNine(int code, const char* name, const std::array<void*, 9>& args) override;
     int EngineModified() const override { return modified; }
     int EngineHasDocument() const override { return hasDocument; }
     int WorkWidth() const override { return width; }
