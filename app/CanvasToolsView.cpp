@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "app/Dialogs.h"
+#include "app/ClickLabel.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
 

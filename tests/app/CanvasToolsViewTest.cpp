@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "app/ClickLabel.h"
 #include "app/FrameRight.h"
 #include "app/ToolTable.h"
 #include "engine/MireloUndoRedo.h"
