@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <set>
@@ -22,6 +21,7 @@
 #include "engine/MireloZUV.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CaptionWalk.h"
+#include "tests/app/ModalScript.h"
 #include "tests/app/TemplateFixture.h"
 
 namespace apptest {
@@ -87,25 +87,15 @@ protected:
     // is up; a dialog the script leaves open is cancelled. The dialog's answer.
     int Run(const std::function<void(TfrmNuovo&)>& script, bool menu = false) {
         TfrmNuovo& d = Dialog();
-        bool ran = false;
         int answer = -1;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (ran || !d.isVisible() || QApplication::activeModalWidget() != &d) return;
-            ran = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            script(d);
-            if (d.isVisible()) d.reject();
-        });
-        watch.start();
-        if (menu) {
-            m->mnuNewClick(nullptr);
-            answer = d.result();
-        } else {
-            answer = d.ShowModal();
-        }
-        EXPECT_TRUE(ran);
+        WhileModal(
+            d,
+            [&] {
+                if (!menu) return void(answer = d.ShowModal());
+                m->mnuNewClick(nullptr);
+                answer = d.result();
+            },
+            [&] { script(d); });
         return answer;
     }
 

@@ -8,14 +8,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
-#include <functional>
 
 #include "app/ClickLabel.h"
 #include "app/Nuovo.h"
 #include "engine/MireloZUV.h"
+#include "tests/app/ModalScript.h"
 #include "tests/app/TemplateFixture.h"
 #include "tests/app/e2e/Session.h"
 
@@ -24,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using NewProjectSession = Session;
+using apptest::WhileModal;
 
 void Click(QWidget* w, QPoint at = {}) {
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
@@ -40,24 +40,6 @@ void Choose(QComboBox* box, int index) {
     EXPECT_EQ(box->currentIndex(), index);
 }
 
-// Runs the script inside the dialog's modal loop once it is up; a dialog the
-// script leaves open is cancelled, so a failing step never holds the run.
-void WhileUp(TfrmNuovo& dialog, const std::function<void()>& open, const std::function<void()>& script) {
-    bool ran = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (ran || !dialog.isVisible() || QApplication::activeModalWidget() != &dialog) return;
-        ran = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        script();
-        if (dialog.isVisible()) dialog.reject();
-    });
-    watch.start();
-    open();
-    EXPECT_TRUE(ran);
-}
-
 void ExpectFitted(TfrmMain& m) {
     const int W = g_Engine->GetPrjWorkWidth(), H = g_Engine->GetPrjWorkHeight();
     const double room = std::min(static_cast<double>(m.viewWidth) / W, static_cast<double>(m.viewHeight) / H);
@@ -72,7 +54,7 @@ TEST_F(NewProjectSession, ADoublePageInLandscapeBecomesTheDocument) {
     ASSERT_NE(frmNuovo, nullptr);
     TfrmNuovo& d = *frmNuovo;
     bool centred = false;
-    WhileUp(d, [this] { TriggerMenu("File", "New..."); }, [&] {
+    WhileModal(d, [this] { TriggerMenu("File", "New..."); }, [&] {
         const QPoint off = d.geometry().center() - m.geometry().center();
         centred = std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;  // halves of odd sizes
         SaveScreenshot(d.grab().toImage(), "new-project.png");
@@ -112,7 +94,7 @@ TEST_F(NewProjectSession, ADoubleClickOnTheFirstBusinessCardOpensIt) {
     TfrmNuovo& d = *frmNuovo;
     ASSERT_EQ(d.BusinessCardNames(), (std::vector<std::string>{"Classic", "Standing"}));
 
-    WhileUp(d, [this] { TriggerMenu("File", "New..."); }, [&] {
+    WhileModal(d, [this] { TriggerMenu("File", "New..."); }, [&] {
         QTabBar* tabs = d.pageNuovo->tabBar();
         EXPECT_EQ(tabs->tabText(2), "Business cards");
         Click(tabs, tabs->tabRect(2).center());
