@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,13 +14,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollBar>
 #include <QTabWidget>
 
 #include "app/ClickLabel.h"
 #include "app/MainWindow.h"
 #include "app/NuovoTemplates.h"
-#include "platform/ProgramFolder.h"
 
 namespace {
 
