@@ -8,10 +8,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "app/Nuovo.h"
 #include "app/Options.h"
 #include "app/PlanningPass.h"
 #include "app/Splash.h"
 #include "imaging/formats/FileFormat.h"
+#include "tests/app/ModalScript.h"
 #include "tests/filters/art/ArtFixture.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +94,15 @@ Session::Session() {
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     hooks_ = std::make_unique<platformqt::QtPlatform>();
     Start();
+    // File > New, File > Close and the drawing view without a document show the new
+    // project dialog; where the session does not drive it (WhileModal), it is cancelled.
+    newProjectCancel_ = std::make_unique<QTimer>();
+    newProjectCancel_->setInterval(20);
+    QObject::connect(newProjectCancel_.get(), &QTimer::timeout, [] {
+        if (frmNuovo && frmNuovo->isVisible() && !frmNuovo->property(apptest::kScriptedProperty).toBool())
+            frmNuovo->butCancelClick();
+    });
+    newProjectCancel_->start();
 }
 
 void Session::Start() {
@@ -112,6 +123,7 @@ void Session::Restart() {
 }
 
 Session::~Session() {
+    newProjectCancel_.reset();
     windows_.reset();
     hooks_.reset();
 }

@@ -17,6 +17,8 @@
 #include "app/Startup.h"
 #include "tests/support/TempProgramFolder.h"
 
+class QTimer;
+
 namespace e2e {
 
 // True when the tests run on an X display rather than offscreen.
@@ -61,6 +63,8 @@ private:
     void Start();
     std::unique_ptr<platformqt::QtPlatform> hooks_;
     std::unique_ptr<MireloArtWindows> windows_;
+    // Answers Cancel to a new project dialog that no script drives.
+    std::unique_ptr<QTimer> newProjectCancel_;
 };
 
 }  // namespace e2e
