@@ -2,7 +2,7 @@
 // What the new project dialog reads of the template catalogue: the templates
 // of a folder collected into a category, and one template found by its name.
 // Category 0 holds the photo albums, 1 the business cards.
-#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +20,13 @@ struct s_NuovoTemplate {
     int height = 0;
 };
 
+class CTemplate;
+
 class CNuovoTemplates {
 public:
+    CNuovoTemplates();
+    ~CNuovoTemplates();
+
     static constexpr int kCategories = 10;
     static constexpr int kPreviewSide = 128;
 
@@ -33,5 +38,5 @@ public:
     std::optional<s_NuovoTemplate> FindByName(const std::string& name, int category) const;
 
 private:
-    std::array<std::vector<s_NuovoTemplate>, kCategories> categories_;
+    std::unique_ptr<CTemplate> catalogue_;
 };

@@ -45,6 +45,7 @@ void CTemplate::Scan(const std::string& folder, int category, std::vector<std::s
     if (ec) return;  // a folder that cannot be listed adds nothing
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
+    std::vector<std::string> files;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         const std::string fileName = it->path().filename().string();
@@ -52,7 +53,11 @@ void CTemplate::Scan(const std::string& folder, int category, std::vector<std::s
         if (fileName.empty() || fileName[0] == '.') continue;
         std::error_code typeError;
         if (it->is_directory(typeError) || !it->is_regular_file(typeError)) continue;
-        if (!IsTemplateFile(fileName)) continue;
+        if (IsTemplateFile(fileName)) files.push_back(fileName);
+    }
+    // A folder lists in no fixed order: the catalogue goes by name.
+    std::sort(files.begin(), files.end());
+    for (const std::string& fileName : files) {
         auto* def = new s_TemplateDef;
         lists_[static_cast<size_t>(category)]->Append(def);  // kept whatever the probe says
         if (LoadTemplate(prefix + fileName, category, def) == 1) names.push_back(def->name);
