@@ -287,18 +287,22 @@ PlainShear PlainRotate(const CSurfaceData* src, float angle) {
 
 TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
     platform::Srand(11);
-    Surf src(new CSurfaceData(150, 70, 4));
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 150; ++x)
-            for (int b = 0; b < 4; ++b) src->PixelPtr(x, y)[b] = static_cast<uint8_t>(platform::Rand());
-    for (float angle : {30.f, -30.f, 1.5f, -44.9f, 45.f, 12.f}) {
-        Surf out(CSurfaceRotateEngine().RotateByShears(src.get(), angle));
-        PlainShear plain = PlainRotate(src.get(), angle);
-        ASSERT_EQ(out->GetWidth(), plain.w) << angle;
-        ASSERT_EQ(out->GetHeight(), plain.h) << angle;
-        for (int y = 0; y < plain.h; ++y)
-            for (int x = 0; x < plain.w; ++x)
-                ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0) << angle << " at " << x << "," << y;
+    // Lines of one and two pixels take the ends of the shears on every pixel.
+    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}}) {
+        Surf src(new CSurfaceData(w, h, 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < 4; ++b) src->PixelPtr(x, y)[b] = static_cast<uint8_t>(platform::Rand());
+        for (float angle : {30.f, -30.f, 1.5f, -44.9f, 45.f, 12.f}) {
+            Surf out(CSurfaceRotateEngine().RotateByShears(src.get(), angle));
+            PlainShear plain = PlainRotate(src.get(), angle);
+            ASSERT_EQ(out->GetWidth(), plain.w) << angle;
+            ASSERT_EQ(out->GetHeight(), plain.h) << angle;
+            for (int y = 0; y < plain.h; ++y)
+                for (int x = 0; x < plain.w; ++x)
+                    ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0)
+                        << w << " x " << h << " by " << angle << " at " << x << "," << y;
+        }
     }
     // A grey surface shears as any lane of its colour twin whose background is 255.
     Surf grey(new CSurfaceData(150, 70, 1)), twin(new CSurfaceData(150, 70, 4));
