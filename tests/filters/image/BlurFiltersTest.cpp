@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -156,6 +157,29 @@ TEST(BoxAverage, WindowRunsFromTwoBeforeToOneAfter) {
     ApplyTo(box, in.get(), in.get(), {4}, Whole(*in));
     EXPECT_EQ(in->PixelPtr(0, 0)[1], dst.PixelPtr(0, 0)[1]);
     EXPECT_FALSE(SamePixels(*in, dst));
+}
+
+TEST(BoxAverage, EveryPixelIsTheIntegerMeanOfItsWindow) {
+    // Flat stretches make sums that divide exactly; noise makes the rest.
+    auto src = Grey(37, 23, [](int x, int y) { return x < 12 ? 255 : (x < 20 ? 0 : (x * 97 + y * 61 + x * y) % 256); });
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) src->PixelPtr(x, y)[1] = static_cast<uint8_t>(y < 8 ? 17 : x * y);
+    for (int value : {2, 4, 7, 16, 33}) {
+        CFilter_Median box(nullptr);
+        CSurfaceData dst(37, 23, 4);
+        ApplyTo(box, src.get(), &dst, {value}, Whole(*src));
+        const int h = value / 2;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int x0 = std::max(x - h, 0), x1 = std::min(x + h, 37), y0 = std::max(y - h, 0), y1 = std::min(y + h, 23);
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int yy = y0; yy < y1; ++yy)
+                        for (int xx = x0; xx < x1; ++xx) sum += src->PixelPtr(xx, yy)[c];
+                    ASSERT_EQ(dst.PixelPtr(x, y)[c], sum / ((x1 - x0) * (y1 - y0))) << value << ": " << x << "," << y;
+                }
+            }
+    }
 }
 
 TEST(BoxAverage, ValuesOutsideTheSliderStaySafe) {
