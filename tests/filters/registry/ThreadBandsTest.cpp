@@ -51,7 +51,7 @@ TEST(ThreadBands, SplitFiltersGiveTheOneThreadBytes) {
     const auto src = Noise(331, 223, 7);
     const int rect[4] = {13, 9, 318, 214};
     for (int id : {300, 302, 400, 401, 600, 601, 602, 603, 604, 1000, 1001, 1002, 1003, 1005, 1009, 144, 800, 126,
-                   102, 109, 110, 111}) {
+                   102, 109, 110, 111, 117}) {
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
                 const Surface one = RunAt(1, reg, id, *src, inPlace, r);
