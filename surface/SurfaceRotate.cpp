@@ -99,7 +99,6 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     if (n > 0 && j >= 0 && j < m) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, P::Mix(p, P::Part(p, st.weight), left));
 }
 
-
 template <int BPP>
 void CopyPixel(uint8_t* d, const uint8_t* s) {
     std::memcpy(d, s, BPP);
@@ -151,8 +150,8 @@ bool TurnHalfRows(const CSurfaceData* src, CSurfaceData* dst, CProgressBar& prog
 }
 
 // The pixel a shear of a line of n pixels into m pixels writes at j (0 <= j < m),
-// or the background where it writes nothing: the same operations ShearRow and
-// ShearColumns make, for one pixel. load(k) gives the line's pixel k.
+// or the background where it writes nothing: the operations ShearRow makes, for
+// one pixel of a row or a column. load(k) gives the line's pixel k.
 template <int BPP, class Load>
 typename Pixel<BPP>::T ShearedAt(const Load& load, int n, int m, ShearStep st, int j) {
     using P = Pixel<BPP>;
