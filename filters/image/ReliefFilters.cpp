@@ -47,11 +47,12 @@ void Sharpen(CProgressBar* bar, CSurfaceData* src, CSurfaceData* dst, const Filt
         CopyRowPart(src, dst, y, left, left + 1);
         for (int x = left + 1; x < right - 1; ++x) {
             const int o = 4 * x;
-            uint8_t px[3];
-            for (int c = 0; c < 3; ++c) px[c] = Clamp255(value(up + o + c, mid + o + c, low + o + c));
-            out[o] = px[0];
-            out[o + 1] = px[1];
-            out[o + 2] = px[2];
+            const uint8_t b = Clamp255(value(up + o, mid + o, low + o));
+            const uint8_t g = Clamp255(value(up + o + 1, mid + o + 1, low + o + 1));
+            const uint8_t rr = Clamp255(value(up + o + 2, mid + o + 2, low + o + 2));
+            out[o] = b;
+            out[o + 1] = g;
+            out[o + 2] = rr;
             out[o + 3] = 0;
         }
         CopyRowPart(src, dst, y, std::max(right - 1, left + 1), right);
