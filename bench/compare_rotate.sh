@@ -27,6 +27,8 @@ echo "rotate 30 degrees, 6000 x 4000"
 echo "  ImageMagick -rotate 30, one thread: $((rot_ms - read_ms)) ms (whole run $rot_ms ms, of which reading $read_ms ms)"
 echo "  CSurfaceRotate quality: ${ours} ms, one thread ${ours1} ms"
 echo "  peak memory, ours (source included): $(peak "$bench" --benchmark_filter=BM_RotateQuality30 --benchmark_min_time=0.001) MiB"
+# The source (6000 x 4000) and the result (7196 x 6464) alone hold 269 MiB.
+echo "  of which source and result: $(((6000 * 4000 + 7196 * 6464) * 4 / 1048576)) MiB"
 if [ -n "$vips" ]; then
     "$convert" "$work/in.mpc" "$work/in.ppm"
     "$vips" copy "$work/in.ppm" "$work/in.v"

@@ -79,7 +79,7 @@ ShearStep StepFor(double shift) {
 
 // Shears one row: src of n pixels into dst of m pixels, which already holds
 // the background, moved by the step's offset; each written pixel mixes its
-// source with the predecessor by weight / 256.
+// source with the predecessor by weight / 256. Columns shear the same way.
 template <int BPP>
 void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     using P = Pixel<BPP>;
@@ -98,45 +98,6 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     const int j = n + st.offset;
     if (n > 0 && j >= 0 && j < m) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, P::Mix(p, P::Part(p, st.weight), left));
 }
-
-// The same along the columns c0 ... c1 - 1, walked together row by row so that
-// memory is read a row at a time.
-template <int BPP>
-void ShearColumns(const std::vector<uint8_t*>& src, std::vector<uint8_t*>& dst, int c0, int c1,
-                  const ShearStep* steps) {
-    using P = Pixel<BPP>;
-    using T = typename P::T;
-    constexpr int kMax = 64;
-    T left[kMax], last[kMax];
-    const int count = c1 - c0;
-    const int n = static_cast<int>(src.size());
-    const int m = static_cast<int>(dst.size());
-    for (int c = 0; c < count; ++c) {
-        left[c] = P::Part(P::Background(), steps[c].weight);
-        last[c] = 0;
-    }
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* row = src[static_cast<size_t>(i)] + static_cast<ptrdiff_t>(c0) * BPP;
-        for (int c = 0; c < count; ++c) {
-            T p = P::Load(row + c * BPP);
-            const T part = P::Part(p, steps[c].weight);
-            const int j = i + steps[c].offset;
-            if (j >= 0 && j < m) {
-                p = P::Mix(p, part, left[c]);
-                P::Store(dst[static_cast<size_t>(j)] + static_cast<ptrdiff_t>(c0 + c) * BPP, p);
-            }
-            left[c] = part;
-            last[c] = p;
-        }
-    }
-    for (int c = 0; c < count && n > 0; ++c) {
-        const int j = n + steps[c].offset;
-        if (j >= 0 && j < m)
-            P::Store(dst[static_cast<size_t>(j)] + static_cast<ptrdiff_t>(c0 + c) * BPP,
-                     P::Mix(last[c], P::Part(last[c], steps[c].weight), left[c]));
-    }
-}
-constexpr int kColumnStrip = 64;
 
 template <int BPP>
 void CopyPixel(uint8_t* d, const uint8_t* s) {
@@ -188,90 +149,126 @@ bool TurnHalfRows(const CSurfaceData* src, CSurfaceData* dst, CProgressBar& prog
     }, bands::Split(int64_t{w} * h));
 }
 
-// The three shears. Returns the last surface, or the running pass's surface
-// marked aborted. An owned source is freed as soon as the first pass has it.
+// The pixel a shear of a line of n pixels into m pixels writes at j (0 <= j < m),
+// or the background where it writes nothing: the operations ShearRow makes, for
+// one pixel of a row or a column. load(k) gives the line's pixel k.
+template <int BPP, class Load>
+typename Pixel<BPP>::T ShearedAt(const Load& load, int n, int m, ShearStep st, int j) {
+    using P = Pixel<BPP>;
+    using T = typename P::T;
+    const int q = j - st.offset;
+    if (q >= 0 && q < n) {
+        const T p = load(q);
+        const T left = q == 0 ? P::Part(P::Background(), st.weight) : P::Part(load(q - 1), st.weight);
+        return P::Mix(p, P::Part(p, st.weight), left);
+    }
+    if (q == n && n > 0) {
+        // The line's end: its last pixel as written (or as read where it fell outside).
+        const T raw = load(n - 1);
+        const T before = n == 1 ? P::Part(P::Background(), st.weight) : P::Part(load(n - 2), st.weight);
+        const int jl = n - 1 + st.offset;
+        const T last = jl >= 0 && jl < m ? P::Mix(raw, P::Part(raw, st.weight), before) : raw;
+        return P::Mix(last, P::Part(last, st.weight), P::Part(raw, st.weight));
+    }
+    return P::Background();
+}
+
+// The three shears (horizontal by t, vertical by s, horizontal by t) made row
+// by row of the result: each row of the second shear is gathered straight from
+// the source through the first, into a row of scratch that the third shears
+// into the result. No whole intermediate picture is kept; the bytes are those
+// of the three passes made one after the other.
 template <int BPP>
-CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress,
-                     std::unique_ptr<CSurfaceData> owned = nullptr) {
-    const int w = src->GetWidth(), h = src->GetHeight();
-    const uint8_t depth = src->GetBytesPerPixel();
-    const double r = angle * std::numbers::pi * (1.0 / 180);
-    const double s = std::sin(r), t = std::tan(r / 2), k = std::cos(r);
-    const long double as = std::fabs(s), at = std::fabs(t);
+class FusedShears {
+public:
+    using P = Pixel<BPP>;
+    using T = typename P::T;
 
-    // Pass 1: horizontal shear by t.
-    const int w1 = static_cast<int>(at * h + 0.5L) + w;
-    auto pass1 = NewBackground(w1, h, depth);
-    const bool split = bands::Split(int64_t{w1} * h);
-    const bool pass1Done = bands::Run(&progress, 0, h, 0, w1 + 2 * h, [&](int y0, int y1) {
-        for (int i = y0; i < y1; ++i) {
-            const int d = t >= 0 ? i : i - h;
-            ShearRow<BPP>(src->RowPtr(i), w, pass1->RowPtr(i), w1, StepFor((d + 0.5) * t));
-        }
-    }, split);
-    if (!pass1Done) {
-        pass1->aborted = 1;
-        return pass1.release();
+    FusedShears(const CSurfaceData* src, float angle) : src_(src), w_(src->GetWidth()), h_(src->GetHeight()) {
+        const double r = angle * std::numbers::pi * (1.0 / 180);
+        const double s = std::sin(r), t = std::tan(r / 2), k = std::cos(r);
+        const long double as = std::fabs(s), at = std::fabs(t);
+        w1_ = static_cast<int>(at * h_ + 0.5L) + w_;
+        h2_ = static_cast<int>(as * w_ + static_cast<long double>(k) * h_ + 0.5L) + 1;
+        w3_ = static_cast<int>(as * h_ + static_cast<long double>(k) * w_ + 0.5L) + 1;
+        first_.resize(static_cast<size_t>(h_));
+        for (int i = 0; i < h_; ++i) first_[static_cast<size_t>(i)] = StepFor(((t >= 0 ? i : i - h_) + 0.5) * t);
+        second_.resize(static_cast<size_t>(w1_));
+        double m = s > 0 ? s * (w_ - 1) : -s * (w_ - w1_);
+        for (int i = 0; i < w1_; ++i, m -= s) second_[static_cast<size_t>(i)] = StepFor(m);
+        // Stepped by t row after row, as the third pass walks them.
+        third_.resize(static_cast<size_t>(h2_));
+        m = s >= 0 ? -t * s * (w_ - 1) : t * ((w_ - 1) * -s + (1 - h2_));
+        for (int i = 0; i < h2_; ++i, m += t) third_[static_cast<size_t>(i)] = StepFor(m);
     }
-    owned.reset();
-    src = nullptr;
 
-    // Pass 2: vertical shear by s, a strip of columns at a time.
-    const int h2 = static_cast<int>(as * w + static_cast<long double>(k) * h + 0.5L) + 1;
-    auto pass2 = NewBackground(w1, h2, depth);
-    {
-        std::vector<ShearStep> steps(static_cast<size_t>(w1));
-        double m = s > 0 ? s * (w - 1) : -s * (w - w1);
-        for (int i = 0; i < w1; ++i, m -= s) steps[static_cast<size_t>(i)] = StepFor(m);
-        const auto in = RowTable(pass1.get());
-        auto out = RowTable(pass2.get());
-        if (split) {
-            // Strips of columns are independent: bands of columns, each in strips.
-            const bool done = bands::Run(&progress, 0, w1, h, w1 + 2 * h, [&](int b0, int b1) {
-                std::vector<uint8_t*> own = out;
-                for (int c0 = b0; c0 < b1; c0 += kColumnStrip)
-                    ShearColumns<BPP>(in, own, c0, std::min(c0 + kColumnStrip, b1), steps.data() + c0);
-            });
-            if (!done) {
-                pass2->aborted = 1;
-                return pass2.release();
-            }
+    int Width() const { return w3_; }
+    int Height() const { return h2_; }
+
+    // Rows j0 ... j1 - 1 of out (already the background). With a bar, it is
+    // stepped before each row and Esc stops the run (answers false).
+    bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar) const {
+        std::vector<uint8_t> line(static_cast<size_t>(w1_) * BPP);
+        // prev[c]: the first shear's pixel in column c one row above the one row j needs.
+        std::vector<T> prev(static_cast<size_t>(w1_));
+        for (int c = 0; c < w1_; ++c) {
+            const int i = j0 - 1 - second_[static_cast<size_t>(c)].offset;
+            if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = First(i, c);
         }
-        for (int c0 = 0; c0 < w1 && !split; c0 += kColumnStrip) {
-            const int c1 = std::min(c0 + kColumnStrip, w1);
-            for (int i = c0; i < c1; ++i)
-                if (progress.Step(h + i, w1 + 2 * h) == 1) {
-                    pass2->aborted = 1;
-                    return pass2.release();
+        for (int j = j0; j < j1; ++j) {
+            if (bar && bar->Step(j, h2_) == 1) return false;
+            uint8_t* d = line.data();
+            for (int c = 0; c < w1_; ++c, d += BPP) {
+                const ShearStep st = second_[static_cast<size_t>(c)];
+                const int i = j - st.offset;
+                T v;
+                if (i >= 1 && i < h_) {
+                    const T p = First(i, c);
+                    v = P::Mix(p, P::Part(p, st.weight), P::Part(prev[static_cast<size_t>(c)], st.weight));
+                    prev[static_cast<size_t>(c)] = p;
+                } else {
+                    v = ShearedAt<BPP>([&](int r) { return First(r, c); }, h_, h2_, st, j);
+                    if (i == 0) prev[static_cast<size_t>(c)] = First(0, c);
                 }
-            ShearColumns<BPP>(in, out, c0, c1, steps.data() + c0);
+                P::Store(d, v);
+            }
+            ShearRow<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
         }
+        return true;
     }
-    pass1.reset();
 
-    // Pass 3: horizontal shear by t.
-    const int w3 = static_cast<int>(as * h + static_cast<long double>(k) * w + 0.5L) + 1;
-    auto pass3 = NewBackground(w3, h2, depth);
-    double m = s >= 0 ? -t * s * (w - 1) : t * ((w - 1) * -s + (1 - h2));
-    if (split) {
-        // m is stepped by t row after row: each row's value is made the same way.
-        std::vector<double> ms(static_cast<size_t>(h2));
-        for (int i = 0; i < h2; ++i, m += t) ms[static_cast<size_t>(i)] = m;
-        const bool done = bands::Run(&progress, 0, h2, w1 + h, w1 + h + h2, [&](int y0, int y1) {
-            for (int i = y0; i < y1; ++i)
-                ShearRow<BPP>(pass2->RowPtr(i), w1, pass3->RowPtr(i), w3, StepFor(ms[static_cast<size_t>(i)]));
-        });
-        if (!done) pass3->aborted = 1;
-        return pass3.release();
-    }
-    for (int i = 0; i < h2; ++i, m += t) {
-        if (progress.Step(w1 + h + i, w1 + h + h2) == 1) {
-            pass3->aborted = 1;
-            return pass3.release();
+private:
+    // The first shear's pixel at row i (0 <= i < h), column c (0 <= c < w1).
+    T First(int i, int c) const {
+        const ShearStep st = first_[static_cast<size_t>(i)];
+        const int q = c - st.offset;
+        const uint8_t* row = src_->RowPtr(i);
+        if (q > 0 && q < w_) {
+            const T p = P::Load(row + static_cast<ptrdiff_t>(q) * BPP);
+            const T l = P::Load(row + static_cast<ptrdiff_t>(q - 1) * BPP);
+            return P::Mix(p, P::Part(p, st.weight), P::Part(l, st.weight));
         }
-        ShearRow<BPP>(pass2->RowPtr(i), w1, pass3->RowPtr(i), w3, StepFor(m));
+        return ShearedAt<BPP>([row](int x) { return P::Load(row + static_cast<ptrdiff_t>(x) * BPP); }, w_, w1_, st, c);
     }
-    return pass3.release();
+
+    const CSurfaceData* src_;
+    int w_, h_, w1_ = 0, h2_ = 0, w3_ = 0;
+    std::vector<ShearStep> first_, second_, third_;
+};
+
+// Returns the result, marked aborted when Esc stopped it.
+template <int BPP>
+CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress) {
+    const FusedShears<BPP> shears(src, angle);
+    auto out = NewBackground(shears.Width(), shears.Height(), src->GetBytesPerPixel());
+    bool done;
+    if (bands::Split(int64_t{shears.Width()} * shears.Height()))
+        done = bands::Run(&progress, 0, shears.Height(), 0, shears.Height(),
+                          [&](int j0, int j1) { shears.Rows(out.get(), j0, j1, nullptr); });
+    else
+        done = shears.Rows(out.get(), 0, shears.Height(), &progress);
+    if (!done) out->aborted = 1;
+    return out.release();
 }
 
 template <int BPP>
@@ -346,8 +343,7 @@ CSurfaceData* CSurfaceRotateEngine::RotateAny(const CSurfaceData* src, float ang
     if (angle != 0 && turned) {
         const uint8_t depth = turned->GetBytesPerPixel();
         const CSurfaceData* input = turned.get();
-        return depth == 4 ? Shears<4>(input, angle, *progress_, std::move(turned))
-                          : Shears<1>(input, angle, *progress_, std::move(turned));
+        return depth == 4 ? Shears<4>(input, angle, *progress_) : Shears<1>(input, angle, *progress_);
     }
     if (angle != 0) return RotateByShears(src, angle);
     return turned ? turned.release() : src->Clone();

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/core/ProgressBar.h"
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace art {
@@ -46,6 +48,17 @@ struct Run {
             return true;
         }
         return false;
+    }
+    // Rows y0 ... y1 - 1 in bands on the worker threads, body(b0, b1) taking its
+    // rows in order; on one thread the bar is stepped before each row as
+    // Cancelled(y - top + shift, height) steps it. Each row must write only itself
+    // and read nothing another row writes. False (destination aborted) on Esc.
+    template <class Body>
+    bool InBands(int y0, int y1, int shift, Body&& body) const {
+        const bool done = bands::Run(progress, y0, y1, y0 - top + shift, height, std::forward<Body>(body),
+                                     bands::Split(static_cast<long long>(width) * height));
+        if (!done) dst->aborted = 1;
+        return done;
     }
     bool Empty() const { return width <= 0 || height <= 0; }
     // Too small for a 3 x 3 neighbourhood and its border rows and columns.

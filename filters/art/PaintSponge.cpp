@@ -28,9 +28,14 @@ enum class Dab { Tampone, Spugnato, Olio };
 // The smear of the mode colours along each row, from P's pixels and lumas.
 void ModeSmear(const Run& r, const CSurfaceData& p, int a, Dab kind) {
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode(luma, p, 4 * a * a);
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
+    // Each row starts its colour afresh and writes only itself: bands of rows,
+    // each with its own window.
+    ModeWindow inOrder(luma, p, 4 * a * a);
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    r.InBands(r.top, r.bottom, 0, [&](int b0, int b1) {
+      std::unique_ptr<ModeWindow> own(split ? new ModeWindow(luma, p, 4 * a * a) : nullptr);
+      ModeWindow& mode = own ? *own : inOrder;
+      for (int y = b0; y < b1; ++y) {
         mode.StartRow(std::max(r.top, y - a), std::min(r.bottom, y + a));
         uint8_t* d = r.D(r.left, y);
         const uint32_t first = Load32(p.PixelPtr(r.left, y));
@@ -51,7 +56,8 @@ void ModeSmear(const Run& r, const CSurfaceData& p, int a, Dab kind) {
                 }
             }
         }
-    }
+      }
+    });
 }
 
 }  // namespace
@@ -59,16 +65,19 @@ void ModeSmear(const Run& r, const CSurfaceData& p, int a, Dab kind) {
 void Olio(const Run& r) {
     if (r.Thin()) return r.CopySource();
     CSurfaceData p(r.src);
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = r.S(r.left, y);
-        uint8_t* o = p.PixelPtr(r.left, y);
-        for (int i = 0; i < r.width; ++i, s += 4, o += 4) {
-            const s_HSV h = CPixelFormatHSV::FromRGB(s[2], s[1], s[0]);
-            const s_Pixel c = CFilterTemplate::HsvToRgb(h.h, std::min(h.s * 1.55f, 1.0f), std::min(h.v * 1.25f, 1.0f));
-            Store32(o, Word(c, s[3]));
-        }
-    }
+    if (!r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* s = r.S(r.left, y);
+                uint8_t* o = p.PixelPtr(r.left, y);
+                for (int i = 0; i < r.width; ++i, s += 4, o += 4) {
+                    const s_HSV h = CPixelFormatHSV::FromRGB(s[2], s[1], s[0]);
+                    const s_Pixel c =
+                        CFilterTemplate::HsvToRgb(h.h, std::min(h.s * 1.55f, 1.0f), std::min(h.v * 1.25f, 1.0f));
+                    Store32(o, Word(c, s[3]));
+                }
+            }
+        }))
+        return;
     ModeSmear(r, p, r.value[0], Dab::Olio);
 }
 
@@ -87,35 +96,43 @@ void MatitaAcquarello(const Run& r) {
     auto diff = [](const uint8_t* u, const uint8_t* v) {
         return std::abs(u[2] - v[2]) + std::abs(u[1] - v[1]) + std::abs(u[0] - v[0]);
     };
-    for (int y = r.top; y < r.bottom - 1; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = src.s->PixelPtr(r.left, y);
-        const uint8_t* u = src.s->PixelPtr(r.left, y + 1);
-        uint8_t* o = p->PixelPtr(r.left, y);
-        for (int i = 0; i < r.width - 1; ++i, s += 4, u += 4, o += 4) {
-            const int dr = diff(s + 4, s);
-            if (dr >= a) {
-                Store32(o, Grey(static_cast<uint32_t>(std::max(0, 255 - 3 * dr))));
-                continue;
+    if (!r.InBands(r.top, r.bottom - 1, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* s = src.s->PixelPtr(r.left, y);
+                const uint8_t* u = src.s->PixelPtr(r.left, y + 1);
+                uint8_t* o = p->PixelPtr(r.left, y);
+                for (int i = 0; i < r.width - 1; ++i, s += 4, u += 4, o += 4) {
+                    const int dr = diff(s + 4, s);
+                    if (dr >= a) {
+                        Store32(o, Grey(static_cast<uint32_t>(std::max(0, 255 - 3 * dr))));
+                        continue;
+                    }
+                    const int dd = diff(u, s);
+                    Store32(o, dd < a ? kWhite : Grey(static_cast<uint32_t>(std::max(0, 255 - 3 * dd))));
+                }
             }
-            const int dd = diff(u, s);
-            Store32(o, dd < a ? kWhite : Grey(static_cast<uint32_t>(std::max(0, 255 - 3 * dd))));
-        }
-    }
+        }))
+        return;
     const LumaPlane luma(*p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode(luma, *src.s, 4 * b * b);
-    uint32_t mc = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        mode.StartRow(std::max(r.top, y - b), std::min(r.bottom, y + b));
-        const uint8_t* o = p->PixelPtr(r.left, y);
-        uint8_t* d = r.D(r.left, y);
-        for (int x = r.left; x < r.right; ++x, o += 4, d += 4) {
-            mc = mode.Colour(std::max(r.left, x - b), std::min(r.right, x + b), mc);
-            const uint32_t pv = Load32(o);
-            Store32(d, pv == kWhite ? mc : ((mc >> 1) & 0x7F7F7F) + ((pv >> 1) & 0x7F7F7F));
+    // The colour carried from pixel to pixel answers only for an empty window: none
+    // is empty with b of 1 or more, every one (and the colour stays 0) with less.
+    ModeWindow inOrder(luma, *src.s, 4 * b * b);
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    r.InBands(r.top, r.bottom, 0, [&](int b0, int b1) {
+        std::unique_ptr<ModeWindow> own(split ? new ModeWindow(luma, *src.s, 4 * b * b) : nullptr);
+        ModeWindow& mode = own ? *own : inOrder;
+        uint32_t mc = 0;
+        for (int y = b0; y < b1; ++y) {
+            mode.StartRow(std::max(r.top, y - b), std::min(r.bottom, y + b));
+            const uint8_t* o = p->PixelPtr(r.left, y);
+            uint8_t* d = r.D(r.left, y);
+            for (int x = r.left; x < r.right; ++x, o += 4, d += 4) {
+                mc = mode.Colour(std::max(r.left, x - b), std::min(r.right, x + b), mc);
+                const uint32_t pv = Load32(o);
+                Store32(d, pv == kWhite ? mc : ((mc >> 1) & 0x7F7F7F) + ((pv >> 1) & 0x7F7F7F));
+            }
         }
-    }
+    });
 }
 
 void TemperaColata(const Run& r) {

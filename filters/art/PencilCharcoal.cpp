@@ -1,6 +1,7 @@
 // Pencil, charcoal and chalk drawings.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "filters/art/ArtFrame.h"
 #include "filters/art/ArtKernels.h"
@@ -205,10 +206,28 @@ bool DisegnoVetro(const Run& r) {
     std::unique_ptr<CSurfaceData> copy(r.src->Clone());
     const CSurfaceData& p = *copy;
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode(luma, p, 4 * a * a);
-    std::vector<uint32_t> above(static_cast<size_t>(r.width));
+    // The mode colours read only the copy (each row starts its colour at 0): they
+    // are made first, in bands; the mixing reads the row above as written, in order.
+    const size_t w = static_cast<size_t>(r.width);
+    std::vector<uint32_t> modes(w * static_cast<size_t>(r.height));
+    ModeWindow inOrder(luma, p, 4 * a * a);
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    if (!r.InBands(r.top, r.bottom, 0, [&](int b0, int b1) {
+            std::unique_ptr<ModeWindow> own(split ? new ModeWindow(luma, p, 4 * a * a) : nullptr);
+            ModeWindow& mode = own ? *own : inOrder;
+            for (int y = b0; y < b1; ++y) {
+                uint32_t* m = modes.data() + static_cast<size_t>(y - r.top) * w;
+                mode.StartRow(std::max(r.top, y - a), std::min(r.bottom, y + a));
+                uint32_t mc = 0;
+                for (int i = 2; i < r.width; ++i) {
+                    const int j = r.left + i;
+                    m[i] = mc = mode.Colour(std::max(r.left, j - a), std::min(r.right, j + a), mc);
+                }
+            }
+        }))
+        return false;
+    std::vector<uint32_t> above(w);
     for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return false;
         // The row above, or on the first row this row as it stands.
         const uint8_t* prev = r.D(r.left, y > r.top ? y - 1 : y);
         for (int i = 0; i < r.width; ++i) above[i] = Load32(prev + 4 * i);
@@ -216,11 +235,9 @@ bool DisegnoVetro(const Run& r) {
         const uint32_t first = Load32(p.PixelPtr(r.left, y));
         Store32(d, first);
         Store32(d + 4, first);
-        mode.StartRow(std::max(r.top, y - a), std::min(r.bottom, y + a));
-        uint32_t mc = 0;
+        const uint32_t* m = modes.data() + static_cast<size_t>(y - r.top) * w;
         for (int i = 2; i < r.width; ++i) {
-            const int j = r.left + i;
-            mc = mode.Colour(std::max(r.left, j - a), std::min(r.right, j + a), mc);
+            const uint32_t mc = m[i];
             Store32(d + 4 * i, Half(mc) + Half(above[i]));
             const uint32_t w2 = Load32(d + 4 * (i - 2));
             Store32(d + 4 * (i - 1), Quarter(mc) + Quarter(w2) + Half(w2));

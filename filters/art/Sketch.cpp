@@ -66,10 +66,16 @@ void Tempera2008(const Run& r) {
     std::unique_ptr<CSurfaceData> copy(r.src->Clone());
     const CSurfaceData& p = *copy;
     const LumaPlane luma(p, r.left, r.top, r.right, r.bottom);
-    ModeWindow mode(luma, p, 4 * rad * rad);
-    uint32_t vote = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
+    // The vote carried from pixel to pixel answers only for an empty window, and
+    // with a radius of 1 or more no window is empty (with less every one is and it
+    // stays 0): each band of rows starts its own window and vote.
+    ModeWindow inOrder(luma, p, 4 * rad * rad);
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    r.InBands(r.top, r.bottom, 0, [&](int b0, int b1) {
+      std::unique_ptr<ModeWindow> own(split ? new ModeWindow(luma, p, 4 * rad * rad) : nullptr);
+      ModeWindow& mode = own ? *own : inOrder;
+      uint32_t vote = 0;
+      for (int y = b0; y < b1; ++y) {
         mode.StartRow(std::max(r.top, y - rad), std::min(r.bottom, y + rad));
         const uint8_t* s = p.PixelPtr(r.left, y);
         uint8_t* d = r.D(r.left, y);
@@ -82,7 +88,8 @@ void Tempera2008(const Run& r) {
             }
             d[3] = 255;
         }
-    }
+      }
+    });
 }
 
 void Schizzo2008(const Run& r, bool coloured) {

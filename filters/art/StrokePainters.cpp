@@ -34,22 +34,28 @@ void SeedTwice() {
 struct HsvPlane {
     const Run& r;
     std::vector<s_HSV> hsv;
+    // Both conversions take each row on its own: they run in bands.
     explicit HsvPlane(const Run& run) : r(run), hsv(static_cast<size_t>(run.width) * run.height) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint8_t* d = r.D(r.left, y);
-            s_HSV* o = At(r.left, y);
-            for (int i = 0; i < r.width; ++i, d += 4) o[i] = HsvAt(d);
-        }
+        bands::Run(nullptr, r.top, r.bottom, 0, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* d = r.D(r.left, y);
+                s_HSV* o = At(r.left, y);
+                for (int i = 0; i < r.width; ++i, d += 4) o[i] = HsvAt(d);
+            }
+        }, Split());
     }
     s_HSV* At(int x, int y) { return hsv.data() + static_cast<size_t>(y - r.top) * r.width + (x - r.left); }
     void WriteBack() {
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint8_t* d = r.D(r.left, y);
-            const s_HSV* o = At(r.left, y);
-            for (int i = 0; i < r.width; ++i, d += 4)
-                Store32(d, Word(CFilterTemplate::HsvToRgb(o[i].h, o[i].s, o[i].v)));
-        }
+        bands::Run(nullptr, r.top, r.bottom, 0, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* d = r.D(r.left, y);
+                const s_HSV* o = At(r.left, y);
+                for (int i = 0; i < r.width; ++i, d += 4)
+                    Store32(d, Word(CFilterTemplate::HsvToRgb(o[i].h, o[i].s, o[i].v)));
+            }
+        }, Split());
     }
+    bool Split() const { return bands::Split(static_cast<long long>(r.width) * r.height); }
 };
 
 struct Directions {
@@ -161,15 +167,17 @@ void Pennellate(const Run& r, bool oil) {
     std::unique_ptr<CSurfaceData> copy(r.src == r.dst ? r.src->Clone() : nullptr);
     const CSurfaceData& src = copy ? *copy : *r.src;
     const float lift = oil ? 1.15f : 1.25f;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = src.PixelPtr(r.left, y);
-        uint8_t* d = r.D(r.left, y);
-        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
-            const s_HSV h = HsvAt(s);
-            Store32(d, Word(CFilterTemplate::HsvToRgb(h.h, std::min(h.s * lift, 1.0f), h.v)));
-        }
-    }
+    if (!r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* s = src.PixelPtr(r.left, y);
+                uint8_t* d = r.D(r.left, y);
+                for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+                    const s_HSV h = HsvAt(s);
+                    Store32(d, Word(CFilterTemplate::HsvToRgb(h.h, std::min(h.s * lift, 1.0f), h.v)));
+                }
+            }
+        }))
+        return;
 
     SeedTwice();
     const long long w = r.dst->width, h = r.dst->height;
@@ -213,15 +221,16 @@ void Pennellate(const Run& r, bool oil) {
         }
     }
     if (oil) return;
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = src.PixelPtr(r.left, y);
-        uint8_t* d = r.D(r.left, y);
-        for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
-            const uint32_t v = Load32(d);
-            Store32(d, Quarter(Load32(s)) + Half(v) + Quarter(v));
+    r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = src.PixelPtr(r.left, y);
+            uint8_t* d = r.D(r.left, y);
+            for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+                const uint32_t v = Load32(d);
+                Store32(d, Quarter(Load32(s)) + Half(v) + Quarter(v));
+            }
         }
-    }
+    });
 }
 
 }  // namespace art

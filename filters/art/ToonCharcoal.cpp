@@ -10,6 +10,100 @@
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 
+// x86-64 machines with AVX2 run eight neighbouring pixels side by side; the
+// sanitizer builds keep the plain loop so that both are tested.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define MIRELO_TOON_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// One pixel (x, y) of a pass over src: the taps at offsets dx0 ... dx1 - 1 and
+// dy0 ... dy1 - 1, weighed by colour distance to the centre (range) and by
+// distance (spatial, centred at its 100, 100).
+void ToonPixel(const CSurfaceData& src, int x, int y, int dx0, int dx1, int dy0, int dy1, const float* range,
+               const float* spatial, uint8_t* out) {
+    const uint8_t* c = src.PixelPtr(x, y);
+    const float* rb = range + c[0] * 256;
+    const float* rg = range + c[1] * 256;
+    const float* rr = range + c[2] * 256;
+    int sum[3] = {};
+    double weight[3] = {};
+    for (int dy = dy0; dy < dy1; ++dy) {
+        const uint8_t* p = src.PixelPtr(x + dx0, y + dy);
+        const float* st = spatial + (dy + 100) * 256 + 100;
+        for (int dx = dx0; dx < dx1; ++dx, p += 4) {
+            const float g = st[dx];
+            const float w[3] = {rb[p[0]] * g, rg[p[1]] * g, rr[p[2]] * g};
+            for (int k = 0; k < 3; ++k) {
+                sum[k] = static_cast<int>(sum[k] + static_cast<double>(p[k]) * w[k]);
+                weight[k] += w[k];
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(std::min(255.0, std::trunc(sum[k] / weight[k])));
+    out[3] = 255;
+}
+
+#ifdef MIRELO_TOON_AVX2
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+// The eight neighbouring pixels from (x, y) on, whose taps are all inside: columns
+// -half ... half - 1 about each. Every pixel's chain makes the operations of
+// ToonPixel in its order, so the bytes are the same.
+__attribute__((target("avx2"))) void ToonEight(const CSurfaceData& src, int x, int y, int half, int dy0, int dy1,
+                                               const float* range, const float* spatial, uint8_t* out) {
+    const uint8_t* c = src.PixelPtr(x, y);
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i centre = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    __m256i base[3];
+    for (int k = 0; k < 3; ++k) base[k] = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(centre, 8 * k), low), 8);
+    __m128i sum[3][2];
+    __m256d weight[3][2];
+    for (int k = 0; k < 3; ++k)
+        for (int h = 0; h < 2; ++h) {
+            sum[k][h] = _mm_setzero_si128();
+            weight[k][h] = _mm256_setzero_pd();
+        }
+    for (int dy = dy0; dy < dy1; ++dy) {
+        const uint8_t* p = src.PixelPtr(x - half, y + dy);
+        const float* st = spatial + (dy + 100) * 256 + 100;
+        for (int dx = -half; dx < half; ++dx, p += 4) {
+            const __m256 g = _mm256_set1_ps(st[dx]);
+            const __m256i taps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            for (int k = 0; k < 3; ++k) {
+                const __m256i v = _mm256_and_si256(_mm256_srli_epi32(taps, 8 * k), low);
+                const __m256 w = _mm256_mul_ps(_mm256_i32gather_ps(range, _mm256_add_epi32(base[k], v), 4), g);
+                const __m256d w2[2] = {_mm256_cvtps_pd(_mm256_castps256_ps128(w)),
+                                       _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1))};
+                const __m256d v2[2] = {_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)),
+                                       _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1))};
+                for (int h = 0; h < 2; ++h) {
+                    sum[k][h] = _mm256_cvttpd_epi32(
+                        _mm256_add_pd(_mm256_cvtepi32_pd(sum[k][h]), _mm256_mul_pd(v2[h], w2[h])));
+                    weight[k][h] = _mm256_add_pd(weight[k][h], w2[h]);
+                }
+            }
+        }
+    }
+    alignas(32) int sums[3][8];
+    alignas(32) double weights[3][8];
+    for (int k = 0; k < 3; ++k)
+        for (int h = 0; h < 2; ++h) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(sums[k] + 4 * h), sum[k][h]);
+            _mm256_store_pd(weights[k] + 4 * h, weight[k][h]);
+        }
+    for (int l = 0; l < 8; ++l, out += 4) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<uint8_t>(std::min(255.0, std::trunc(sums[k][l] / weights[k][l])));
+        out[3] = 255;
+    }
+}
+#endif
+
+}  // namespace
+
 CFilter_Toon::CFilter_Toon(CProgressBarFilter* progress)
     : CArtFilter(progress, 144) {}
 
@@ -54,29 +148,19 @@ void CFilter_Toon::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* 
           for (int y = b0; y < b1; ++y) {
             const int y0 = std::max(r.top, y - half), y1 = std::min(r.bottom, y + half);
             uint8_t* out = temporary.PixelPtr(r.left, y);
-            for (int x = r.left; x < r.right; ++x, out += 4) {
-                const int x0 = std::max(r.left, x - half), x1 = std::min(r.right, x + half);
-                const uint8_t* c = r.D(x, y);
-                const float* rb = m_range.data() + c[0] * 256;
-                const float* rg = m_range.data() + c[1] * 256;
-                const float* rr = m_range.data() + c[2] * 256;
-                int sum[3] = {};
-                double weight[3] = {};
-                for (int py = y0; py < y1; ++py) {
-                    const uint8_t* p = r.D(x0, py);
-                    const float* st = m_spatial.data() + (py - y + 100) * 256 + 100 - x;
-                    for (int px = x0; px < x1; ++px, p += 4) {
-                        const float g = st[px];
-                        const float w[3] = {rb[p[0]] * g, rg[p[1]] * g, rr[p[2]] * g};
-                        for (int k = 0; k < 3; ++k) {
-                            sum[k] = static_cast<int>(sum[k] + static_cast<double>(p[k]) * w[k]);
-                            weight[k] += w[k];
-                        }
-                    }
+            for (int x = r.left; x < r.right;) {
+#ifdef MIRELO_TOON_AVX2
+                if (kHaveAvx2 && half > 0 && x - half >= r.left && x + 7 + half <= r.right) {
+                    ToonEight(*r.dst, x, y, half, y0 - y, y1 - y, m_range.data(), m_spatial.data(), out);
+                    x += 8;
+                    out += 32;
+                    continue;
                 }
-                for (int k = 0; k < 3; ++k)
-                    out[k] = static_cast<uint8_t>(std::min(255.0, std::trunc(sum[k] / weight[k])));
-                out[3] = 255;
+#endif
+                const int x0 = std::max(r.left, x - half), x1 = std::min(r.right, x + half);
+                ToonPixel(*r.dst, x, y, x0 - x, x1 - x, y0 - y, y1 - y, m_range.data(), m_spatial.data(), out);
+                ++x;
+                out += 4;
             }
           }
         }, split);

@@ -40,7 +40,7 @@ bool SepiaPass(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
         toB[i] = static_cast<uint8_t>(static_cast<int>(static_cast<long double>(i) * b));
     }
     const int w = r.Width();
-    return colour::ForEachRow(bar, dst, r, [&](int y) {
+    return colour::ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {

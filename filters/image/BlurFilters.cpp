@@ -139,6 +139,17 @@ MIRELO_BLUR_CLONES void BlurFloatLine(const float* kernel, int n, const float* i
     for (int i = std::max(length - h, h); i < length; ++i) edge(i, 0, length + h - i);
 }
 
+// True when every alpha byte of rows y0 ... y1 - 1, columns x0 ... x1 - 1 is 255.
+bool OpaqueArea(const CSurfaceData* s, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = s->RowPtr(y) + 4 * static_cast<ptrdiff_t>(x0) + 3;
+        uint8_t all = 255;
+        for (int x = x0; x < x1; ++x, p += 4) all &= *p;
+        if (all != 255) return false;
+    }
+    return true;
+}
+
 template <class In>
 void BlurSamples(const float* kernel, int n, const In* in, uint8_t* out, int length, int k) {
     switch (k) {
@@ -317,16 +328,37 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
 
     const bool split = bands::Split(static_cast<long long>(W) * H);
 
+    // Opaque input (the source rows and the destination above and below the
+    // rectangle's columns) blurs to alpha 255 everywhere: every sum of 255 x the
+    // weights lies well within half a level of 255. Only the colour lanes run then;
+    // each lane's sums are made exactly as with four.
+    const bool opaque = depth == 4 && src != dst && OpaqueArea(src, 0, W, r.top, r.bottom) &&
+                        OpaqueArea(dst, r.left, r.right, 0, r.top) && OpaqueArea(dst, r.left, r.right, r.bottom, H);
+    const int lanes = opaque ? 3 : depth;
+
     // Horizontal pass over the rectangle's rows, whole rows (in place, each row reads only itself).
-    std::vector<float> rowLine(src == dst ? 0 : static_cast<size_t>(W) * depth), rowAcc;
+    std::vector<float> rowLine(src == dst ? 0 : static_cast<size_t>(W) * lanes), rowAcc;
+    std::vector<uint8_t> rowOut(opaque ? static_cast<size_t>(W) * 3 : 0);
     const bool rowsDone = Bands(dst, r.top, r.bottom, 0, total, split, [&](int y0, int y1) {
         std::vector<float> ownLine, ownAcc;
-        if (split) ownLine.resize(rowLine.size());
+        std::vector<uint8_t> ownOut;
+        if (split) ownLine.resize(rowLine.size()), ownOut.resize(rowOut.size());
         std::vector<float>& line = split ? ownLine : rowLine;
         std::vector<float>& acc = split ? ownAcc : rowAcc;
+        std::vector<uint8_t>& colours = split ? ownOut : rowOut;
         for (int y = y0; y < y1; ++y) {
             if (src == dst) {
                 BlurSamples(kernel.data(), n, src->RowPtr(y), dst->RowPtr(y), W, depth);
+            } else if (opaque) {
+                const uint8_t* p = src->RowPtr(y);
+                for (int i = 0; i < W; ++i)
+                    for (int c = 0; c < 3; ++c) line[static_cast<size_t>(i) * 3 + c] = p[4 * static_cast<ptrdiff_t>(i) + c];
+                BlurFloatLine(kernel.data(), n, line.data(), colours.data(), W, 3, acc);
+                uint8_t* d = dst->RowPtr(y);
+                for (int i = 0; i < W; ++i) {
+                    for (int c = 0; c < 3; ++c) d[4 * static_cast<ptrdiff_t>(i) + c] = colours[static_cast<size_t>(i) * 3 + c];
+                    d[4 * static_cast<ptrdiff_t>(i) + 3] = 255;
+                }
             } else {
                 // Converted once: the same values, each read by n taps.
                 const uint8_t* p = src->RowPtr(y);
@@ -343,18 +375,27 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
     std::vector<float> acc;
     auto blurColumns = [&](int x0, int x1, std::vector<float>& column, std::vector<uint8_t>& blurred,
                            std::vector<float>& acc) {
-        const int k = (x1 - x0) * depth;
+        const int k = (x1 - x0) * lanes;
         if (k <= 0) return;
         column.resize(static_cast<size_t>(H) * k);
         blurred.resize(static_cast<size_t>(H) * k);
         for (int y = 0; y < H; ++y) {
             const uint8_t* p = dst->RowPtr(y) + x0 * depth;
             float* c = column.data() + static_cast<size_t>(y) * k;
-            for (int i = 0; i < k; ++i) c[i] = p[i];
+            if (opaque)
+                for (int i = 0; i < x1 - x0; ++i, p += 4, c += 3) c[0] = p[0], c[1] = p[1], c[2] = p[2];
+            else
+                for (int i = 0; i < k; ++i) c[i] = p[i];
         }
         BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k, acc);
-        for (int y = 0; y < H; ++y)
-            std::memcpy(dst->RowPtr(y) + x0 * depth, blurred.data() + static_cast<size_t>(y) * k, static_cast<size_t>(k));
+        for (int y = 0; y < H; ++y) {
+            uint8_t* d = dst->RowPtr(y) + x0 * depth;
+            const uint8_t* b = blurred.data() + static_cast<size_t>(y) * k;
+            if (opaque)  // alpha stays 255
+                for (int i = 0; i < x1 - x0; ++i, d += 4, b += 3) d[0] = b[0], d[1] = b[1], d[2] = b[2];
+            else
+                std::memcpy(d, b, static_cast<size_t>(k));
+        }
     };
     if (split) {
         // Columns are independent: bands of 16-column groups (whole cache lines of

@@ -109,7 +109,7 @@ void CFilter_SuperNova::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPa
         CPixelFormatHSV::ToRGB(s_HSV{static_cast<float>(hue), base.s, base.v}, bgr);
         std::memcpy(spoke[i], bgr, 3);
     }
-    const bool done = colour::ForEachRow(progress, dst, r, [&](int y) {
+    const bool done = colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         const double v = static_cast<double>(y - cy) / rho;

@@ -28,7 +28,7 @@ inline RowPair Rows(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, i
 template <class PixelFn>
 bool MapPixels(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, PixelFn&& f) {
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         RowPair row = Rows(src, dst, r, y);
         for (int x = 0; x < w; ++x) f(row.s + 4 * x, row.d + 4 * x);
     });
@@ -58,7 +58,7 @@ bool Psychedelic(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPro
     // The column factor depends on x alone.
     std::vector<float> fx(static_cast<size_t>(w));
     for (int i = 0; i < w; ++i) fx[i] = static_cast<float>(static_cast<double>(r.left + i) * k / W);
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const float fy = static_cast<float>(static_cast<double>(y) * 10 / H);
         RowPair row = Rows(src, dst, r, y);
         for (int i = 0; i < w; ++i) {
@@ -190,7 +190,7 @@ bool Solarize(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgre
 bool Psychedelic2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
     const int64_t W = src->width, H = src->height;
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const int64_t fy = y * static_cast<int64_t>(d) / H;
         RowPair row = Rows(src, dst, r, y);
         for (int i = 0; i < w; ++i) {
@@ -209,7 +209,7 @@ bool Psychedelic2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CPr
 bool Psychedelic3(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int d) {
     const int64_t W = src->width, H = src->height;
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const int64_t fy = y * static_cast<int64_t>(d) / H;
         RowPair row = Rows(src, dst, r, y);
         for (int i = 0; i < w; ++i) {

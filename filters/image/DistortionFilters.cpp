@@ -241,7 +241,7 @@ void CFilter_Cylinder::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
         const int s = u >= 0 ? TruncInt(u + 0.5) : TruncInt(u - 0.5);
         column[static_cast<size_t>(x - r.left)] = s >= 0 && s <= w - 1 ? s : -1;
     }
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* row = in->RowPtr(y);
         uint8_t* out = dst->RowPtr(y);
         for (int x = r.left; x < r.right; ++x) {
@@ -266,7 +266,7 @@ void CFilter_FractalTrace::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
     // Beyond a few dozen steps every point has left for infinity.
     const int n = std::clamp(params->value[0], 0, 64);
     const double fx = 2.0 / w, fy = 2.0 / h;
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         uint8_t* out = dst->RowPtr(y);
         const double cy = y * fy - 1;
         for (int x = r.left; x < r.right; ++x) {

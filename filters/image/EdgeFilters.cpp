@@ -36,6 +36,53 @@ inline int Grey311(const uint8_t* p) {
                             p[0] * static_cast<long double>(0.11f));
 }
 
+// One row of a gradient operator over the luma rows up, mid and low (w samples):
+// pixels 1 ... w - 2 of out (which starts at the rectangle's left edge).
+template <CFilter_EdgeGradient::Operator Op>
+void EdgeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* low, int w, uint8_t* out, int64_t threshold,
+             bool direction) {
+    using Operator = CFilter_EdgeGradient::Operator;
+    const long double root2 = std::numbers::sqrt2;
+    for (int i = 1; i < w - 1; ++i) {
+        // N(dx, dy)
+        const int a = up[i - 1], b = up[i], c = up[i + 1];
+        const int d = mid[i - 1], e = mid[i], f = mid[i + 1];
+        const int g = low[i - 1], h = low[i], k = low[i + 1];
+        double u = 0, v = 0;
+        if constexpr (Op == Operator::Sobel) {
+            u = (c - a + 2 * f - 2 * d + k - g) / 4;
+            v = (a + 2 * b + c - g - 2 * h - k) / 4;
+        } else if constexpr (Op == Operator::Roberts) {
+            u = f - h;
+            v = k - e;
+        } else if constexpr (Op == Operator::Prewitt) {
+            u = (d + k + g - c - a - f) / 4;
+            v = (a + b + c - g - h - k) / 4;
+        } else if constexpr (Op == Operator::Laplace) {
+            u = v = 4 * e - b - d - f - h;
+        } else {
+            u = static_cast<double>((root2 * f + c + k - a - root2 * d - g) * 0.25L);
+            v = static_cast<double>((root2 * b + c + a - root2 * h - k - g) * 0.25L);
+        }
+        const double magnitude = std::trunc(std::sqrt(u * u + v * v));
+        int64_t mg = static_cast<int64_t>(std::min(magnitude, 1e12));
+        uint8_t o;
+        if (direction) {
+            int64_t dr = 0;
+            if (mg > threshold) {
+                const int angle = static_cast<int>(std::atan2(u, v));
+                dr = static_cast<int64_t>((angle + std::numbers::pi / 2) * 255 * (1 / std::numbers::pi));
+            }
+            o = static_cast<uint8_t>(dr > 255 ? 255 : dr);
+        } else {
+            o = static_cast<uint8_t>(mg > 255 ? 255 : mg);
+        }
+        uint8_t* p = out + 4 * i;
+        p[0] = p[1] = p[2] = o;
+        p[3] = 255;
+    }
+}
+
 }  // namespace
 
 // ---- gradient operators ------------------------------------------------------------------
@@ -59,7 +106,6 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
     const int w = r.Width();
     const int64_t threshold = op_ == Operator::Isotropic ? int64_t{params->value[0]} : 10 * int64_t{params->value[0]};
     const bool direction = params->value[1] != 0;
-    const long double root2 = std::numbers::sqrt2;
     const int height = r.Height();
     // Rows read only the luma copy, so they run in bands even in place.
     Bands(dst, r.top + 1, r.bottom - 1, 1, height, bands::Split(int64_t{w} * height), [&](int b0, int b1) {
@@ -68,46 +114,14 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
         const uint8_t* mid = up + w;
         const uint8_t* low = mid + w;
         uint8_t* out = dst->RowPtr(y);
-        for (int i = 1; i < w - 1; ++i) {
-            // N(dx, dy)
-            const int a = up[i - 1], b = up[i], c = up[i + 1];
-            const int d = mid[i - 1], e = mid[i], f = mid[i + 1];
-            const int g = low[i - 1], h = low[i], k = low[i + 1];
-            double u = 0, v = 0;
-            switch (op_) {
-                case Operator::Sobel:
-                    u = (c - a + 2 * f - 2 * d + k - g) / 4;
-                    v = (a + 2 * b + c - g - 2 * h - k) / 4;
-                    break;
-                case Operator::Roberts:
-                    u = f - h;
-                    v = k - e;
-                    break;
-                case Operator::Prewitt:
-                    u = (d + k + g - c - a - f) / 4;
-                    v = (a + b + c - g - h - k) / 4;
-                    break;
-                case Operator::Laplace:
-                    u = v = 4 * e - b - d - f - h;
-                    break;
-                case Operator::Isotropic:
-                    u = static_cast<double>((root2 * f + c + k - a - root2 * d - g) * 0.25L);
-                    v = static_cast<double>((root2 * b + c + a - root2 * h - k - g) * 0.25L);
-                    break;
-            }
-            const double magnitude = std::trunc(std::sqrt(u * u + v * v));
-            int64_t mg = static_cast<int64_t>(std::min(magnitude, 1e12));
-            int64_t dr = 0;
-            if (mg > threshold) {
-                const int angle = static_cast<int>(std::atan2(u, v));
-                dr = static_cast<int64_t>((angle + std::numbers::pi / 2) * 255 * (1 / std::numbers::pi));
-            }
-            if (mg > 255) mg = 255;
-            if (dr > 255) dr = 255;
-            const uint8_t o = static_cast<uint8_t>(direction ? dr : mg);
-            uint8_t* p = out + 4 * (r.left + i);
-            p[0] = p[1] = p[2] = o;
-            p[3] = 255;
+        switch (op_) {
+            case Operator::Sobel: EdgeRow<Operator::Sobel>(up, mid, low, w, out + 4 * r.left, threshold, direction); break;
+            case Operator::Roberts: EdgeRow<Operator::Roberts>(up, mid, low, w, out + 4 * r.left, threshold, direction); break;
+            case Operator::Prewitt: EdgeRow<Operator::Prewitt>(up, mid, low, w, out + 4 * r.left, threshold, direction); break;
+            case Operator::Laplace: EdgeRow<Operator::Laplace>(up, mid, low, w, out + 4 * r.left, threshold, direction); break;
+            case Operator::Isotropic:
+                EdgeRow<Operator::Isotropic>(up, mid, low, w, out + 4 * r.left, threshold, direction);
+                break;
         }
       }
     });

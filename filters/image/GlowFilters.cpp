@@ -146,7 +146,7 @@ void CFilter_Glow::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* 
     int area[6] = {r.left, r.top, r.right, r.bottom, r.Width(), r.Height()};
     if (!RunInner(gaussian_, src, dst, InnerParams(params->value[2]), area)) return;
     if (!RunInner(brightness_, dst, dst, *params, area)) return;
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = r.left; x < r.right; ++x, s += 4, o += 4)
@@ -232,7 +232,7 @@ void CFilter_CerchiColorati::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Fil
         ++k;
     }
     if (!RunInner(gaussian_, dst, dst, InnerParams(10), area)) return;
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* s = in->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = r.left; x < r.right; ++x, s += 4, o += 4) {

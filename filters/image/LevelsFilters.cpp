@@ -22,7 +22,7 @@ Table Identity() {
 bool MapTables(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const Table& tr,
                const Table& tg, const Table& tb) {
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
@@ -128,7 +128,7 @@ bool Tone(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBa
         tb[i] = ToneMix(static_cast<uint8_t>(blue), static_cast<uint8_t>(i), w);
     }
     const int width = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < width; ++x, s += 4, o += 4) {

@@ -164,7 +164,7 @@ bool Vignette(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgre
         ramp[i] = static_cast<int>((static_cast<long double>(i) * 256 / q) * 256.0L) / 256;
 
     const int w = r.Width();
-    return colour::ForEachRow(bar, dst, r, [&](int y) {
+    return colour::ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         const double dy = cy - y;
@@ -242,7 +242,7 @@ void CFilter_FotografiaWhiteBalance::Apply(CSurfaceData*& src, CSurfaceData*& ds
         blue[i] = colour::TruncByte(static_cast<long double>(i) * kB);
     }
     const int w = r.Width();
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {

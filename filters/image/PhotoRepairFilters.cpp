@@ -170,7 +170,7 @@ bool RepairRun(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
     Repair repair(src->width, src->height, r, lambda, bar);
     const size_t W = static_cast<size_t>(src->width);
     const int w = r.Width();
-    if (!colour::ForEachRow(bar, dst, r, [&](int y) {
+    if (!colour::ForEachRowInBands(bar, dst, r, [&](int y) {
             const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
             const size_t at = y * W + r.left;
             for (int x = 0; x < w; ++x, s += 4)
@@ -188,7 +188,7 @@ bool RepairRun(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
 
     const std::vector<uint8_t> strong = MixTable(L, K);  // smoothed x L + source x K
     const std::vector<uint8_t> weak = MixTable(K, L);
-    return colour::ForEachRow(bar, dst, r, [&](int y) {
+    return colour::ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         const size_t at = y * W + r.left;
@@ -301,7 +301,7 @@ void CFilter_FotografiaUnSharpen::Apply(CSurfaceData*& src, CSurfaceData*& dst, 
     if (!photo::RunInner(gaussian_, from, dst, params, r)) return;
     const CSurfaceData* source = keep.source;
     const int w = r.Width();
-    colour::ForEachRow(progress, dst, r, [&](int y) {
+    colour::ForEachRowInBands(progress, dst, r, [&](int y) {
         const uint8_t* s = source->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4)

@@ -8,6 +8,7 @@
 
 #include "filters/framework/FilterTemplate.h"
 #include "imaging/core/ProgressBar.h"
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 
 namespace colour {
@@ -37,6 +38,19 @@ bool ForEachRow(CProgressBar* bar, CSurfaceData* dst, const Rect& r, Body&& body
         body(y);
     }
     return true;
+}
+
+// The same in bands of rows on the worker threads, the bar stepped as above on
+// one thread. body(y) writes only row y and reads only row y of what the loop
+// writes (other rows only of surfaces nothing writes meanwhile); it draws nothing
+// from the generator and carries nothing from one row to the next.
+template <class Body>
+bool ForEachRowInBands(CProgressBar* bar, CSurfaceData* dst, const Rect& r, Body&& body) {
+    const bool done = bands::Rows(bar, r.top, r.bottom, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) body(y);
+    }, bands::Split(int64_t{r.Width()} * r.Height()));
+    if (!done) dst->aborted = 1;
+    return done;
 }
 
 inline uint8_t ClampByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }

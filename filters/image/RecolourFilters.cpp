@@ -89,7 +89,7 @@ bool EyeColour(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
     if (mask == 15) return true;
     // The channels named by the mask go back to the source's values.
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
@@ -157,7 +157,7 @@ bool AutoWhiteBalance(const CSurfaceData* src, CSurfaceData* dst, const Rect& r,
         tr[v] = TruncByte(static_cast<long double>(v) * kR);
         tb[v] = TruncByte(static_cast<long double>(v) * kB);
     }
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {

@@ -37,22 +37,25 @@ template <class Value>
 void Sharpen(CProgressBar* bar, CSurfaceData* src, CSurfaceData* dst, const FilterRect& r, Value value) {
     const bool split = src != dst && bands::Split(int64_t{r.Width()} * r.Height());
     const bool done = bands::Run(bar, r.top + 1, r.bottom - 1, 1, r.Height(), [&](int b0, int b1) {
+      // Held in locals: the stores through out could otherwise alias what the body refers to.
+      const int left = r.left, right = r.right;
       for (int y = b0; y < b1; ++y) {
         const uint8_t* up = src->RowPtr(y - 1);
         const uint8_t* mid = src->RowPtr(y);
         const uint8_t* low = src->RowPtr(y + 1);
         uint8_t* out = dst->RowPtr(y);
-        CopyRowPart(src, dst, y, r.left, r.left + 1);
-        for (int x = r.left + 1; x < r.right - 1; ++x) {
+        CopyRowPart(src, dst, y, left, left + 1);
+        for (int x = left + 1; x < right - 1; ++x) {
             const int o = 4 * x;
-            uint8_t px[3];
-            for (int c = 0; c < 3; ++c) px[c] = Clamp255(value(up + o + c, mid + o + c, low + o + c));
-            out[o] = px[0];
-            out[o + 1] = px[1];
-            out[o + 2] = px[2];
+            const uint8_t b = Clamp255(value(up + o, mid + o, low + o));
+            const uint8_t g = Clamp255(value(up + o + 1, mid + o + 1, low + o + 1));
+            const uint8_t rr = Clamp255(value(up + o + 2, mid + o + 2, low + o + 2));
+            out[o] = b;
+            out[o + 1] = g;
+            out[o + 2] = rr;
             out[o + 3] = 0;
         }
-        CopyRowPart(src, dst, y, std::max(r.right - 1, r.left + 1), r.right);
+        CopyRowPart(src, dst, y, std::max(right - 1, left + 1), right);
       }
     }, split);
     if (!done) {
@@ -87,20 +90,23 @@ void CFilter_Emboss::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam
     // In place a row reads the next one before it changes: in order only.
     const bool split = src != dst && bands::Split(int64_t{r.Width()} * height);
     const bool done = Bands(dst, r.top, r.bottom - 1, 0, height, split, [&](int b0, int b1) {
+      // Held in locals: the stores through out could otherwise alias what the body refers to.
+      const int left = r.left, right = r.right;
+      const int64_t k = f;
       for (int y = b0; y < b1; ++y) {
         const uint8_t* p = src->RowPtr(y);
         const uint8_t* q = src->RowPtr(y + 1);
         uint8_t* out = dst->RowPtr(y);
-        for (int x = r.left; x < r.right - 1; ++x) {
+        auto channel = [k](int a, int b) { return static_cast<uint8_t>(std::min<int64_t>(255, std::llabs(a - b + k))); };
+        for (int x = left; x < right - 1; ++x) {
             const int o = 4 * x;
-            uint8_t px[3];
-            for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(std::min<int64_t>(255, std::llabs(p[o + c] - q[o + 4 + c] + f)));
-            out[o] = px[0];
-            out[o + 1] = px[1];
-            out[o + 2] = px[2];
+            const uint8_t b = channel(p[o], q[o + 4]), g = channel(p[o + 1], q[o + 5]), r2 = channel(p[o + 2], q[o + 6]);
+            out[o] = b;
+            out[o + 1] = g;
+            out[o + 2] = r2;
             out[o + 3] = 0;
         }
-        PutGrey0(out + 4 * (r.right - 1), fill);
+        PutGrey0(out + 4 * (right - 1), fill);
       }
     });
     if (!done) return;

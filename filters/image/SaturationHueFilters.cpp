@@ -148,7 +148,7 @@ private:
 bool HueSaturation(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, const HlsTables& t) {
     const auto pass = std::make_unique<HlsPass>(t);
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
@@ -170,7 +170,7 @@ bool Sepia(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressB
         tb[m] = ClampByte(std::max<int64_t>(b, f));
     }
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {
@@ -214,7 +214,7 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
     const int w = r.Width();
     if (W < 2 || H < 2) {
         // No grid can be sampled: the rectangle is copied.
-        return ForEachRow(bar, dst, r, [&](int y) { CopyRowPixels(src, dst, y, r.left, r.right); });
+        return ForEachRowInBands(bar, dst, r, [&](int y) { CopyRowPixels(src, dst, y, r.left, r.right); });
     }
     const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(level) + 2);
     // Posterised channel: K -> K2.
@@ -225,7 +225,7 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
         const long double q = std::trunc(v + 0.5L);
         post[K] = TruncByte(static_cast<float>(q * ratio));
     }
-    return ForEachRow(bar, dst, r, [&](int y) {
+    auto row = [&](int y) {
         const int64_t rowShift = ((y * n) / H + r0) % 16;
         const uint8_t* s = src->RowPtr(static_cast<int>((y * n) % (H - 1)));
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
@@ -236,14 +236,16 @@ bool PopArt2(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgres
             PutRGB0(o, static_cast<uint8_t>((pal[0] + post[p[2]]) / 2), static_cast<uint8_t>((pal[1] + post[p[1]]) / 2),
                     static_cast<uint8_t>((pal[2] + post[p[0]]) / 2));
         }
-    });
+    };
+    // In place a row reads rows written before it: in order then.
+    return src == dst ? ForEachRow(bar, dst, r, row) : ForEachRowInBands(bar, dst, r, row);
 }
 
 // Vivid colours: saturation times k through HSV.
 bool VividColours(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgressBar* bar, int level) {
     const float k = static_cast<float>(static_cast<long double>(level) * 0.01f + 1.05f);
     const int w = r.Width();
-    return ForEachRow(bar, dst, r, [&](int y) {
+    return ForEachRowInBands(bar, dst, r, [&](int y) {
         const uint8_t* s = src->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         uint8_t* o = dst->RowPtr(y) + 4 * static_cast<ptrdiff_t>(r.left);
         for (int x = 0; x < w; ++x, s += 4, o += 4) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
 
@@ -90,16 +91,18 @@ void ReadPackBits(CFormat_PSD::Cursor& in, SampleSink& sink) {
 
 // Stored CMYK samples are inverted ink (255 = none): R = C' K' / 255 and so on.
 void CmykToRgb(CSurfaceData* s) {
-    for (int y = 0; y < s->height; ++y) {
-        uint8_t* p = s->RowPtr(y);
-        for (int x = 0; x < s->width; ++x, p += 4) {
-            const int k = p[3];
-            p[0] = static_cast<uint8_t>(p[0] * k / 255);
-            p[1] = static_cast<uint8_t>(p[1] * k / 255);
-            p[2] = static_cast<uint8_t>(p[2] * k / 255);
-            p[3] = 255;
+    bands::Run(nullptr, 0, s->height, 0, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* p = s->RowPtr(y);
+            for (int x = 0; x < s->width; ++x, p += 4) {
+                const int k = p[3];
+                p[0] = static_cast<uint8_t>(p[0] * k / 255);
+                p[1] = static_cast<uint8_t>(p[1] * k / 255);
+                p[2] = static_cast<uint8_t>(p[2] * k / 255);
+                p[3] = 255;
+            }
         }
-    }
+    }, bands::Split(static_cast<long long>(s->width) * s->height));
 }
 
 }  // namespace

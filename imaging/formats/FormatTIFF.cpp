@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
 
@@ -180,18 +181,22 @@ FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path
         // The library turns orientations 1 to 4 upright (5 to 8 as 1 to 4, untransposed).
         const int ok = ReadStraightRGBA(tif.get(), width, height, raster.data());
         if (ok) {
-            for (uint32_t y = 0; y < height; ++y) {
-                progress_.SetProgress(static_cast<int>(y), static_cast<int>(height));
-                const uint32_t* in = &raster[static_cast<size_t>(y) * width];
-                uint8_t* out = s->RowPtr(static_cast<int>(y));
-                for (uint32_t x = 0; x < width; ++x, out += 4) {
-                    const uint32_t p = in[x];
-                    out[0] = static_cast<uint8_t>(TIFFGetB(p));
-                    out[1] = static_cast<uint8_t>(TIFFGetG(p));
-                    out[2] = static_cast<uint8_t>(TIFFGetR(p));
-                    out[3] = static_cast<uint8_t>(TIFFGetA(p));
+            // Each row on its own: in bands, the bar moved only on one thread.
+            const bool split = bands::Split(static_cast<long long>(width) * height);
+            bands::Run(nullptr, 0, static_cast<int>(height), 0, 0, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) {
+                    if (!split) progress_.SetProgress(y, static_cast<int>(height));
+                    const uint32_t* in = &raster[static_cast<size_t>(y) * width];
+                    uint8_t* out = s->RowPtr(y);
+                    for (uint32_t x = 0; x < width; ++x, out += 4) {
+                        const uint32_t p = in[x];
+                        out[0] = static_cast<uint8_t>(TIFFGetB(p));
+                        out[1] = static_cast<uint8_t>(TIFFGetG(p));
+                        out[2] = static_cast<uint8_t>(TIFFGetR(p));
+                        out[3] = static_cast<uint8_t>(TIFFGetA(p));
+                    }
                 }
-            }
+            }, split);
             // Orientations 5 to 8 as stored, mirrored left-right for 5 and 7.
             if (orientation == 5 || orientation == 6) s->FlipHorizontal();
             if (orientation == 7 || orientation == 8) s->FlipVertical();

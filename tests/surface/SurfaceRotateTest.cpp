@@ -202,13 +202,13 @@ TEST(SurfaceRotate, EscInAnyPassGivesAnAbortedResult) {
     platform::fakes::ScopedProgressView bound(&view);
     const int w = 200, h = 100;
     Surf src(Numbered(w, h));
-    // Step calls: 96-pixel block rows of the turn, then the rows and columns of the shears.
+    // Step calls: 96-pixel block rows of the turn, then the result's rows of the shears.
     struct Case {
         float angle;
         int escOn;
     };
-    const int w1 = 227;  // first shear's width at 30 degrees
-    const Case cases[] = {{30, 1}, {30, h + 5}, {30, h + w1 + 5}, {100, 1}, {100, 2}, {200, 50}, {270, 2}};
+    const int h2 = 187;  // the shears' height at 30 degrees
+    const Case cases[] = {{30, 1}, {30, h2 / 2}, {30, h2}, {100, 1}, {100, 2}, {100, 5}, {200, 50}, {270, 2}};
     for (const Case& c : cases) {
         surfacetest::EscOnCall pump(c.escOn);
         platform::fakes::ScopedPump pumping(&pump);
@@ -287,18 +287,38 @@ PlainShear PlainRotate(const CSurfaceData* src, float angle) {
 
 TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
     platform::Srand(11);
-    Surf src(new CSurfaceData(150, 70, 4));
+    // Lines of one and two pixels take the ends of the shears on every pixel.
+    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}}) {
+        Surf src(new CSurfaceData(w, h, 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < 4; ++b) src->PixelPtr(x, y)[b] = static_cast<uint8_t>(platform::Rand());
+        for (float angle : {30.f, -30.f, 1.5f, -44.9f, 45.f, 12.f}) {
+            Surf out(CSurfaceRotateEngine().RotateByShears(src.get(), angle));
+            PlainShear plain = PlainRotate(src.get(), angle);
+            ASSERT_EQ(out->GetWidth(), plain.w) << angle;
+            ASSERT_EQ(out->GetHeight(), plain.h) << angle;
+            for (int y = 0; y < plain.h; ++y)
+                for (int x = 0; x < plain.w; ++x)
+                    ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0)
+                        << w << " x " << h << " by " << angle << " at " << x << "," << y;
+        }
+    }
+    // A grey surface shears as any lane of its colour twin whose background is 255.
+    Surf grey(new CSurfaceData(150, 70, 1)), twin(new CSurfaceData(150, 70, 4));
     for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 150; ++x)
-            for (int b = 0; b < 4; ++b) src->PixelPtr(x, y)[b] = static_cast<uint8_t>(platform::Rand());
-    for (float angle : {30.f, -30.f, 1.5f, -44.9f, 45.f, 12.f}) {
-        Surf out(CSurfaceRotateEngine().RotateByShears(src.get(), angle));
-        PlainShear plain = PlainRotate(src.get(), angle);
+        for (int x = 0; x < 150; ++x) {
+            const auto v = static_cast<uint8_t>(platform::Rand());
+            *grey->PixelPtr8(x, y) = v;
+            std::memset(twin->PixelPtr(x, y), v, 4);
+        }
+    for (float angle : {30.f, -30.f, 44.f}) {
+        Surf out(CSurfaceRotateEngine().RotateByShears(grey.get(), angle));
+        PlainShear plain = PlainRotate(twin.get(), angle);
         ASSERT_EQ(out->GetWidth(), plain.w) << angle;
         ASSERT_EQ(out->GetHeight(), plain.h) << angle;
         for (int y = 0; y < plain.h; ++y)
-            for (int x = 0; x < plain.w; ++x)
-                ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), plain.at(x, y), 4), 0) << angle << " at " << x << "," << y;
+            for (int x = 0; x < plain.w; ++x) ASSERT_EQ(*out->PixelPtr8(x, y), plain.at(x, y)[0]) << angle << " at " << x << "," << y;
     }
 }
 

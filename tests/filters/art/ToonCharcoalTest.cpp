@@ -1,6 +1,7 @@
 // Toon and charcoal 2009 on small rasters.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/TestDoubles.h"
@@ -34,6 +35,32 @@ TEST(Toon, FlatImagesLoseAtMostOneLevelAPassAndBecomeOpaque) {
     auto out = Apply(reg, 144, halves.get());
     EXPECT_LT(out->PixelPtr(5, 3)[2], 40);
     EXPECT_GT(out->PixelPtr(6, 3)[2], 220);
+}
+
+// Pixels whose taps are all inside run side by side in a row; each must give the
+// bytes it gives alone. A rectangle one window wide around column x leaves x the
+// same taps in the same order but no neighbour to run beside.
+TEST(Toon, PixelsRunSideBySideGiveTheirOwnBytes) {
+    CFiltri reg;
+    const int w = 61, h = 23;
+    auto src = std::make_unique<CSurfaceData>(w, h, 4);
+    uint32_t noise = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            SetPx(*src, x, y, (noise >> 4) | 0xFF000000u);
+        }
+    struct Case {
+        int half, width, spread;
+    };
+    for (const Case c : {Case{1, 0, 3}, Case{3, 40, 10}, Case{6, 100, 25}}) {
+        auto whole = Apply(reg, 144, src.get(), {c.half, 1, c.width, c.spread});
+        for (int x = c.half; x < c.half + 16; ++x) {
+            auto alone = ApplyInRect(reg, 144, src.get(), x - c.half, 0, x + c.half + 1, h, {c.half, 1, c.width, c.spread});
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(Px(*whole, x, y), Px(*alone, x, y)) << "half " << c.half << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(Carboncino2009, GrainTilesTakeTheToneOfTheirCentre) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -158,6 +159,29 @@ TEST(BoxAverage, WindowRunsFromTwoBeforeToOneAfter) {
     EXPECT_FALSE(SamePixels(*in, dst));
 }
 
+TEST(BoxAverage, EveryPixelIsTheIntegerMeanOfItsWindow) {
+    // Flat stretches make sums that divide exactly; noise makes the rest.
+    auto src = Grey(37, 23, [](int x, int y) { return x < 12 ? 255 : (x < 20 ? 0 : (x * 97 + y * 61 + x * y) % 256); });
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) src->PixelPtr(x, y)[1] = static_cast<uint8_t>(y < 8 ? 17 : x * y);
+    for (int value : {2, 4, 7, 16, 33}) {
+        CFilter_Median box(nullptr);
+        CSurfaceData dst(37, 23, 4);
+        ApplyTo(box, src.get(), &dst, {value}, Whole(*src));
+        const int h = value / 2;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int x0 = std::max(x - h, 0), x1 = std::min(x + h, 37), y0 = std::max(y - h, 0), y1 = std::min(y + h, 23);
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int yy = y0; yy < y1; ++yy)
+                        for (int xx = x0; xx < x1; ++xx) sum += src->PixelPtr(xx, yy)[c];
+                    ASSERT_EQ(dst.PixelPtr(x, y)[c], sum / ((x1 - x0) * (y1 - y0))) << value << ": " << x << "," << y;
+                }
+            }
+    }
+}
+
 TEST(BoxAverage, ValuesOutsideTheSliderStaySafe) {
     CFilter_Median box(nullptr);
     auto src = Pattern(6, 5);
@@ -228,10 +252,17 @@ TEST(FixedBlurs, ThinRectanglesOnlyCopyRows) {
 }
 
 TEST(GaussianBlur, WholeSurfaceMatchesLineByLineBlurs) {
-    // The blur of a surface is the line blur of every row, then of every column.
-    for (int value : {10, 45, 120}) {
+    // The blur of a surface is the line blur of every row, then of every column,
+    // with four channels also where an opaque surface only blurs its colours.
+    for (auto [value, alpha] : {std::pair{10, 200}, {45, 200}, {120, 200}, {10, 255}, {45, 255}, {395, 255}}) {
         const int w = 150, h = 140;
         auto src = Grey(w, h, [](int x, int y) { return (x * 71 + y * 113 + x * y * 5) % 256; });
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = src->PixelPtr(x, y);
+                p[1] = static_cast<uint8_t>(p[1] * 3 + 40), p[2] = static_cast<uint8_t>(255 - p[2]);
+                p[3] = static_cast<uint8_t>(alpha);
+            }
         CSurfaceData out(w, h, 4);
         CFilter_Gaussian g(nullptr);
         ApplyTo(g, src.get(), &out, {value}, Whole(*src));
@@ -245,7 +276,20 @@ TEST(GaussianBlur, WholeSurfaceMatchesLineByLineBlurs) {
             CFilter_Gaussian::BlurLine(k, col.data(), res.data(), h, 4);
             for (int y = 0; y < h; ++y)
                 ASSERT_EQ(std::memcmp(out.PixelPtr(x, y), &res[static_cast<size_t>(y) * 4], 4), 0)
-                    << value << ": " << x << "," << y;
+                    << value << " alpha " << alpha << ": " << x << "," << y;
         }
     }
+}
+
+TEST(GaussianBlur, OpaqueSourceOverATransparentDestinationStillBlendsTheAlphaAboveTheRectangle) {
+    CFilter_Gaussian g(nullptr);
+    auto src = Grey(8, 10, [](int, int) { return 200; });
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 8; ++x) src->PixelPtr(x, y)[3] = 255;
+    CSurfaceData dst(8, 10, 4);  // zero-filled
+    ApplyTo(g, src.get(), &dst, {10}, {2, 3, 6, 7});
+    EXPECT_EQ(dst.PixelPtr(4, 4)[3], 255);
+    EXPECT_GT(dst.PixelPtr(4, 2)[3], 0);
+    EXPECT_LT(dst.PixelPtr(4, 2)[3], 255);
+    EXPECT_EQ(dst.PixelPtr(4, 0)[3], 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "FilterRuns.h"
@@ -171,4 +173,36 @@ TEST(Tiles, OddSizesStayInsideTheRamp) {
     for (int n : {0, 1, 2, 7, 50, 101, 100000}) ApplyTo(mosaic, src.get(), &out, {n}, {2, 3, 21, 16});
     CFilter_Tela canvas(nullptr);
     ApplyTo(canvas, src.get(), src.get(), {4}, {0, 0, 23, 17});
+}
+
+// Each channel is worked on its own: on a picture whose channels differ, every
+// inner pixel of the sharpeners and of emboss follows its formula in each lane.
+TEST(Sharpeners, EveryChannelKeepsItsOwnLane) {
+    auto src = Grey(23, 17, [](int, int) { return 0; });
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x) {
+            uint8_t* p = src->PixelPtr(x, y);
+            p[0] = static_cast<uint8_t>(x * 37 + y * 11);
+            p[1] = static_cast<uint8_t>(x * y * 7 + 3);
+            p[2] = static_cast<uint8_t>(255 - x * 9 - y * 5);
+        }
+    auto at = [&](int x, int y, int c) { return static_cast<int>(src->PixelPtr(x, y)[c]); };
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, 255)); };
+    CFilter_Sharpen half(nullptr);
+    CFilter_Sharp full(nullptr);
+    CFilter_Emboss emboss(nullptr);
+    CSurfaceData a(23, 17, 4), b(23, 17, 4), e(23, 17, 4);
+    ApplyTo(half, src.get(), &a, {}, Whole(*src));
+    ApplyTo(full, src.get(), &b, {}, Whole(*src));
+    ApplyTo(emboss, src.get(), &e, {28}, Whole(*src));
+    for (int y = 1; y < 16; ++y)
+        for (int x = 1; x < 22; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int m = at(x, y, c), sides = at(x - 1, y, c) + at(x + 1, y, c) + at(x, y - 1, c) + at(x, y + 1, c);
+                const int corners = at(x - 1, y - 1, c) + at(x + 1, y - 1, c) + at(x - 1, y + 1, c) + at(x + 1, y + 1, c);
+                ASSERT_EQ(a.PixelPtr(x, y)[c], clamp(m + (4 * m - sides) / 2)) << x << "," << y << " lane " << c;
+                ASSERT_EQ(b.PixelPtr(x, y)[c], clamp(9 * m - sides - corners)) << x << "," << y << " lane " << c;
+                ASSERT_EQ(e.PixelPtr(x, y)[c], std::min<int64_t>(255, std::llabs(m - at(x + 1, y + 1, c) + 128)))
+                    << x << "," << y << " lane " << c;
+            }
 }

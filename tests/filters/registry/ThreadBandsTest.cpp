@@ -50,7 +50,8 @@ TEST(ThreadBands, SplitFiltersGiveTheOneThreadBytes) {
     CFiltri reg;
     const auto src = Noise(331, 223, 7);
     const int rect[4] = {13, 9, 318, 214};
-    for (int id : {300, 302, 400, 401, 600, 601, 602, 603, 604, 1000, 1001, 1002, 1003, 1005, 1009, 144, 800}) {
+    for (int id : {300, 302, 400, 401, 600, 601, 602, 603, 604, 1000, 1001, 1002, 1003, 1005, 1009, 144, 800, 126,
+                   102, 109, 110, 111, 117}) {
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
                 const Surface one = RunAt(1, reg, id, *src, inPlace, r);
@@ -58,6 +59,28 @@ TEST(ThreadBands, SplitFiltersGiveTheOneThreadBytes) {
                 EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << id << (inPlace ? " in place" : "") << (r ? " rect" : "");
             }
     }
+}
+
+// The colour, photographic and effect filters whose shared row loop runs in bands,
+// and the stroke painters whose colour passes do, with the clock fixed for those
+// that seed the generator from it.
+TEST(ThreadBands, RowLoopFiltersGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(333, 227, 11);  // the rectangle too is large enough to split
+    const int rect[4] = {3, 2, 328, 225};
+    const int ids[] = {115, 116, 123, 124, 10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,
+                       27,  28,  29,  30,  31,  32,  33,  36,  37,  40,  41,  43,  200, 201, 202, 203, 204,
+                       205, 206, 207, 208, 209, 210, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710,
+                       720, 901, 902, 905, 906, 907, 908};
+    for (int id : ids)
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunAt(1, reg, id, *src, inPlace, r);
+                const Surface four = RunAt(4, reg, id, *src, inPlace, r);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << id << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
 }
 
 // The watercolour pencil's strokes are as wide as the surface is wide / 200:

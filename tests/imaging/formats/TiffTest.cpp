@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imaging/formats/FileFormat.h"
 #include "imaging/formats/FormatIO.h"
+#include "platform/TestDoubles.h"
 #include "tests/imaging/formats/FormatTestLoad.h"
 
 using fmttest::At;
@@ -206,4 +209,29 @@ TEST(TiffRead, DeclaredPixelsTheDataCannotHoldAreRefused) {
     Slot slot;
     EXPECT_EQ(fmttest::LoadPath(path, slot.in()), fmt::kDecodeFailed);
     EXPECT_EQ(slot.get(), nullptr);
+}
+
+// The readers' colour passes run in bands: four threads give the one-thread
+// pixels, for the TIFF raster and for CMYK in a PSD, on an odd size.
+TEST(ReaderBands, FourThreadsGiveTheOneThreadPixels) {
+    if (!fmttest::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string tif = TempPath("bands.tif"), psd = TempPath("bands.psd");
+    fmttest::Run("convert -size 311x229 plasma:fractal -seed 3 -alpha set -channel A -fx 'i/w' +channel -depth 8 '" +
+                 tif + "'");
+    fmttest::Run("convert -size 311x229 gradient:khaki-purple -swirl 200 -colorspace CMYK '" + psd + "'");
+    for (const std::string& path : {tif, psd}) {
+        Slot one, four;
+        {
+            platform::fakes::ScopedWorkerThreads workers(1);
+            ASSERT_EQ(fmttest::LoadPath(path, one.in()), fmt::kOk) << path;
+        }
+        {
+            platform::fakes::ScopedWorkerThreads workers(4);
+            ASSERT_EQ(fmttest::LoadPath(path, four.in()), fmt::kOk) << path;
+        }
+        ASSERT_EQ(one->width, 311);
+        ASSERT_EQ(four->height, 229);
+        for (int y = 0; y < 229; ++y)
+            ASSERT_EQ(std::memcmp(one->RowPtr(y), four->RowPtr(y), 4 * 311), 0) << path << " row " << y;
+    }
 }
