@@ -418,6 +418,8 @@ private:
     // The shape style step: width, colours and fill opacity, then the drawing.
     void SendShapeStyle();
     void SendGradientPreview();
+    // One or two vanishing points, drawn, with tool 400 unless a vanishing tool is on.
+    void SetVanishingPoints(int count);
     void BuildTextSection();
     void BuildBalloonSection();
     // The balloon variant of the down button: 0, 1 or 2.

@@ -14,6 +14,7 @@
 #include "app/FilterThumbnail.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
+#include "app/SectionParts.h"
 
 namespace {
 
@@ -62,21 +63,6 @@ QFont Arial(int pixels, bool bold) {
     return f;
 }
 
-// The refresh button's picture: a raised, rounded bar.
-QPixmap ButtonPicture(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(236, 236, 236));
-    g.setColorAt(1, QColor(176, 176, 176));
-    p.setBrush(g);
-    p.setPen(QColor(110, 110, 110));
-    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 6, 6);
-    return pm;
-}
-
 // A photo button's picture: a tile of its group's colour with a glyph.
 QIcon PhotoPicture(const char* glyph, int group) {
     static const QColor colours[3] = {QColor(90, 140, 200), QColor(110, 170, 100), QColor(190, 130, 80)};
@@ -111,7 +97,7 @@ void TframeRight::BuildFilterSections() {
     butAggiorna->setObjectName("butAggiorna");
     butAggiorna->setGeometry((305 - 170) / 2, 10, 170, 32);
     butAggiorna->setScaledContents(true);
-    butAggiorna->setPixmap(ButtonPicture(170, 32));
+    butAggiorna->setPixmap(SectionButtonPicture(170, 32));
     lblAggiorna = new TClickLabel(gbFiltri);
     lblAggiorna->setObjectName("lblAggiorna");
     lblAggiorna->setGeometry(butAggiorna->geometry());

@@ -19,6 +19,7 @@
 #include "app/ClickLabel.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
+#include "app/SectionParts.h"
 #include "engine/MireloZUV.h"
 
 namespace {
@@ -322,14 +323,7 @@ void TframeRight::BuildModifySection() {
     butModifyOk = new TClickLabel(gbModify);
     butModifyOk->setObjectName("butModifyOk");
     butModifyOk->setGeometry(70, 144, 170, 32);
-    QImage ok(170, 32, QImage::Format_RGB32);
-    ok.fill(QColor(0xD8, 0xD8, 0xD8));
-    {
-        QPainter p(&ok);
-        p.setPen(QColor(120, 120, 120));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 169, 31), 6, 6);
-    }
-    butModifyOk->setPixmap(QPixmap::fromImage(ok));
+    butModifyOk->setPixmap(SectionButtonPicture(170, 32));
     butModifyOk->onClick = [this](QObject* s) { butModifyOkClick(s); };
     lblModifyOk = new TClickLabel(gbModify);
     lblModifyOk->setObjectName("lblModifyOk");
@@ -467,7 +461,7 @@ void TframeRight::UpdateSizeUnits() {
 }
 
 void TframeRight::imgSizePosClick(QObject* sender) {
-    const int cell = sender ? sender->property("Tag").toInt() : -1;
+    const int cell = sender ? SectionTag(sender) : -1;
     if (cell < 0 || cell > 8) return;
     anchorPictures = kAnchors[cell].pictures;
     DrawAnchorGrid();

@@ -21,6 +21,7 @@
 #include "app/Dialogs.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
+#include "app/SectionParts.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
@@ -75,15 +76,7 @@ QWidget* Bar(QWidget* parent, const char* name, int x, int y, int buttons) {
 }
 
 TMyTrackBarMac* Slider(QWidget* parent, const char* name, int min, int max, int position, int y) {
-    auto* t = new TMyTrackBarMac(parent);
-    t->setObjectName(name);
-    t->SetDProperty(TMyTrackBarMac::idMin, min);
-    t->SetDProperty(TMyTrackBarMac::idMax, max);
-    t->SetDProperty(TMyTrackBarMac::idFrequency, 1);
-    t->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
-    t->SetDProperty(TMyTrackBarMac::idPosition, position);
-    t->setGeometry(8, y, 300, 36);
-    return t;
+    return MakeSectionSlider(parent, name, QRect(8, y, 300, 36), min, max, 1, position, true);
 }
 
 // A picture button: the picture with its caption label over it.
@@ -92,14 +85,7 @@ void PictureButton(QWidget* parent, TClickLabel** button, TClickLabel** label, c
     *button = new TClickLabel(parent);
     (*button)->setObjectName(buttonName);
     (*button)->setGeometry(x, y, 170, 32);
-    QImage face(170, 32, QImage::Format_RGB32);
-    face.fill(QColor(0xD8, 0xD8, 0xD8));
-    {
-        QPainter p(&face);
-        p.setPen(QColor(120, 120, 120));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 169, 31), 6, 6);
-    }
-    (*button)->setPixmap(QPixmap::fromImage(face));
+    (*button)->setPixmap(SectionButtonPicture(170, 32));
     *label = new TClickLabel(parent);
     (*label)->setObjectName(labelName);
     (*label)->setGeometry(x, y + 8, 170, 16);
@@ -436,7 +422,7 @@ void TframeRight::imgGradientClick(QObject* /*sender*/) {
 
 void TframeRight::toolbutGradientTypeClick(QObject* sender) {
     if (!frmMain || !sender) return;
-    const int tag = sender->property("Tag").toInt();
+    const int tag = SectionTag(sender);
     if (tag < 0 || tag > 4) return;
     uint8_t type = kGradientTypes[tag];
     frmMain->SendCommand(0x31005, "commandGradientSetType", &type);
@@ -460,7 +446,7 @@ void TframeRight::cbGradientInvertClick(QObject* /*sender*/) {
 void TframeRight::toolbutGradientActionClick(QObject* sender) {
     if (!frmMain || !sender) return;
     static constexpr int16_t kTools[3] = {709, 800, 801};
-    const int tag = sender->property("Tag").toInt();
+    const int tag = SectionTag(sender);
     if (tag < 0 || tag > 2) return;
     frmMain->SetTool(kTools[tag]);
     frmMain->PaintView(0);
@@ -479,7 +465,7 @@ void TframeRight::SendShapeStyle() {
 
 void TframeRight::imgFormeClick(QObject* sender) {
     if (!frmMain || !sender) return;
-    int shape = sender->property("Tag").toInt();
+    int shape = SectionTag(sender);
     frmMain->SendCommand(0x32000, "commandShape_Enabled");
     frmMain->SendCommand(0x32003, "commandShape_SetPoints", &shape);
     SendShapeStyle();
@@ -512,7 +498,7 @@ void TframeRight::tbFormeBorderDimChange(QObject* /*sender*/) {
 void TframeRight::toolbarFoglioUtilityClick(QObject* sender) {
     if (!toolbarProporzioniDivine) return;
     // A null sender (the section title) keeps the bar chosen last.
-    const int tag = sender ? sender->property("Tag").toInt() : (toolbutPuntoDiFuga->isChecked() ? 1 : 0);
+    const int tag = sender ? SectionTag(sender) : (toolbutPuntoDiFuga->isChecked() ? 1 : 0);
     toolbarProporzioniDivine->move(toolbarProporzioniDivine->x(), 57);
     toolbarPuntiDiFuga->move(toolbarPuntiDiFuga->x(), 57);
     toolbarProporzioniDivine->setVisible(tag == 0);
@@ -523,7 +509,7 @@ void TframeRight::toolbarFoglioUtilityClick(QObject* sender) {
 
 void TframeRight::toolbutProporzioniDivineClick(QObject* sender) {
     if (!frmMain || !sender) return;
-    const int tag = sender->property("Tag").toInt();
+    const int tag = SectionTag(sender);
     if (tag < 0 || tag > 7 || kGoldenCodes[tag] == 0) return;  // the spirals send nothing
     int width = static_cast<int>(tbProporzioniDivineSize->Position());
     frmMain->SendCommand(kGoldenCodes[tag], "commandProporzioniDivine_Terzi", &width);
@@ -540,20 +526,11 @@ void TframeRight::tbProporzioniDivineSizeChange(QObject* /*sender*/) {
     frmMain->PaintView(0);
 }
 
-void TframeRight::toolbutPuntiFuga1Click(QObject* /*sender*/) {
-    if (!frmMain) return;
-    int count = 1;
-    frmMain->SendCommand(0x1701, "commandPuntoFuga_Set", &count);
-    frmMain->SendCommand(0x1704, "commandPuntoFuga_Draw");
-    const int tool = frmMain->GetTool();
-    if (tool < 400 || tool > 402) frmMain->SetTool(400);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
-}
+void TframeRight::toolbutPuntiFuga1Click(QObject* /*sender*/) { SetVanishingPoints(1); }
+void TframeRight::toolbutPuntiFuga2Click(QObject* /*sender*/) { SetVanishingPoints(2); }
 
-void TframeRight::toolbutPuntiFuga2Click(QObject* /*sender*/) {
+void TframeRight::SetVanishingPoints(int count) {
     if (!frmMain) return;
-    int count = 2;
     frmMain->SendCommand(0x1701, "commandPuntoFuga_Set", &count);
     frmMain->SendCommand(0x1704, "commandPuntoFuga_Draw");
     const int tool = frmMain->GetTool();

@@ -15,6 +15,7 @@
 #include "app/Dialogs.h"
 #include "app/FrameRight.h"
 #include "app/MainWindow.h"
+#include "app/SectionParts.h"
 #include "app/ToolTable.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
@@ -107,20 +108,6 @@ QIcon TextGlyph(int glyph) {
     return QIcon(pm);
 }
 
-QPixmap AddButtonPicture(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(236, 236, 236));
-    g.setColorAt(1, QColor(176, 176, 176));
-    p.setBrush(g);
-    p.setPen(QColor(110, 110, 110));
-    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 6, 6);
-    return pm;
-}
-
 }  // namespace
 
 void TframeRight::SetShapeColor(QWidget* shape, uint32_t colour) {
@@ -202,7 +189,7 @@ void TframeRight::BuildTextSection() {
     butAddTextLayer = new TClickLabel(gbTesto);
     butAddTextLayer->setObjectName("butAddTextLayer");
     butAddTextLayer->setGeometry((316 - 170) / 2, 380, 170, 32);
-    butAddTextLayer->setPixmap(AddButtonPicture(170, 32));
+    butAddTextLayer->setPixmap(SectionButtonPicture(170, 32));
     lblAddTextLayer = new TClickLabel(gbTesto);
     lblAddTextLayer->setObjectName("lblAddTextLayer");
     lblAddTextLayer->setGeometry(butAddTextLayer->geometry());

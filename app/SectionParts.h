@@ -1,8 +1,9 @@
 #pragma once
 // Small parts the tool options panel's sections share: the selection frame
-// over a chosen picture, the sliders and the tool-bar buttons.
+// over a chosen picture, the sliders, the tool-bar buttons and the picture buttons' face.
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -33,6 +34,9 @@ QToolButton* MakeSectionButton(QWidget* parent, const char* name, const QIcon& p
 
 // A sunken vertical line between groups of tool-bar buttons.
 void MakeSectionSeparator(QWidget* parent, int x, int height);
+
+// The face of a picture button: a raised, rounded bar of w x h.
+QPixmap SectionButtonPicture(int w, int h);
 
 // The Tag of a component (-1 without one).
 int SectionTag(const QObject* component);
