@@ -31,6 +31,8 @@ constexpr ToolHandlers kCloneLines{&M::LinesDblClick, &M::CloneLinesMouseDown, &
                                    &M::LinesMouseUp};
 constexpr ToolHandlers kPicker{nullptr, &M::PickerMouseDown, &M::ToolPointerMove, &M::ToolNoneMouseUp};
 constexpr ToolHandlers kMask{nullptr, &M::MaskMouseDown, &M::ToolPointerMove, &M::MaskMouseUp};
+constexpr ToolHandlers kPlanner{&M::PlannerDblClick, &M::ToolNoneMouseDown, &M::PlannerMouseMove,
+                                &M::ToolNoneMouseUp};
 
 constexpr std::array kRows{
     ToolRow{ToolPreviewPos, "ToolPreviewPos", S::Three, kNotYet, crCross, R::Anchor, 0, false},
@@ -69,7 +71,7 @@ constexpr std::array kRows{
     ToolRow{ToolGradientStops, "ToolGradientStops", S::Four, kNotYet, crHandPoint, R::None, 0, true},
     ToolRow{ToolGradientStopsRemove, "ToolGradientStopsRemove", S::Four, kNotYet, crHandPoint, R::None, 0, true},
     ToolRow{ToolDesignPages, "ToolDesignPages", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
-    ToolRow{ToolPlannerIdle, "ToolPlannerIdle", S::Four, kNotYet, crDefault, R::Anchor, 0, false},
+    ToolRow{ToolPlannerIdle, "ToolPlannerIdle", S::Four, kPlanner, crDefault, R::Anchor, 0, false},
 };
 
 constexpr bool IsPaintingTool(ToolId id) {
