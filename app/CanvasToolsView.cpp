@@ -168,10 +168,6 @@ void TfrmMain::StopsMouseUp(QObject*, Qt::MouseButton, TShiftState, int x, int y
 
 // ---- 912: the planner's cells -----------------------------------------------------------------
 
-int TfrmMain::PlanningHitTest(int, int) const { return -1; }
-
-void TfrmMain::PlanningSelectJob(int id) { planningSelectedJob = id; }
-
 void TfrmMain::PlannerDblClick(QObject* sender) {
     const QPoint at = PointerIn(sender, imgMain);
     PlanningSelectJob(PlanningHitTest(at.x(), at.y()));

@@ -204,11 +204,12 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
     switch (tag) {
         case tagNuovo:
             // Design: new design project; planner: printer set-up.
-            if (planner) m->mnuPrinterConfigClick();
+            if (planner) m->mnuPPrinterConfigClick();
             else if (!design) m->mnuNewClick();
             break;
         case tagApri:
-            if (!design && !planner) m->mnuApriClick();
+            if (planner) m->mnuPPrintClick();
+            else if (!design) m->mnuApriClick();
             break;
         case tagAddLayer:
             if (!design && !planner) popmenuImportLayer->popup(at);
@@ -234,7 +235,8 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagLingua: popmnuLingua->popup(at); break;
         case tagManuale:
             // The design and planner views have manuals of their own.
-            if (!design && !planner) m->mnuHelpManualeClick();
+            if (planner) m->mnuPHelp_ManualClick();
+            else if (!design) m->mnuHelpManualeClick();
             break;
         case tagInfo: m->mnuHelpInfoClick(); break;
         default: break;  // zoom and pan light up only

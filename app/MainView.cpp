@@ -46,7 +46,17 @@ void TfrmMain::PaintView(int preview) {
         PaintDesignPages();
         return;
     }
-    if (viewMode == 4) return;  // the planner draws itself
+    if (viewMode == 4) {
+        Bitmap32& b = imgMain->bitmap;
+        if (b.width > 0 && b.height > 0) {
+            QImage img(b.pixels.data(), b.width, b.height, b.stride, QImage::Format_RGB32);
+            QPainter p(&img);
+            const s_PlanningDate d = PlanningPickedDate();
+            PaintPlanner(d.day, d.month, d.year, PlanningViewDays(), p, 1, 0, 0, 1.0);
+        }
+        imgMain->update();
+        return;
+    }
     const int W = WorkWidth(), H = WorkHeight();
     const int sw = Trunc(W * static_cast<long double>(zoom)), sh = Trunc(H * static_cast<long double>(zoom));
     const int dw = std::min(viewWidth, sw), dh = std::min(viewHeight, sh);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDateEdit>
 #include <QPixmap>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@
 #include "app/Options.h"
 #include "app/PanelBrowser.h"
 #include "app/Planning.h"
+#include "app/PlanningView.h"
 #include "app/QtHooks.h"
 #include "app/Splash.h"
 #include "app/Stampa.h"
@@ -191,6 +193,7 @@ void TfrmMain::BuildComponents() {
     tbZoom->SetBProperty(TMyTrackBarMac::idIsOnlyInteger, true);
     tbZoom->setFixedHeight(28);
     BuildViewComponents(central);
+    BuildPlanningPanel();
     BuildCanvasEvents();
     grid->addWidget(frameTopMain, 0, 0, 1, 3);
     grid->addWidget(frameLeftMain, 1, 0, 2, 1);
@@ -272,11 +275,17 @@ void TfrmMain::BuildMenus() {
     Caption(help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); }), 50);
     BuildHelpMenu(*this, help, bar);
     BuildFilterMenu();
+    BuildPlanningMenu();
 }
 
 void TfrmMain::FormCreate() {
     PlanningOpenDatabase();  // a missing or locked file leaves the planner without one, silently
     PlanningResetLogin();
+    planningViewDays = kPlanningViewDays;
+    const s_PlanningDate today = PlanningToday();
+    datePlanning->blockSignals(true);
+    datePlanning->setDate(QDate(today.year, today.month, today.day));
+    datePlanning->blockSignals(false);
     treeViewThumb_ = std::make_unique<CTreeViewThumb>();
     g_TreeViewThumb = treeViewThumb_.get();
     g_TreeViewThumb->SetFilters(std::vector<std::string>{".bmp", ".jpg", ".jpeg", ".tga", ".tif", ".tiff", ".png"});
@@ -401,8 +410,18 @@ void TfrmMain::timerMainEventTimer() {
             PaintView();
         }
     }
-    if (toolId == 910) SetTool(912);
-    if (toolId == 911) SetTool(912);
+    if (toolId == 910) {
+        SetTool(912);
+        datePlanningChange();
+    }
+    if (toolId == 911) {
+        SetTool(912);
+        try {
+            PlanningReloadSelected();
+        } catch (const PlanningError& e) {
+            PlanningShowError(e);
+        }
+    }
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

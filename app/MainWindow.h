@@ -22,7 +22,11 @@
 #include "imaging/core/CoreTypes.h"
 
 class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
 class QMenu;
+class QPainter;
 class QMenuBar;
 class QScrollBar;
 class QProgressBar;
@@ -376,11 +380,6 @@ public:
         s_Point<int> press{-1, -1};
     } stopDrag;
     uint32_t gradientDialogColour = 0;  // the colour dialog's colour, 0x00BBGGRR
-    // The planner view's cells (until the planner view comes: no cells).
-    virtual int PlanningHitTest(int x, int y) const;
-    // Keeps the selected job, -1 for none.
-    void PlanningSelectJob(int id);
-    int planningSelectedJob = -1;
     // Design pages: the tool and the grid's cells (DesignPages.cpp).
     void PagesDblClick(QObject* sender);
     void PagesMouseDown(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
@@ -485,6 +484,53 @@ public:
     // Puts the last login at a date long past (program start), so the first use asks.
     void PlanningResetLogin();
 
+    // ---- planner view (PlanningView.cpp) --------------------------------------------------
+    void PlanningSetViewBand(int left, int top, int width, int rowHeight);
+    // Lays out the cells of the jobs of `days` days from `first`; 1 when jobs were found.
+    int PlanningLoadView(const s_PlanningDate& first, int days);
+    // The id of the first cell holding the canvas point (left and top inclusive), else -1.
+    virtual int PlanningHitTest(int x, int y) const;
+    // Keeps the selected job (-1 for none) and enables the job buttons for one.
+    void PlanningSelectJob(int id);
+    // Day columns and cells on `canvas`; screen 0 prints: no background or bands, black lines.
+    void PaintPlanner(int day, int month, int year, int days, QPainter& canvas, int screen, int dx, int dy,
+                      double scale);
+    // The planner band of a paint at this scale and offset: left, top, width, row height.
+    std::array<int, 4> PlanningPaintBand(double scale, int dx, int dy) const;
+    void datePlanningChange();
+    void cbPlanningViewChange();
+    void imgDay_DClick();
+    void imgDay_AClick();
+    void imgWeek_DClick();
+    void imgWeek_AClick();
+    void imgMonth_DClick();
+    void imgMonth_AClick();
+    void pannelPlanningResize();
+    void mnuPPrinterConfigClick();
+    void mnuPPrintClick();
+    void mnuPHelp_ManualClick();
+    // The date of datePlanning and the days of the view length chosen in cbPlanningView.
+    s_PlanningDate PlanningPickedDate() const;
+    int PlanningViewDays() const;
+    // Shows the planner menu in place of the main menus, or the main menus again.
+    void PlanningViewShown(bool on);
+    std::array<int, 5> planningViewDays{};
+    QDateEdit* datePlanning = nullptr;
+    QComboBox* cbPlanningView = nullptr;
+    QLabel* lblData = nullptr;
+    QLabel* lblIntervallo = nullptr;
+    TClickLabel* imgMonth_D = nullptr;
+    TClickLabel* imgWeek_D = nullptr;
+    TClickLabel* imgDay_D = nullptr;
+    TClickLabel* imgDay_A = nullptr;
+    TClickLabel* imgWeek_A = nullptr;
+    TClickLabel* imgMonth_A = nullptr;
+    QMenu* mnuPFile = nullptr;
+    QAction* mnuPPrinterConfig = nullptr;
+    QAction* mnuPPrint = nullptr;
+    QMenu* mnuPHelp = nullptr;
+    QAction* mnuPHelp_Manual = nullptr;
+
     // ---- state -------------------------------------------------------------------------
     std::string documentPath;
     std::string designPath;
@@ -577,6 +623,10 @@ private:
     void LoadViewArtwork();
     void ShowZoomControls(bool on);
     void BuildMenus();
+    // The planner's navigation panel and its menu (PlanningView.cpp).
+    void BuildPlanningPanel();
+    void BuildPlanningMenu();
+    std::vector<QAction*> planningHiddenMenus_;  // main menus hidden while the planner menu shows
     // The layer menu's items and the free-transform pop-up's (LayerMenu.cpp).
     void BuildLayerMenus(QMenu* layer);
     // Sends a turn of the free-transform frame and repaints; none sends nothing.

@@ -21,7 +21,7 @@ namespace {
 constexpr int kButtonWidth = 55, kButtonHeight = 54, kIconSize = 48;
 constexpr int kPrintWidth = 170, kPrintHeight = 32;
 constexpr int kMargin = 200;  // printer pixels kept free around the image by the fit
-constexpr const char* kPrintFailed = "Failed to print!";
+constexpr const char* kPrintFailed = kPrintFailedText;
 constexpr const char* kZoomItems[] = {"Automatic", "1000 %", "900 %", "800 %", "750 %", "660 %", "500 %",
                                       "400 %",     "300 %",  "250 %", "200 %", "150 %", "125 %", "100 %",
                                       "80 %",      "75 %",   "66 %",  "50 %",  "33 %",  "25 %",  "10 %",

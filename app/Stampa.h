@@ -16,6 +16,8 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 class TfrmStampa;
+// What a print that cannot begin or end shows.
+inline constexpr const char* kPrintFailedText = "Failed to print!";
 namespace ui {
 class CPrinter;
 }

@@ -140,6 +140,7 @@ void TfrmMain::toolbutClick(int mode) {
     if (mode < 0 || mode > 5) return;
     const int previous = viewMode;
     viewMode = mode;
+    PlanningViewShown(mode == 4);
     toolbarMain->tag = mode;
     frameTopMain->SetViewMode(mode);
     const auto drawingLayout = [this] {
@@ -226,7 +227,7 @@ void TfrmMain::scrollboxMainResize() {
     viewWidth = imgMain->Width() - 4;
     viewHeight = imgMain->Height() - 4;
     imgMain->bitmap.Resize(viewWidth, viewHeight);
-    PaintView();
+    datePlanningChange();  // reloads the planner in every view, and repaints
 }
 
 void TfrmMain::panelTopResize() {

@@ -347,11 +347,11 @@ TEST_F(CanvasTools, PlannerDoubleClickSelectsTheJobUnderThePointerAndAsksForItsR
     Release({20, 20});
     EXPECT_EQ(m->GetTool(), ToolPlannerIdle);
     DoubleClick({20, 20});
-    EXPECT_EQ(m->planningSelectedJob, 7);
+    EXPECT_EQ(m->planningData.selectedId, 7);
     EXPECT_EQ(m->GetTool(), ToolPlannerJobReload);
     m->SetTool(ToolPlannerIdle);
     DoubleClick({60, 20});
-    EXPECT_EQ(m->planningSelectedJob, -1);
+    EXPECT_EQ(m->planningData.selectedId, -1);
     EXPECT_EQ(m->GetTool(), ToolPlannerJobReload);
 }
 

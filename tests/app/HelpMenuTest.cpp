@@ -384,13 +384,16 @@ TEST_F(HelpMenu, TheTopStripsManualAndInfoShapes) {
         release(TframeTop::tagInfo);
     }
     EXPECT_EQ(info.shown, 3);
-    for (int view : {4, 5}) {
-        top.SetViewMode(view);
-        opener.Forget();
-        release(TframeTop::tagManuale);
-        QTest::qWait(200);
-        EXPECT_TRUE(opener.Calls().empty()) << view;
-    }
+    // The planner's manual is the reference manual too, in every language.
+    top.SetViewMode(4);
+    opener.Forget();
+    release(TframeTop::tagManuale);
+    EXPECT_EQ(opener.WaitForCalls(1), (Calls{{Program("docs/reference_manual_ita.pdf")}}));
+    top.SetViewMode(5);
+    opener.Forget();
+    release(TframeTop::tagManuale);
+    QTest::qWait(200);
+    EXPECT_TRUE(opener.Calls().empty());
 }
 
 }  // namespace

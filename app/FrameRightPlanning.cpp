@@ -1,0 +1,20 @@
+// Design side panel: the planner section's job buttons.
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "app/FrameRightDesign.h"
+
+void TframeRightDesign::BuildPlanningButtons() {
+    gbPlanning = new QGroupBox(this);
+    gbPlanning->setObjectName("gbPlanning");
+    gbPlanning->setGeometry(8, 8, 305, 600);
+    const auto button = [this](const char* name, const char* text, int left) {
+        auto* b = new QPushButton(text, gbPlanning);
+        b->setObjectName(name);
+        b->setGeometry(left, 560, 90, 25);
+        b->setEnabled(false);
+        return b;
+    };
+    butModify = button("butModify", "Modify", 108);
+    butCancel = button("butCancel", "Delete", 206);
+}
