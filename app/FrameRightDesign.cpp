@@ -507,8 +507,13 @@ void TframeRightDesign::cbStandardChange() {
     widthPx_ = ClampPixels(TfrmNuovo::ConvertUnitAt(paper.width, paper.unit, TfrmNuovo::unitPixel, resolution_)) + b;
     heightPx_ = ClampPixels(TfrmNuovo::ConvertUnitAt(paper.height, paper.unit, TfrmNuovo::unitPixel, resolution_)) + b;
     bleedPx_ = b;
+    exactWidth_ = paper.width * InchesPer(paper.unit);
+    exactHeight_ = paper.height * InchesPer(paper.unit);
     // A landscape page keeps its orientation when the paper changes.
-    if (orientation_ == 0) std::swap(widthPx_, heightPx_);
+    if (orientation_ == 0) {
+        std::swap(widthPx_, heightPx_);
+        std::swap(exactWidth_, exactHeight_);
+    }
     RefreshSizeEdits();
 }
 
@@ -516,45 +521,64 @@ void TframeRightDesign::cbResolutionChange() {
     const int index = cbResolution->currentIndex();
     if (index < 0 || index >= static_cast<int>(std::size(kResolutions))) return;
     resolution_ = kResolutions[index];
-    // The bleed is read again too: it stays the same length at the new resolution.
-    bleedPx_ = TextToPixels(editAbbondanza->text());
-    widthPx_ = TextToPixels(editWidth->text()) + bleedPx_;
-    heightPx_ = TextToPixels(editHeight->text()) + bleedPx_;
+    // The bleed is read again too: it keeps its length at the new resolution. An
+    // edit still showing what the panel wrote keeps its exact length ("%.2f" rounds).
+    auto length = [this](QLineEdit* edit, const QString& shown, double& exact) {
+        if (edit->text() == shown && exact >= 0)
+            return ClampPixels(TfrmNuovo::ConvertUnitAt(exact, TfrmNuovo::unitInch, TfrmNuovo::unitPixel, resolution_));
+        exact = TextToInches(edit->text());
+        return TextToPixels(edit->text());
+    };
+    bleedPx_ = length(editAbbondanza, shownBleed_, exactBleed_);
+    widthPx_ = length(editWidth, shownWidth_, exactWidth_) + bleedPx_;
+    heightPx_ = length(editHeight, shownHeight_, exactHeight_) + bleedPx_;
     RefreshSizeEdits();
 }
 
 void TframeRightDesign::cbUnitChange() {
-    // The edits are written again in the new unit from the pixels. The number in
-    // the old unit, converted, is kept where it reads back as the same pixels.
+    // The edits are written again in the new unit from the pixels; the exact
+    // length is shown where it reads back as the same pixels (105 mm, not 104.99).
     const int unit = GetUnit();
-    auto rewrite = [&](QLineEdit* edit, int px) {
+    auto rewrite = [&](QLineEdit* edit, int px, double exact) {
         QString text = PixelsToText(px, unit);
-        if (shownUnit_ != TfrmNuovo::unitPixel && unit != TfrmNuovo::unitPixel) {
-            const double converted = TfrmNuovo::ReadNumber(edit->text()) * InchesPer(shownUnit_) / InchesPer(unit);
-            const QString candidate = QString::fromStdString(TfrmNuovo::FormatUnitValue(converted, unit));
+        if (exact >= 0 && unit != TfrmNuovo::unitPixel) {
+            const QString candidate = QString::fromStdString(TfrmNuovo::FormatUnitValue(exact / InchesPer(unit), unit));
             if (TextToPixels(candidate) == px) text = candidate;
         }
         SetEditText(edit, text);
     };
-    const int bleed = bleedPx_;
-    rewrite(editWidth, widthPx_ - bleed);
-    rewrite(editHeight, heightPx_ - bleed);
-    rewrite(editAbbondanza, bleed);
-    shownUnit_ = unit;
+    const QSignalBlocker quiet(editAbbondanza);
+    rewrite(editWidth, widthPx_ - bleedPx_, exactWidth_);
+    rewrite(editHeight, heightPx_ - bleedPx_, exactHeight_);
+    rewrite(editAbbondanza, bleedPx_, exactBleed_);
+    RememberShown();
+}
+
+double TframeRightDesign::TextToInches(const QString& text) const {
+    const double v = TfrmNuovo::ReadNumber(text);
+    return GetUnit() == TfrmNuovo::unitPixel ? v / std::max(resolution_, 1) : v * InchesPer(GetUnit());
 }
 
 void TframeRightDesign::editWidthExit() {
-    widthPx_ = bleedPx_ + TextToPixels(editWidth->text());
+    // An edit left as the panel wrote it keeps its size: "%.2f" does not give every size back.
+    if (editWidth->text() != shownWidth_) {
+        widthPx_ = bleedPx_ + TextToPixels(editWidth->text());
+        exactWidth_ = TextToInches(editWidth->text());
+    }
     RefreshSizeEdits();
 }
 
 void TframeRightDesign::editHeightExit() {
-    heightPx_ = bleedPx_ + TextToPixels(editHeight->text());
+    if (editHeight->text() != shownHeight_) {
+        heightPx_ = bleedPx_ + TextToPixels(editHeight->text());
+        exactHeight_ = TextToInches(editHeight->text());
+    }
     RefreshSizeEdits();
 }
 
 void TframeRightDesign::editAbbondanzaChange() {
     const int bleed = TextToPixels(editAbbondanza->text());
+    if (editAbbondanza->text() != shownBleed_) exactBleed_ = TextToInches(editAbbondanza->text());
     widthPx_ += bleed - bleedPx_;
     heightPx_ += bleed - bleedPx_;
     bleedPx_ = bleed;
@@ -572,6 +596,7 @@ void TframeRightDesign::imgOrientationClick(QObject* sender) {
         orientation_ = tag;
         shapeOrientation->setProperty("Tag", tag);
         std::swap(widthPx_, heightPx_);
+        std::swap(exactWidth_, exactHeight_);
     }
     RefreshSizeEdits();
 }
@@ -581,7 +606,14 @@ void TframeRightDesign::RefreshSizeEdits() {
     SetEditText(editWidth, PixelsToText(widthPx_ - bleedPx_, unit));
     SetEditText(editHeight, PixelsToText(heightPx_ - bleedPx_, unit));
     if (!editAbbondanza->hasFocus()) SetEditText(editAbbondanza, PixelsToText(bleedPx_, unit));
-    shownUnit_ = unit;
+    RememberShown();
+}
+
+void TframeRightDesign::RememberShown() {
+    shownUnit_ = GetUnit();
+    shownWidth_ = editWidth->text();
+    shownHeight_ = editHeight->text();
+    shownBleed_ = editAbbondanza->text();
 }
 
 // ---- template packages ----------------------------------------------------------------------
@@ -675,16 +707,17 @@ void TframeRightDesign::ShowTemplateThumbs(s_PlugInDef* package, int format) {
     TfrmMain* main = Main();
     if (!main) return;
     const QColor back = scrollboxTemplate->widget()->palette().color(QPalette::Window);
-    uint8_t colour[4] = {static_cast<uint8_t>(back.red()), static_cast<uint8_t>(back.green()),
-                         static_cast<uint8_t>(back.blue()), 0};
+    // The background as the bitmap's bytes: blue, green, red, alpha.
+    uint8_t colour[4] = {static_cast<uint8_t>(back.blue()), static_cast<uint8_t>(back.green()),
+                         static_cast<uint8_t>(back.red()), 0};
     // The grid has 32 places: a longer list shows its first 32.
     const size_t count = std::min(package->templates.size(), imgTemplate.size());
     for (size_t i = 0; i < count; ++i) {
         Bitmap32 bitmap(kThumbSide, kThumbSide);
         for (size_t p = 0; p + 3 < bitmap.pixels.size(); p += 4) {
-            bitmap.pixels[p] = colour[2];
+            bitmap.pixels[p] = colour[0];
             bitmap.pixels[p + 1] = colour[1];
-            bitmap.pixels[p + 2] = colour[0];
+            bitmap.pixels[p + 2] = colour[2];
             bitmap.pixels[p + 3] = 255;
         }
         int w = kThumbSide, h = kThumbSide;
@@ -759,10 +792,16 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
             const QSignalBlocker blockDpi(cbResolution);
             cbResolution->setCurrentIndex(static_cast<int>(dpi - std::begin(kResolutions)));
         }
-        SetEditText(editAbbondanza, "0");
+        {
+            const QSignalBlocker quiet(editAbbondanza);
+            SetEditText(editAbbondanza, "0");
+        }
         bleedPx_ = 0;
+        exactBleed_ = 0;
         widthPx_ = TextToPixels(editWidth->text());
         heightPx_ = TextToPixels(editHeight->text());
+        exactWidth_ = TextToInches(editWidth->text());
+        exactHeight_ = TextToInches(editHeight->text());
         RefreshSizeEdits();
     }
     std::string path = target;

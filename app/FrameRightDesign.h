@@ -141,6 +141,10 @@ private:
     // A number of an edit box in the unit of cbUnit, in whole pixels at the panel's resolution.
     int TextToPixels(const QString& text) const;
     QString PixelsToText(int px, int unit) const;
+    // The number of an edit box as a length in inches.
+    double TextToInches(const QString& text) const;
+    // Notes what the three edits show now, and in which unit.
+    void RememberShown();
     void SetEditText(QLineEdit* edit, const QString& text);
     // The chosen package and format index (none / -1 when there is none).
     s_PlugInDef* ChosenPackage() const;
@@ -165,5 +169,8 @@ private:
     int orientation_ = 1;  // 0 landscape, 1 portrait
     int templatesShown_ = 0;
     int shownUnit_ = 1;  // the unit the edits were last written in
+    QString shownWidth_, shownHeight_, shownBleed_;  // what the edits were last written with
+    // The lengths the shown sizes stand for, in inches (before rounding to pixels and "%.2f").
+    double exactWidth_ = -1, exactHeight_ = -1, exactBleed_ = 0;
     QMenu* plugInMenu_ = nullptr;
 };
