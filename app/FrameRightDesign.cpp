@@ -383,6 +383,9 @@ void TframeRightDesign::ShowSection(int section) {
         return;
     }
     for (size_t i = 0; i < sections_.size(); ++i) sections_[i].shown = static_cast<int>(i) == section ? 1 : 0;
+    // The section buttons follow a section shown from outside (the view switch).
+    QToolButton* buttons[] = {toolbutDesignProject, toolbutDesignMastro, toolbutDesignPage};
+    if (section < 3 && buttons[section] && !buttons[section]->isChecked()) buttons[section]->setChecked(true);
     LayoutSections(section);
 }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -240,6 +241,20 @@ TEST_F(DesignPanelTest, SectionsStackBelowTheHeader) {
     Click(p.toolbutDesignProject);
     EXPECT_TRUE(p.gbProject->isVisible());
     EXPECT_FALSE(p.gbPages->isVisible());
+}
+
+TEST_F(DesignPanelTest, ViewSwitchShowsTheProjectOrThePlannerSection) {
+    Click(p.toolbutDesignPage);
+    ASSERT_TRUE(p.gbPages->isVisible());
+    m->toolbutClick(4);
+    EXPECT_TRUE(p.gbPlanning->isVisible());
+    EXPECT_FALSE(p.toolbarDesign->isVisible());
+    EXPECT_EQ(p.stPlanning->y(), 56);
+    m->toolbutClick(5);
+    EXPECT_TRUE(p.gbProject->isVisible());
+    EXPECT_FALSE(p.gbPlanning->isVisible());
+    EXPECT_TRUE(p.toolbarDesign->isVisible());
+    EXPECT_TRUE(p.toolbutDesignProject->isChecked());
 }
 
 TEST_F(DesignPanelTest, CommentLineShowsTheHintUnderTheMouse) {

@@ -50,6 +50,8 @@ TEST_F(DesignPanelSession, A4LandscapeDesignRendersAndATemplateAddsAPage) {
     QTest::mouseClick(p.imgOriz, Qt::LeftButton, {}, p.imgOriz->rect().center());
     EXPECT_EQ(p.GetWidthPx(), 3508);
     EXPECT_EQ(p.GetHeightPx(), 2480);
+    Settle();
+    SaveScreenshot(m.grab().toImage(), "design_view.png");
 
     // File > New design (where the design menu has it), then the page button Add.
     if (auto* item = m.findChild<QAction*>("mnuDNewPrj")) item->trigger();
@@ -57,7 +59,6 @@ TEST_F(DesignPanelSession, A4LandscapeDesignRendersAndATemplateAddsAPage) {
     QTest::mouseClick(p.toolbutPagesAdd, Qt::LeftButton);
     Settle();
     ASSERT_EQ(Pages(), 1);
-    SaveScreenshot(m.grab().toImage(), "design_view.png");
 
     const fs::path pdf = folder.path() / "design.pdf";
     std::string target = pdf.string();
