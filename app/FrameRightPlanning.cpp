@@ -5,9 +5,6 @@
 #include "app/FrameRightDesign.h"
 
 void TframeRightDesign::BuildPlanningButtons() {
-    gbPlanning = new QGroupBox(this);
-    gbPlanning->setObjectName("gbPlanning");
-    gbPlanning->setGeometry(8, 8, 305, 600);
     const auto button = [this](const char* name, const char* text, int left) {
         auto* b = new QPushButton(text, gbPlanning);
         b->setObjectName(name);

@@ -597,6 +597,7 @@ protected:
     friend class TframeTop;
     friend class TframeLeft;
     friend class TframeRight;
+    friend class TframeRightDesign;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     virtual void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,

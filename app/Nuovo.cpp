@@ -107,11 +107,8 @@ TfrmNuovo::TfrmNuovo(QWidget* owner) : TForm(owner), templates_(std::make_unique
     tabTempleteBigliettiVisita = page("tabTempleteBigliettiVisita");
 
     // The paper table: eight standards in millimetres, the other slots empty.
-    const s_PaperFeatures standards[] = {{"A3", unitMm, 297, 420}, {"A4", unitMm, 210, 297},
-                                         {"A5", unitMm, 148, 210}, {"A6", unitMm, 105, 148},
-                                         {"B4", unitMm, 250, 353}, {"B5", unitMm, 176, 250},
-                                         {"B6", unitMm, 125, 176}, {"Japanese Postcard", unitMm, 100, 148}};
-    std::copy(std::begin(standards), std::end(standards), papers_.begin());
+    const auto& standards = StandardPapers();
+    std::copy(standards.begin(), standards.end(), papers_.begin());
     unitNames_ = {"inch", "cm", "mm", "pixel"};
 
     BuildCustom();
@@ -121,6 +118,15 @@ TfrmNuovo::TfrmNuovo(QWidget* owner) : TForm(owner), templates_(std::make_unique
 }
 
 TfrmNuovo::~TfrmNuovo() = default;
+
+const std::array<TfrmNuovo::s_PaperFeatures, 8>& TfrmNuovo::StandardPapers() {
+    static const std::array<s_PaperFeatures, 8> standards = {{{"A3", unitMm, 297, 420}, {"A4", unitMm, 210, 297},
+                                                              {"A5", unitMm, 148, 210}, {"A6", unitMm, 105, 148},
+                                                              {"B4", unitMm, 250, 353}, {"B5", unitMm, 176, 250},
+                                                              {"B6", unitMm, 125, 176},
+                                                              {"Japanese Postcard", unitMm, 100, 148}}};
+    return standards;
+}
 
 void TfrmNuovo::BuildCustom() {
     gbPage = new QGroupBox(tabCustom);

@@ -64,6 +64,10 @@ public:
     static std::string FormatUnitValue(double value, int unit);
     // The leading decimal number of a text ('.' separating), 0 when there is none.
     static double ReadNumber(const QString& text);
+    // The eight paper standards, in millimetres.
+    static const std::array<s_PaperFeatures, 8>& StandardPapers();
+    // Keys of a size edit: digits, '.', ',' (typed as '.'), Tab and Backspace; true drops the key.
+    static bool editKeyPress(QObject* edit, QKeyEvent* key);
 
     void DrawPaper();
     void cbStandardChange();
@@ -148,8 +152,6 @@ private:
     void FillCells(int category, int columns, int rows);
     // Opens the template of the sender's Tag in the category; false when there is none.
     bool OpenTemplate(QObject* sender, int category);
-    // Keys of the three edits: digits, '.', ',' (typed as '.'), Tab and Backspace.
-    bool editKeyPress(QObject* edit, QKeyEvent* key);
 
     std::array<s_PaperFeatures, kPaperSlots> papers_{};
     std::array<std::string, 4> unitNames_{};

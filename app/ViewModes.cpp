@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "app/ClickLabel.h"
@@ -179,6 +180,8 @@ void TfrmMain::toolbutClick(int mode) {
         case 4:
             frameRightMain->hide();
             frameRightMainDesign->show();
+            frameRightMainDesign->toolbarDesign->hide();
+            frameRightMainDesign->ShowSection(3);
             frameLeftMain->hide();
             imgMain->bitmap.Resize(imgMain->Width(), imgMain->Height());
             pannelPlanning->setGeometry(0, 0, client.width(), 128);
@@ -196,6 +199,8 @@ void TfrmMain::toolbutClick(int mode) {
             Send(0x12000A, "commandDesignUpdateThumb");
             frameRightMain->hide();
             frameRightMainDesign->show();
+            frameRightMainDesign->toolbarDesign->show();
+            frameRightMainDesign->ShowSection(0);
             frameLeftMain->setEnabled(false);
             frameLeftMain->show();
             panelMastro->setGeometry(0, 0, client.width(), 128);

@@ -56,7 +56,7 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     // Canvas tool commands: their int arguments in order; the clone marker's pair as two.
     static const std::map<int, int> kIntArgs{{0x60000, 5}, {0x60002, 1}, {0x70001, 1}, {0x70002, 4}, {0x70003, 4},
                                              {0x70005, 4}, {0x80003, 4}, {0x80005, 4}, {0x90002, 6},
-                                             {0x5005, 4},  {0x5006, 4}};
+                                             {0x5005, 4},  {0x5006, 4},  {0x120001, 5}};
     if (auto it = kIntArgs.find(code); it != kIntArgs.end()) {
         void* args[] = {a1, a2, a3, a4, a5, a6};
         for (int i = 0; i < it->second && args[i]; ++i) c.ints.push_back(*static_cast<int*>(args[i]));
