@@ -205,22 +205,28 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagNuovo:
             // Design: new design project; planner: printer set-up.
             if (planner) m->mnuPrinterConfigClick();
-            else if (!design) m->mnuNewClick();
+            else if (design) m->mnuDNewPrjClick();
+            else m->mnuNewClick();
             break;
         case tagApri:
-            if (!design && !planner) m->mnuApriClick();
+            if (design) m->mnuDLoadPrjClick();
+            else if (!planner) m->mnuApriClick();
             break;
         case tagAddLayer:
-            if (!design && !planner) popmenuImportLayer->popup(at);
+            if (design) m->mnuDSavePrjClick();
+            else if (!planner) popmenuImportLayer->popup(at);
             break;
         case tagPrint:
-            if (!design && !planner) m->mnuPrintClick();
+            if (design) m->mnuDSavePackagePrjClick();
+            else if (!planner) m->mnuPrintClick();
             break;
         case tagSalva:
-            if (!design && !planner) m->mnuSalvaWithClick();
+            if (design) m->mnuDRenderPrj_ImagesClick();
+            else if (!planner) m->mnuSalvaWithClick();
             break;
         case tagSalvaPDF:
-            if (!design && !planner) m->mnuSalvaPDFClick();
+            if (design) m->mnuDRenderPrj_PdfClick();
+            else if (!planner) m->mnuSalvaPDFClick();
             break;
         case tagShare: popmnuShare->popup(at); break;
         case tagUndo:
@@ -234,7 +240,8 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagLingua: popmnuLingua->popup(at); break;
         case tagManuale:
             // The design and planner views have manuals of their own.
-            if (!design && !planner) m->mnuHelpManualeClick();
+            if (design) m->mnuDHelpReferenteClick();
+            else if (!planner) m->mnuHelpManualeClick();
             break;
         case tagInfo: m->mnuHelpInfoClick(); break;
         default: break;  // zoom and pan light up only
