@@ -390,13 +390,15 @@ TEST_F(HelpMenu, TheTopStripsManualAndInfoShapes) {
         release(TframeTop::tagInfo);
     }
     EXPECT_EQ(info.shown, 3);
-    for (int view : {4, 5}) {
-        top.SetViewMode(view);
-        opener.Forget();
-        release(TframeTop::tagManuale);
-        QTest::qWait(200);
-        EXPECT_TRUE(opener.Calls().empty()) << view;
-    }
+    top.SetViewMode(4);
+    opener.Forget();
+    release(TframeTop::tagManuale);
+    QTest::qWait(200);
+    EXPECT_TRUE(opener.Calls().empty());
+    // The design view opens the design reference manual.
+    top.SetViewMode(5);
+    release(TframeTop::tagManuale);
+    EXPECT_EQ(opener.WaitForCalls(1), (Calls{{Program("docs/reference_manual_design_eng.pdf")}}));
 }
 
 }  // namespace
