@@ -205,23 +205,29 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagNuovo:
             // Design: new design project; planner: printer set-up.
             if (planner) m->mnuPPrinterConfigClick();
-            else if (!design) m->mnuNewClick();
+            else if (design) m->mnuDNewPrjClick();
+            else m->mnuNewClick();
             break;
         case tagApri:
             if (planner) m->mnuPPrintClick();
-            else if (!design) m->mnuApriClick();
+            else if (design) m->mnuDLoadPrjClick();
+            else m->mnuApriClick();
             break;
         case tagAddLayer:
-            if (!design && !planner) popmenuImportLayer->popup(at);
+            if (design) m->mnuDSavePrjClick();
+            else if (!planner) popmenuImportLayer->popup(at);
             break;
         case tagPrint:
-            if (!design && !planner) m->mnuPrintClick();
+            if (design) m->mnuDSavePackagePrjClick();
+            else if (!planner) m->mnuPrintClick();
             break;
         case tagSalva:
-            if (!design && !planner) m->mnuSalvaWithClick();
+            if (design) m->mnuDRenderPrj_ImagesClick();
+            else if (!planner) m->mnuSalvaWithClick();
             break;
         case tagSalvaPDF:
-            if (!design && !planner) m->mnuSalvaPDFClick();
+            if (design) m->mnuDRenderPrj_PdfClick();
+            else if (!planner) m->mnuSalvaPDFClick();
             break;
         case tagShare: popmnuShare->popup(at); break;
         case tagUndo:
@@ -236,7 +242,8 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
         case tagManuale:
             // The design and planner views have manuals of their own.
             if (planner) m->mnuPHelp_ManualClick();
-            else if (!design) m->mnuHelpManualeClick();
+            else if (design) m->mnuDHelpReferenteClick();
+            else m->mnuHelpManualeClick();
             break;
         case tagInfo: m->mnuHelpInfoClick(); break;
         default: break;  // zoom and pan light up only

@@ -270,12 +270,12 @@ void TfrmMain::BuildMenus() {
     Caption(language->menuAction(), 8);
     Caption(language->addAction("English", this, [this] { mnuLinguaIngleseClick(); }), 40);
     Caption(language->addAction("Italiano", this, [this] { mnuLinguaItalianoClick(); }), 41);
-    mnuDPlugIn = bar->addMenu(tr("Plug-Ins"));
     QMenu* help = bar->addMenu(tr("&Help"));
     Caption(help->addAction(tr("Start wizard..."), this, [this] { mnuWizardClick(); }), 50);
     BuildHelpMenu(*this, help, bar);
     BuildFilterMenu();
     BuildPlanningMenu();
+    BuildDesignMenu();
 }
 
 void TfrmMain::FormCreate() {

@@ -247,6 +247,32 @@ public:
     QAction* mnuNewVersion = nullptr;
     QAction* mnuPromo = nullptr;
 
+    // ---- design-project menu (DesignMenu.cpp) ------------------------------------------------
+    void mnuDNewPrjClick(QObject* sender = nullptr);
+    void mnuDClosePrjClick(QObject* sender = nullptr);
+    void mnuDLoadPrjClick(QObject* sender = nullptr);
+    void mnuDSavePrjClick(QObject* sender = nullptr);
+    void mnuDSavePackagePrjClick(QObject* sender = nullptr);
+    void mnuDRenderPrj_ImagesClick(QObject* sender = nullptr);
+    void mnuDRenderPrj_PdfClick(QObject* sender = nullptr);
+    void mnuDPages_AddClick(QObject* sender = nullptr);
+    void mnuDPages_InsertClick(QObject* sender = nullptr);
+    void mnuDPages_CloneClick(QObject* sender = nullptr);
+    void mnuDPages_DeleteClick(QObject* sender = nullptr);
+    void mnuDPages_ImportClick(QObject* sender = nullptr);
+    // A package item (its Tag in the action's data) or mnuDPlugIn_None.
+    void mnuDPlugIn_Click(QObject* sender);
+    void mnuDHelpManualeClick(QObject* sender = nullptr);
+    void mnuDHelpReferenteClick(QObject* sender = nullptr);
+    void mnuDHelpGalleryClick(QObject* sender = nullptr);
+    void mnuDHelpSiteClick(QObject* sender = nullptr);
+    // The design menu bar in place of the drawing one (the design-pages view), or back.
+    void ShowDesignMenu(bool on);
+    QMenuBar* menuDesign = nullptr;
+    QMenu* mnuDFile = nullptr;
+    QMenu* mnuDPages = nullptr;
+    QMenu* mnuDHelp = nullptr;
+
     // ---- configuration files --------------------------------------------------------
     int LoadConfig();
     void SaveConfig();
@@ -638,6 +664,17 @@ private:
     void MailImage(int maxWidth, int maxHeight);
     void BuildScanMenu(QMenu* parent);
     void ApplyFilterSectionCaptions();
+    void BuildDesignMenu();
+    // The design's save question: false when the command stops.
+    bool AskDesignSave();
+    // The page project's save question before a render: false when the command stops.
+    bool AskPageSave();
+    // Save or package: true when the design was written or has no pages.
+    bool SaveDesign(int code, const char* name, const char* caption);
+    void RunDesignEditExits();
+    void NewDesignUnlessStarted();
+    void SendPageCommand(int code, const char* name, int arguments);
+    QMenuBar* drawingMenu_ = nullptr;
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
     // Save project: true when the project was written.

@@ -139,6 +139,7 @@ void TfrmMain::toolbutClick(int mode) {
         w->hide();
     }
     if (mode < 0 || mode > 5) return;
+    ShowDesignMenu(mode == 5);
     const int previous = viewMode;
     viewMode = mode;
     PlanningViewShown(mode == 4);

@@ -39,8 +39,11 @@ bool OverlayQuery(int code) {
     }
 }
 // The golden, balloon and shape GetRect read only a layer of their kind: of another they may insert one.
+// The project's thumbnail and the design commands leave the drawing project as it was
+// (a page load or a new page replaces it and sets its own flag).
 bool OnlyViews(int code, int currentKind) {
-    return code == 0xc || code == 0xd || code == 0x10 || code == 0x803 || code == 0x60000 || OverlayQuery(code) ||
+    return code == 0xc || code == 0xd || code == 0x10 || code == 0x12 || code == 0x803 || code == 0x60000 ||
+           (code >> 16) == 0x12 || OverlayQuery(code) ||
            (code == 0x1607 && currentKind == kLayerProporzioniDivine) ||
            (code == 0x1902 && currentKind == kLayerBalloon) || (code == 0x32002 && currentKind == kLayerForme);
 }

@@ -36,6 +36,15 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     if (code == 0x2 || code == 0x4 || code == 0x5 || code == 0x6 || code == 0x7 || code == 0x8 || code == 0x9 ||
         code == 0x1001 || code == 0x1002)
         c.text = a1 ? static_cast<const char*>(a1) : "";
+    // Design commands: the path, or the three parts of a render's target joined by '|'.
+    if (code == 0x120003 || code == 0x120004 || code == 0x120005 || code == 0x12000D || code == 0x120207)
+        c.text = a1 ? static_cast<const char*>(a1) : "";
+    if (code == 0x12000C && a1 && a2 && a3)
+        c.text = std::string(static_cast<const char*>(a1)) + "|" + static_cast<const char*>(a2) + "|" +
+                 static_cast<const char*>(a3);
+    if (code == 0x120001 && a1 && a2 && a3 && a4 && a5 && a6)
+        c.ints = {*static_cast<int*>(a1), *static_cast<int*>(a2), *static_cast<int*>(a3), *static_cast<int*>(a4),
+                  *static_cast<int*>(a5), *static_cast<uint8_t*>(a6)};
     if (code == 0x9 && a2 && a3) c.ints = {*static_cast<int*>(a2), *static_cast<int*>(a3)};
     if (code == 0x1002 || code == 0x1005) {
         if (code == 0x1005) c.ints = {*static_cast<int*>(a1), *static_cast<int*>(a2)};
@@ -56,7 +65,8 @@ void* TestMain::Send(int code, const char* name, void* a1, void* a2, void* a3, v
     // Canvas tool commands: their int arguments in order; the clone marker's pair as two.
     static const std::map<int, int> kIntArgs{{0x60000, 5}, {0x60002, 1}, {0x70001, 1}, {0x70002, 4}, {0x70003, 4},
                                              {0x70005, 4}, {0x80003, 4}, {0x80005, 4}, {0x90002, 6},
-                                             {0x5005, 4},  {0x5006, 4},  {0x120001, 5}};
+                                             {0x5005, 4},  {0x5006, 4},  {0x120203, 2},
+                                             {0x120204, 1}, {0x120205, 1}};
     if (auto it = kIntArgs.find(code); it != kIntArgs.end()) {
         void* args[] = {a1, a2, a3, a4, a5, a6};
         for (int i = 0; i < it->second && args[i]; ++i) c.ints.push_back(*static_cast<int*>(args[i]));

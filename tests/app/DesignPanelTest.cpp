@@ -325,7 +325,7 @@ TEST_F(DesignPanelTest, DoubleClickWithoutADesignMakesOneOfTheFormatAndImportsTh
     QTest::mouseDClick(p.imgTemplate[1], Qt::LeftButton);
     const SentCommand* made = m->Find(0x120001);
     ASSERT_NE(made, nullptr);
-    ASSERT_EQ(made->ints.size(), 5u);
+    ASSERT_EQ(made->ints.size(), 6u);  // width, height, dpi, bleed, pages, unit
     EXPECT_EQ(made->ints[0], 1240);
     EXPECT_EQ(made->ints[1], 874);
     EXPECT_EQ(made->ints[2], 150);

@@ -127,6 +127,10 @@ const DocumentCase kDocuments[] = {
     {&TfrmMain::mnuHelpTutorials_4Click, 1, "tutorials/004/lesson_004_filtri_ita.pdf"},
     {&TfrmMain::mnuHelpTutorials_5Click, 0, "tutorials/005/lesson_005_disegnare_eng.pdf"},
     {&TfrmMain::mnuHelpTutorials_5Click, 1, "tutorials/005/lesson_005_disegnare_ita.pdf"},
+    {&TfrmMain::mnuDHelpManualeClick, 0, "tutorials/007/lesson_007_design_eng.pdf"},
+    {&TfrmMain::mnuDHelpManualeClick, 1, "tutorials/007/lesson_007_design_ita.pdf"},
+    {&TfrmMain::mnuDHelpReferenteClick, 0, "docs/reference_manual_design_eng.pdf"},
+    {&TfrmMain::mnuDHelpReferenteClick, 1, "docs/reference_manual_design_ita.pdf"},
 };
 
 TEST_F(HelpMenu, DocumentItemsHandTheirAbsolutePathToXdgOpen) {
@@ -199,6 +203,7 @@ TEST_F(HelpMenu, WebItemsOpenTheAddressesOfTheSettings) {
         std::string target;
     } cases[] = {
         {&TfrmMain::mnuHelpSiteClick, 0, "https://home.example"},
+        {&TfrmMain::mnuDHelpSiteClick, 1, "https://home.example"},
         {&TfrmMain::mnuHelpForumClick, 0, "https://forum.example/board"},
         {&TfrmMain::mnuHelpFaceBookClick, 1, "https://fb.example/p"},
         {&TfrmMain::mnuHelpTwitterClick, 0, "https://tw.example/u"},
@@ -232,6 +237,7 @@ TEST_F(HelpMenu, WithoutAnAddressTheWebItemsOpenNothing) {
 // The slide-show program starts from the program folder when it is there.
 TEST_F(HelpMenu, OrvalinStartsOnlyWhenItIsThere) {
     EXPECT_EQ(RunQuiet({&TfrmMain::mnuHelp_OrvalinClick}), Calls{});
+    EXPECT_EQ(RunQuiet({&TfrmMain::mnuDHelpGalleryClick}), Calls{});  // the design gallery does nothing
     const fs::path ran = folder / "orvalin.ran";
     {
         std::ofstream(folder / "Orvalin") << "#!/bin/sh\ntouch '" << ran.string() << "'\n";
@@ -389,11 +395,11 @@ TEST_F(HelpMenu, TheTopStripsManualAndInfoShapes) {
     opener.Forget();
     release(TframeTop::tagManuale);
     EXPECT_EQ(opener.WaitForCalls(1), (Calls{{Program("docs/reference_manual_ita.pdf")}}));
+    // The design view opens the design reference manual.
     top.SetViewMode(5);
     opener.Forget();
     release(TframeTop::tagManuale);
-    QTest::qWait(200);
-    EXPECT_TRUE(opener.Calls().empty());
+    EXPECT_EQ(opener.WaitForCalls(1), (Calls{{Program("docs/reference_manual_design_eng.pdf")}}));
 }
 
 }  // namespace

@@ -215,6 +215,24 @@ TEST_F(EngineTest, FirstAcceptedCommandWithADocumentSetsModified) {
     EXPECT_EQ(engine.HasDocument(), 0);
 }
 
+// The design and the page thumbnail are not the drawing: a saved drawing stays saved.
+TEST_F(EngineTest, DesignCommandsAndThePageThumbnailLeaveTheDrawingUnmodified) {
+    CMireloZUV engine(nullptr);
+    AddLayer(engine);
+    int w = 620, h = 874, dpi = 150, bleed = 0, one = 1, index = -1;
+    uint8_t unit = 1;
+    engine.Command(0x12, "commandMakePrjThumb");
+    engine.Command(0x120001, "commandDesignNew", &w, &h, &dpi, &bleed, &one, &unit);
+    engine.Command(0x120202, "commandDesignPages_Add");
+    engine.Command(0x120203, "commandDesignPages_Insert", &index, &one);
+    engine.Command(0x120205, "commandDesignPages_Delete", &index);
+    engine.Command(0x12000a, "commandDesignUpdateThumb");
+    EXPECT_EQ(engine.IsDesignModified(), 1);
+    EXPECT_EQ(engine.IsModified(), 0);
+    engine.Command(0x1007, nullptr);
+    EXPECT_EQ(engine.IsModified(), 1);
+}
+
 // The view's overlays ask these at every paint: a saved document stays saved. The
 // golden and shape rectangles count as looking only on a layer of their own kind;
 // on another one they insert a layer of the kind.
