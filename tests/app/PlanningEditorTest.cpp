@@ -65,7 +65,16 @@ TEST_F(PlanningEditorTest, TheInitialStateAddsAOneDayJobOfToday) {
     EXPECT_FALSE(editor->butModify->isEnabled());
     EXPECT_FALSE(editor->butCancel->isEnabled());
 
-    // The texts the captions give the boxes are stored as shown; the memo's lines end in CR LF.
+    // The captions reach the controls by their names.
+    m->ApplyLanguage();
+    EXPECT_EQ(editor->lblTipoLavoro->text().toStdString(), Text(13000));
+    EXPECT_EQ(editor->editOperatore->text().toStdString(), Text(13001));
+    EXPECT_EQ(editor->cbPagato->text().toStdString(), Text(13007));
+    EXPECT_EQ(editor->lblNote->text().toStdString(), Text(13010));
+    EXPECT_EQ(editor->memoNote->toPlainText().toStdString(), Text(13011));
+    EXPECT_EQ(editor->butCancel->text().toStdString(), Text(13032));
+
+    // The texts the boxes show are stored; the memo's lines end in CR LF.
     editor->editTipoLavoro->setText("Kind of job");
     editor->editOperatore->setText("Worker");
     editor->memoNote->setPlainText("Notes");
