@@ -265,8 +265,9 @@ s_PlanningJob TPlanningEditor::Collect() const {
     j.alarm = cbAllarme->isChecked() ? 1 : 0;
     j.priority = cbPriority->currentIndex() + 1;
     // Each line of the memo followed by CR LF.
-    const QString text = memoNote->toPlainText();
-    if (!text.isEmpty()) {
+    QString text = memoNote->toPlainText();
+    if (text.endsWith('\n')) text.chop(1);  // a closing line break starts no line of its own
+    if (!text.isEmpty() || !memoNote->toPlainText().isEmpty()) {
         std::string notes;
         for (const QString& line : text.split('\n')) notes += line.toStdString() + "\r\n";
         j.notes = std::move(notes);

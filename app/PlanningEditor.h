@@ -24,7 +24,6 @@ double PlanningReadAmount(const std::string& text);
 class TPlanningEditor : public QObject {
 public:
     static constexpr char kObjectName[] = "planningEditor";
-    static constexpr int kCustomColour = -1;  // data of the custom entry's role
 
     // The controls, created in the group box (the modify and delete buttons are
     // taken over when the box holds them already).
