@@ -386,12 +386,7 @@ void TfrmMain::timerMainTimerTimer() {
     activateWindow();
     if (InternetNewsAvailable() == 1 && frmInternetNews) frmInternetNews->ShowModal();
     try {
-        if (PlanningIsFirstRun() == 1) {
-            if (frmOptions) frmOptions->ShowModalOnPage(TfrmOptions::kPlanningPage);
-            activateWindow();
-        } else if (PlanningCheckAlarms() != 0 && frmAllarm) {
-            frmAllarm->ShowModal();
-        }
+        PlanningStartUpStep();
     } catch (const PlanningError& e) {
         PlanningShowError(e);
     }

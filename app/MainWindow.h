@@ -30,6 +30,7 @@ class QPainter;
 class QMenuBar;
 class QScrollBar;
 class QProgressBar;
+class QTableWidget;
 class TMyTrackBarMac;
 class TframeLeft;
 class TframeRight;
@@ -460,7 +461,6 @@ public:
     std::array<const char*, 4> unitNames{};  // short names of the units 0 ... 3
     // Registers the hidden filter menu's items with the tool options panel.
     void BindFilterMenu();
-    int PlanningCheckAlarms() { return 0; }
 
     // ---- planner database (PlanningCommands.cpp) --------------------------------------
     // Without a database the writes return 0 and the queries find nothing, silently.
@@ -556,6 +556,18 @@ public:
     QAction* mnuPPrint = nullptr;
     QMenu* mnuPHelp = nullptr;
     QAction* mnuPHelp_Manual = nullptr;
+    // ---- planner start-up step, alarms and the planner button (PlanningAlarms.cpp) -----------
+    // The first run's options dialog on the planner page, else the alarm list when due.
+    void PlanningStartUpStep();
+    // Fills the grid with the payments falling due (one empty row when none); 1 when one is due.
+    int PlanningCheckAlarms(QTableWidget* grid);
+    // Asks for a set planner login (force 0); true when none was needed or it was given.
+    bool PlanningLoginPassed();
+    // PlanningLoginPassed for the view switch; refused, the pressed view button is released.
+    bool PlanningEntryAllowed();
+    // A press on the planner button: the login before the planner view opens.
+    // True when the login dialog took the press.
+    bool toolbutPlanningMouseDown();
 
     // ---- state -------------------------------------------------------------------------
     std::string documentPath;

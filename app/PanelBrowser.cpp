@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
@@ -35,6 +36,14 @@ TViewButton::TViewButton(QWidget* parent, int tag, const QImage& icon) : QToolBu
     QFont f = font();
     f.setBold(true);
     setFont(f);
+}
+
+void TViewButton::mousePressEvent(QMouseEvent* event) {
+    if (mousePressed && mousePressed()) {
+        event->accept();
+        return;
+    }
+    QToolButton::mousePressEvent(event);
 }
 
 void TViewButton::paintEvent(QPaintEvent* event) {

@@ -30,8 +30,11 @@ public:
     TViewButton(QWidget* parent, int tag, const QImage& icon);
     const int tag;
     QImage icon;
+    // Runs on a mouse press before the button's own; true takes the press.
+    std::function<bool()> mousePressed;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 };

@@ -1,6 +1,8 @@
 // Main window: the planner's database operations.
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/FrameRightDesign.h"
+#include "app/PlanningEditor.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -45,7 +47,13 @@ int TfrmMain::PlanningQueryRange(int day, int month, int year, int days) {
 
 int TfrmMain::PlanningReadJob(int id) { return planningDb_.ReadJob(id, planningJob); }
 
-int TfrmMain::PlanningReloadSelected() { return PlanningReadJob(planningData.selectedId); }
+int TfrmMain::PlanningReloadSelected() {
+    if (planningData.selectedId == -1) return 0;  // a double click beside every cell
+    const int found = PlanningReadJob(planningData.selectedId);
+    if (found == 1)
+        if (TPlanningEditor* editor = TPlanningEditor::Of(frameRightMainDesign)) editor->LoadJob(planningJob);
+    return found;
+}
 
 int TfrmMain::PlanningIsFirstRun() { return planningDb_.IsFirstRun(); }
 

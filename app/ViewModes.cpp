@@ -70,6 +70,7 @@ void TfrmMain::BuildViewComponents(QWidget* central) {
         if (kViewButtons[tag].visible) connect(b, &QToolButton::clicked, this, [this, tag] { toolbutClick(tag); });
         toolbarMain->buttons.push_back(b);
     }
+    toolbarMain->buttons[4]->mousePressed = [this] { return toolbutPlanningMouseDown(); };
     toolbarMain->resize(124 * 4, 30);
     tbZoom->setParent(panelTop);
     tbZoom->setFixedWidth(150);
@@ -133,6 +134,8 @@ void TfrmMain::ShowZoomControls(bool on) {
 // ---- view modes --------------------------------------------------------------------------------
 
 void TfrmMain::toolbutClick(int mode) {
+    // Every way into the planner view (button, key, menu) asks for its login.
+    if (mode == 4 && viewMode != 4 && !PlanningEntryAllowed()) return;
     for (QWidget* w : {static_cast<QWidget*>(panelBrowser), panelMastro, pannelPlanning}) {
         w->resize(100, 100);
         w->lower();

@@ -10,6 +10,7 @@
 
 #include "app/Nuovo.h"
 #include "app/Options.h"
+#include "app/Planning.h"
 #include "app/PlanningPass.h"
 #include "app/Splash.h"
 #include "imaging/formats/FileFormat.h"
@@ -136,10 +137,15 @@ void Session::FinishStartUp() {
     QTimer dismiss;
     dismiss.setInterval(20);
     QObject::connect(&dismiss, &QTimer::timeout, [this] {
-        if (frmPlanningPass && frmPlanningPass->isVisible()) {
+        const auto unscripted = [](QDialog* d) {
+            return d && d->isVisible() && !d->property(apptest::kScriptedProperty).toBool();
+        };
+        if (unscripted(frmPlanningPass)) {
             frmPlanningPass->reject();
-        } else if (frmOptions && frmOptions->isVisible()) {
+        } else if (unscripted(frmOptions)) {
             frmOptions->reject();
+        } else if (unscripted(frmAllarm)) {
+            frmAllarm->done(mrOk);
         } else if (frmWizard && frmWizard->isVisible()) {
             wizardCameUp = true;
             frmWizard->done(mrCancel);

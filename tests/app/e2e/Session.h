@@ -44,7 +44,8 @@ protected:
 
     TfrmMain& Main() { return windows_->Main(); }
     // Runs the start-up timer's work to its end (splash, wizard); the wizard is
-    // closed as soon as it comes up.
+    // closed as soon as it comes up, and a planner dialog no script drives is
+    // cancelled (the alarm list closed).
     void FinishStartUp();
     bool wizardCameUp = false;
     // Opens a file through File > Open with the dialog answering `path`.
