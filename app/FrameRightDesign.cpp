@@ -30,6 +30,7 @@
 
 #include "app/ClickLabel.h"
 #include "app/MainWindow.h"
+#include "app/PlanningEditor.h"
 #include "app/Nuovo.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
@@ -261,6 +262,11 @@ void TframeRightDesign::BuildBodies() {
     gbPages->installEventFilter(this);
     gbPlanning = body("gbPlanning");
     BuildPlanningButtons();
+    // The job editor takes over the job buttons; each change reloads the planner view.
+    if (TPlanningEditor* editor = BuildPlanningEditor(gbPlanning))
+        editor->reload = [] {
+            if (frmMain) frmMain->datePlanningChange();
+        };
 
     toolbarMastro = new QToolBar(gbMastro);
     toolbarMastro->setObjectName("toolbarMastro");

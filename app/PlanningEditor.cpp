@@ -327,8 +327,5 @@ void TPlanningEditor::LoadJob(const s_PlanningRecord& r) {
 
 TPlanningEditor* BuildPlanningEditor(QGroupBox* gbPlanning) {
     if (!gbPlanning) return nullptr;
-    auto* editor = new TPlanningEditor(gbPlanning);
-    // The planner view's reload (datePlanningChange) is wired where the view is built.
-    editor->reload = nullptr;
-    return editor;
+    return new TPlanningEditor(gbPlanning);
 }

@@ -39,6 +39,7 @@ protected:
         uint8_t unit = 1;
         g_Engine->Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
         m->hasDocument = 1;
+        m->frameRightMainDesign->InitPaperSettings();  // A6 at 150 dpi, as at start-up
     }
     // A new design with one page: modified, with something to save and render.
     void OnePage() {
@@ -57,8 +58,7 @@ protected:
 };
 
 TEST_F(DesignMenu, NewSendsThePanelsFormatAfterTheSizeBoxesExit) {
-    auto* box = new QLineEdit(m->frameRightMainDesign);
-    box->setObjectName("editWidth");
+    QLineEdit* box = m->frameRightMainDesign->editWidth;
     size_t sentAtExit = 99;
     QObject::connect(box, &QLineEdit::editingFinished, [&] { sentAtExit = m->sent.size(); });
     m->show();
@@ -68,13 +68,14 @@ TEST_F(DesignMenu, NewSendsThePanelsFormatAfterTheSizeBoxesExit) {
     box->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
-    QTest::keyClicks(box, "21");
+    box->selectAll();
+    QTest::keyClicks(box, "21");  // cm at 150 dpi: 1240 pixels
     m->sent.clear();
     m->mnuDNewPrjClick();
     EXPECT_EQ(sentAtExit, 0u);  // the exit ran before anything was sent
     ASSERT_NE(m->Find(kNew), nullptr);
-    EXPECT_EQ(m->Find(kNew)->ints, (std::vector<int>{620, 874, 150, 0, 1, 1}));
-    EXPECT_EQ(g_Engine->GetDesign().pageWidth, 620);
+    EXPECT_EQ(m->Find(kNew)->ints, (std::vector<int>{1240, 874, 150, 0, 1, 1}));
+    EXPECT_EQ(g_Engine->GetDesign().pageWidth, 1240);
     EXPECT_EQ(g_Engine->IsDesignInUse(), 0);
 }
 
@@ -368,8 +369,8 @@ TEST_F(DesignMenu, TheDesignViewShowsTheDesignMenuBar) {
 }
 
 TEST_F(DesignMenu, APackageItemIsCheckedAloneAndSelectsItsComboEntry) {
-    auto* combo = new QComboBox(m->frameRightMainDesign);
-    combo->setObjectName("cbPlugIn");
+    QComboBox* combo = m->frameRightMainDesign->cbPlugIn;
+    combo->clear();
     combo->addItems({"No plug-in", "cards", "albums"});
     QAction* none = m->findChild<QAction*>("mnuDPlugIn_None");
     QAction* cards = m->mnuDPlugIn->addAction("cards");

@@ -28,8 +28,8 @@ protected:
         plantest::CopyBuiltDatabase(Db());
         m = MakeMain();
         m->mnuLinguaIngleseClick();
-        box = new QGroupBox(m->frameRightMainDesign);
-        editor = BuildPlanningEditor(box);
+        box = m->frameRightMainDesign->gbPlanning;
+        editor = TPlanningEditor::Of(m->frameRightMainDesign);
         editor->main = m.get();
         editor->reload = [this] { ++reloads; };
     }
@@ -146,8 +146,9 @@ TEST_F(PlanningEditorTest, ASelectedJobLoadsIntoTheEditorAndAddsAsASecondJob) {
                                 3, "first\r\nsecond\r\n"),
               1);
     // A double click beside every cell reads nothing.
+    const QString before = editor->editTipoLavoro->text();
     EXPECT_EQ(m->PlanningReloadSelected(), 0);
-    EXPECT_EQ(editor->editTipoLavoro->text(), "");
+    EXPECT_EQ(editor->editTipoLavoro->text(), before);
     m->planningData.selectedId = LastId();
     ASSERT_EQ(m->PlanningReloadSelected(), 1);
     EXPECT_EQ(editor->editTipoLavoro->text(), "Mural");
