@@ -30,9 +30,6 @@ bool OverlayQuery(int code) {
     switch (code) {
     case 0x1009: case 0x1703: case 0x1904: case 0x1909: case 0x190a: case 0x20001:
     case 0x31009: case 0x3100d: case 0x31013: case 0x110016:
-    // The design view's thumbnails and its page tool: they change the design, not the document.
-    case 0x12: case 0x120007: case 0x120008: case 0x120009: case 0x12000a: case 0x12000b: case 0x120206:
-    case 0x120208:
         return true;
     default:
         return false;

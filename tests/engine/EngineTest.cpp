@@ -276,8 +276,8 @@ TEST_F(EngineTest, DesignViewThumbnailsLeaveTheModifiedFlagAlone) {
     engine.Command(0x120206, "commandDesignPages_MoveAfter", &other, &page);
     engine.Command(0x120208, "commandDesignPages_IsNew", &page);
     EXPECT_EQ(engine.IsModified(), 0);
-    engine.Command(0x120205, "commandDesignPages_Delete", &page);  // the design panel's edits still count
-    EXPECT_EQ(engine.IsModified(), 1);
+    engine.Command(0x120205, "commandDesignPages_Delete", &page);  // the design's edits are the design's
+    EXPECT_EQ(engine.IsModified(), 0);
 }
 
 TEST_F(EngineTest, LockedLayerRefusesLockCodes) {

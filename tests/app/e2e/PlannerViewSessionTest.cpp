@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDate>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPrinterInfo>
@@ -28,13 +29,23 @@ namespace fs = std::filesystem;
 
 using PlannerViewSession = Session;
 
-// A job row as the delivered database keeps it, from `from` to `to` days after today.
-std::string JobRow(const std::string& worker, int today, int from, int to, const char* colour, int priority) {
+// A job row as the program stores it (serial days and year, month, day), from `from`
+// to `to` days after today, paid at its end.
+std::string JobRow(const std::string& worker, const s_PlanningDate& today, int from, int to, const char* colour,
+                   int priority) {
+    const QDate first = QDate(today.year, today.month, today.day);
+    const auto ymd = [](const char* column, const QDate& d) {
+        return std::string(column) + "_AAAA = " + std::to_string(d.year()) + ", " + column + "_MM = " +
+               std::to_string(d.month()) + ", " + column + "_GG = " + std::to_string(d.day());
+    };
+    const QDate start = first.addDays(from), end = first.addDays(to);
+    const auto serial = [](const QDate& d) { return std::to_string(PlanningDateSerial(d.day(), d.month(), d.year())); };
     return "INSERT INTO tblPlanning (TipoLavoro, Inizio, Fine, Durata, Lavoratore, Colore, Pagamento, Somma, Valuta, "
            "Pagato, Allarme, Priorita) VALUES ('Portrait', " +
-           std::to_string(today + from) + ", " + std::to_string(today + to) + ", " + std::to_string(to - from + 1) +
-           ", '" + worker + "', '" + colour + "', " + std::to_string(today + to) + ", 1000, 'EURO', 0, 0, " +
-           std::to_string(priority) + ");";
+           serial(start) + ", " + serial(end) + ", " + std::to_string(to - from + 1) + ", '" + worker + "', '" +
+           colour + "', " + serial(end) + ", 1000, 'EURO', 0, 0, " + std::to_string(priority) + ");" +
+           "UPDATE tblPlanning SET " + ymd("Inizio", start) + ", " + ymd("Pagamento", end) +
+           " WHERE ID = last_insert_rowid();";
 }
 
 TColor CanvasPixel(const TfrmMain& m, int x, int y) {
@@ -54,7 +65,7 @@ TEST_F(PlannerViewSession, ShowsThreeJobsSelectsOneAndPrintsTheColumns) {
 
     // 1. Three jobs in the folder's database: today, the three days after it, the two after those.
     const fs::path db = folder / "planning/artplanning.db";
-    const int today = PlanningDateSerial(PlanningToday());
+    const s_PlanningDate today = PlanningToday();
     ASSERT_EQ(plantest::Sqlite(db, JobRow("Anna", today, 0, 0, "0000FF", 9) + JobRow("Bruno", today, 1, 3, "00C000", 8) +
                                        JobRow("Carla", today, 4, 5, "FF0000", 7)),
               "");
