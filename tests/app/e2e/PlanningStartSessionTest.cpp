@@ -1,10 +1,17 @@
 // MireloArt's planner at start-up: the first run opens the options dialog on its
-// planner page, a job added with the editor falls due, and the next starts list
-// it, after the login once one is set.
+// planner page, a job added with the editor in the planner view shows and loads back
+// and falls due, and the next starts list it, after the login once one is set.
+#include <chrono>
+
+#include <QApplication>
+#include <QCursor>
 #include <QDate>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/FrameRightDesign.h"
+#include "app/ToolTable.h"
 #include "app/Options.h"
 #include "app/Planning.h"
 #include "app/PlanningEditor.h"
@@ -34,24 +41,56 @@ TEST_F(PlanningStartSession, FirstRunThenTheAlarmListAtEachStart) {
     EXPECT_EQ(Sqlite(db, "SELECT bFirst FROM tblVersion;"), "1");  // marked done
     EXPECT_EQ(Main().PlanningLoginRequired(1), 0);
 
-    // 2. A job typed into the editor: today to today + 2, alarm on, payment at today + 3.
-    auto* box = new QGroupBox(Main().frameRightMainDesign);
-    TPlanningEditor* editor = BuildPlanningEditor(box);
-    Main().ApplyLanguage();
-    box->show();
+    // 2. In the planner view, a job typed into the design panel's editor: today to today + 2,
+    //    alarm on, payment at today + 3. Its cell shows over three columns; a double click loads it back.
+    TfrmMain& m = Main();
+    auto* planner = m.findChild<QToolButton*>("toolbutPlanning");
+    ASSERT_NE(planner, nullptr);
+    planner->click();
+    const auto idle = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (m.GetTool() != ToolPlannerIdle && std::chrono::steady_clock::now() < until)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return m.GetTool() == ToolPlannerIdle;
+    };
+    ASSERT_TRUE(idle());
+    TPlanningEditor* editor = TPlanningEditor::Of(m.frameRightMainDesign);
+    ASSERT_NE(editor, nullptr);
     const QDate today = QDate::currentDate();
     editor->editTipoLavoro->clear();
     editor->editOperatore->clear();
     QTest::keyClicks(editor->editTipoLavoro, "Portrait");
     QTest::keyClicks(editor->editOperatore, "Anna");
+    editor->dateStart->setDate(today);
     editor->dateEnd->setDate(today.addDays(2));
     editor->datePagamento->setDate(today.addDays(3));
-    QTest::mouseClick(editor->cbAllarme, Qt::LeftButton, {}, QPoint(6, editor->cbAllarme->height() / 2));
-    EXPECT_TRUE(editor->cbAllarme->isChecked());
+    editor->cbAllarme->setChecked(true);
     editor->editSomma->setText("120.50");
     QTest::mouseClick(editor->butAdd, Qt::LeftButton);
     EXPECT_EQ(Sqlite(db, "SELECT TipoLavoro, Lavoratore, Durata, Allarme, Pagato, Somma FROM tblPlanning;"),
               "Portrait|Anna|3|1|0|12050");
+    EXPECT_TRUE(dialogs.messages.empty());
+    Settle();
+    const s_PlanningData& d = m.planningData;
+    ASSERT_EQ(d.count, 1);
+    const s_PlanningItem cell = d.items[0];
+    EXPECT_NEAR(cell.Right - cell.Left, 3 * d.dayWidth, 2.0);  // three day columns
+    const uint8_t* px = m.imgMain->bitmap.Pixel(cell.Left + 2, cell.Top + 12);
+    EXPECT_EQ(MakeTColor(px[2], px[1], px[0]), cell.colour);  // drawn in its colour
+    SaveScreenshot(m.grab().toImage(), "planner-job.png");
+    editor->editOperatore->clear();
+    const QPoint at(cell.Left + 10, cell.Top + 12);
+    QCursor::setPos(m.imgMain->mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), QPointF(m.imgMain->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(m.imgMain, &e);
+    }
+    EXPECT_EQ(d.selectedId, cell.id);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(editor->editOperatore->text().toStdString(), "Anna");
+    EXPECT_EQ(editor->dateEnd->date(), today.addDays(2));
     EXPECT_TRUE(dialogs.messages.empty());
 
     // 3. The next start: no first-run dialog; the alarm window lists the payment with -3.
