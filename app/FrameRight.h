@@ -206,7 +206,6 @@ public:
     TClickLabel* butGradientMake = nullptr;
     TClickLabel* lblGradientMake = nullptr;
     TClickLabel* imgGradient = nullptr;  // the ramp preview the stop tools read
-    Bitmap32 gradientPreview;
     QLabel* stGradientHelp = nullptr;
     QWidget* toolbarGradient = nullptr;
     QToolButton *toolbutGradientLinear = nullptr, *toolbutGradientCircle = nullptr, *toolbutGradientSquare = nullptr,
@@ -417,7 +416,6 @@ private:
     void FillGuideAlignments(bool horizontal);
     // The shape style step: width, colours and fill opacity, then the drawing.
     void SendShapeStyle();
-    void SendGradientPreview();
     // One or two vanishing points, drawn, with tool 400 unless a vanishing tool is on.
     void SetVanishingPoints(int count);
     void BuildTextSection();

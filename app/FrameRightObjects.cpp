@@ -394,19 +394,10 @@ void TframeRight::BuildObjectSections() {
 
 // ---- gradient -----------------------------------------------------------------------------------
 
-void TframeRight::SendGradientPreview() {
-    int w = imgGradient->width(), h = imgGradient->height();
-    gradientPreview.Resize(w, h);
-    frmMain->SendCommand(0x31003, "commandGradientPreview", &gradientPreview, &w, &h);
-    QImage picture(gradientPreview.pixels.data(), w, h, gradientPreview.stride, QImage::Format_RGB32);
-    imgGradient->setPixmap(QPixmap::fromImage(picture.copy()));
-    imgGradient->update();
-}
-
 void TframeRight::butGradientMakeClick(QObject* /*sender*/) {
     if (!frmMain) return;
     frmMain->SendCommand(0x31000, "commandGradientEnabled");
-    SendGradientPreview();
+    frmMain->RefreshGradientPicture();
     int one = 1;
     frmMain->SendCommand(0x31016, "commandGradientDraw", &one);
     frmMain->SetTool(709);
@@ -436,7 +427,7 @@ void TframeRight::cbGradientInvertClick(QObject* /*sender*/) {
     if (!frmMain) return;
     int invert = cbGradientInvert->isChecked() ? 1 : 0;  // the command reads an int
     frmMain->SendCommand(0x31008, "commandGradientSetInvert", &invert);
-    SendGradientPreview();
+    frmMain->RefreshGradientPicture();
     int one = 1;
     frmMain->SendCommand(0x31016, "commandGradientDraw", &one);
     frmMain->PaintView(0);
