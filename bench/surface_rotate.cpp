@@ -55,17 +55,18 @@ void BM_RotateFast30(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateFast30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RotateQuality90(benchmark::State& state) {
+// Quality rotation by a whole angle: a quarter turn (90), or a turn and shears (120).
+void BM_RotateQuality(benchmark::State& state) {
     auto src = Photo();
     CSurfaceData* slot = src.get();
     CSurfaceRotate rotate;
     for (auto _ : state) {
-        std::unique_ptr<CSurfaceData> out(rotate.RotateAngle(1, &slot, 90));
+        std::unique_ptr<CSurfaceData> out(rotate.RotateAngle(1, &slot, static_cast<float>(state.range(0))));
         benchmark::DoNotOptimize(out.get());
     }
     state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
 }
-BENCHMARK(BM_RotateQuality90)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotateQuality)->Arg(90)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class FullMemory : public platform::MemoryHook {
 public:

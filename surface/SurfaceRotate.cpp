@@ -173,18 +173,44 @@ typename Pixel<BPP>::T ShearedAt(const Load& load, int n, int m, ShearStep st, i
     return P::Background();
 }
 
+// The picture the shears read: the source itself (kind 0) or the source seen
+// through the anticlockwise (1), half (2) or clockwise (3) turn, without making
+// the turned copy. At(x, y) is pixel x of row y of that picture.
+template <int BPP, int Turn>
+class TurnedSource {
+public:
+    explicit TurnedSource(const CSurfaceData* src)
+        : rows_(RowTable(src)), sw_(src->GetWidth()), sh_(src->GetHeight()) {}
+    int Width() const { return Turn == 1 || Turn == 3 ? sh_ : sw_; }
+    int Height() const { return Turn == 1 || Turn == 3 ? sw_ : sh_; }
+    const uint8_t* At(int x, int y) const {
+        if constexpr (Turn == 0) return rows_[static_cast<size_t>(y)] + static_cast<ptrdiff_t>(x) * BPP;
+        // turned(x, y) = source(W - 1 - y, x)
+        if constexpr (Turn == 1) return rows_[static_cast<size_t>(x)] + static_cast<ptrdiff_t>(sw_ - 1 - y) * BPP;
+        // turned(x, y) = source(W - 1 - x, H - 1 - y)
+        if constexpr (Turn == 2)
+            return rows_[static_cast<size_t>(sh_ - 1 - y)] + static_cast<ptrdiff_t>(sw_ - 1 - x) * BPP;
+        // turned(x, y) = source(y, H - 1 - x)
+        return rows_[static_cast<size_t>(sh_ - 1 - x)] + static_cast<ptrdiff_t>(y) * BPP;
+    }
+
+private:
+    std::vector<uint8_t*> rows_;
+    int sw_, sh_;
+};
+
 // The three shears (horizontal by t, vertical by s, horizontal by t) made row
 // by row of the result: each row of the second shear is gathered straight from
 // the source through the first, into a row of scratch that the third shears
 // into the result. No whole intermediate picture is kept; the bytes are those
 // of the three passes made one after the other.
-template <int BPP>
+template <int BPP, int Turn>
 class FusedShears {
 public:
     using P = Pixel<BPP>;
     using T = typename P::T;
 
-    FusedShears(const CSurfaceData* src, float angle) : src_(src), w_(src->GetWidth()), h_(src->GetHeight()) {
+    FusedShears(const CSurfaceData* src, float angle) : src_(src), w_(src_.Width()), h_(src_.Height()) {
         const double r = angle * std::numbers::pi * (1.0 / 180);
         const double s = std::sin(r), t = std::tan(r / 2), k = std::cos(r);
         const long double as = std::fabs(s), at = std::fabs(t);
@@ -208,58 +234,81 @@ public:
     // Rows j0 ... j1 - 1 of out (already the background). With a bar, it is
     // stepped before each row and Esc stops the run (answers false).
     bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar) const {
-        std::vector<uint8_t> line(static_cast<size_t>(w1_) * BPP);
         // prev[c]: the first shear's pixel in column c one row above the one row j needs.
         std::vector<T> prev(static_cast<size_t>(w1_));
         for (int c = 0; c < w1_; ++c) {
             const int i = j0 - 1 - second_[static_cast<size_t>(c)].offset;
             if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = First(i, c);
         }
+        const size_t lineBytes = static_cast<size_t>(w1_) * BPP;
+        if constexpr (Turn == 1 || Turn == 3) {
+            // A quarter turn reads down the source's columns: a few rows at a
+            // time, in blocks of columns, so that the rows read stay in cache.
+            constexpr int kRowsAtOnce = 64, kColumnsAtOnce = 32;
+            std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
+            for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
+                const int jb = std::min(ja + kRowsAtOnce, j1);
+                for (int j = ja; j < jb; ++j)
+                    if (bar && bar->Step(j, h2_) == 1) return false;
+                for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
+                    for (int j = ja; j < jb; ++j)
+                        Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
+                for (int j = ja; j < jb; ++j)
+                    ShearRow<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
+            }
+            return true;
+        }
+        std::vector<uint8_t> line(lineBytes);
         for (int j = j0; j < j1; ++j) {
             if (bar && bar->Step(j, h2_) == 1) return false;
-            uint8_t* d = line.data();
-            for (int c = 0; c < w1_; ++c, d += BPP) {
-                const ShearStep st = second_[static_cast<size_t>(c)];
-                const int i = j - st.offset;
-                T v;
-                if (i >= 1 && i < h_) {
-                    const T p = First(i, c);
-                    v = P::Mix(p, P::Part(p, st.weight), P::Part(prev[static_cast<size_t>(c)], st.weight));
-                    prev[static_cast<size_t>(c)] = p;
-                } else {
-                    v = ShearedAt<BPP>([&](int r) { return First(r, c); }, h_, h2_, st, j);
-                    if (i == 0) prev[static_cast<size_t>(c)] = First(0, c);
-                }
-                P::Store(d, v);
-            }
+            Second(j, 0, w1_, prev, line.data());
             ShearRow<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
         }
         return true;
     }
 
 private:
+    // Columns c0 ... c1 - 1 of row j of the second shear into line; prev as in Rows.
+    void Second(int j, int c0, int c1, std::vector<T>& prev, uint8_t* line) const {
+        uint8_t* d = line + static_cast<ptrdiff_t>(c0) * BPP;
+        for (int c = c0; c < c1; ++c, d += BPP) {
+            const ShearStep st = second_[static_cast<size_t>(c)];
+            const int i = j - st.offset;
+            T v;
+            if (i >= 1 && i < h_) {
+                const T p = First(i, c);
+                v = P::Mix(p, P::Part(p, st.weight), P::Part(prev[static_cast<size_t>(c)], st.weight));
+                prev[static_cast<size_t>(c)] = p;
+            } else {
+                v = ShearedAt<BPP>([&](int r) { return First(r, c); }, h_, h2_, st, j);
+                if (i == 0) prev[static_cast<size_t>(c)] = First(0, c);
+            }
+            P::Store(d, v);
+        }
+    }
+
     // The first shear's pixel at row i (0 <= i < h), column c (0 <= c < w1).
     T First(int i, int c) const {
         const ShearStep st = first_[static_cast<size_t>(i)];
         const int q = c - st.offset;
-        const uint8_t* row = src_->RowPtr(i);
         if (q > 0 && q < w_) {
-            const T p = P::Load(row + static_cast<ptrdiff_t>(q) * BPP);
-            const T l = P::Load(row + static_cast<ptrdiff_t>(q - 1) * BPP);
+            const T p = P::Load(src_.At(q, i));
+            const T l = P::Load(src_.At(q - 1, i));
             return P::Mix(p, P::Part(p, st.weight), P::Part(l, st.weight));
         }
-        return ShearedAt<BPP>([row](int x) { return P::Load(row + static_cast<ptrdiff_t>(x) * BPP); }, w_, w1_, st, c);
+        return ShearedAt<BPP>([this, i](int x) { return P::Load(src_.At(x, i)); }, w_, w1_, st, c);
     }
 
-    const CSurfaceData* src_;
+    const TurnedSource<BPP, Turn> src_;
     int w_, h_, w1_ = 0, h2_ = 0, w3_ = 0;
     std::vector<ShearStep> first_, second_, third_;
 };
 
-// Returns the result, marked aborted when Esc stopped it.
-template <int BPP>
-CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progress) {
-    const FusedShears<BPP> shears(src, angle);
+// The shears of the source seen through a turn (0: none); returns the result,
+// marked aborted when Esc stopped it.
+template <int BPP, int Turn>
+CSurfaceData* TurnedShears(const CSurfaceData* src, float angle, CProgressBar& progress) {
+    const FusedShears<BPP, Turn> shears(src, angle);
     auto out = NewBackground(shears.Width(), shears.Height(), src->GetBytesPerPixel());
     bool done;
     if (bands::Split(int64_t{shears.Width()} * shears.Height()))
@@ -269,6 +318,16 @@ CSurfaceData* Shears(const CSurfaceData* src, float angle, CProgressBar& progres
         done = shears.Rows(out.get(), 0, shears.Height(), &progress);
     if (!done) out->aborted = 1;
     return out.release();
+}
+
+template <int BPP>
+CSurfaceData* Shears(const CSurfaceData* src, int turn, float angle, CProgressBar& progress) {
+    switch (turn) {
+        case 1: return TurnedShears<BPP, 1>(src, angle, progress);
+        case 2: return TurnedShears<BPP, 2>(src, angle, progress);
+        case 3: return TurnedShears<BPP, 3>(src, angle, progress);
+        default: return TurnedShears<BPP, 0>(src, angle, progress);
+    }
 }
 
 template <int BPP>
@@ -328,25 +387,21 @@ CSurfaceData* CSurfaceRotateEngine::RotateAny(const CSurfaceData* src, float ang
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
 
-    std::unique_ptr<CSurfaceData> turned;
+    // The quarter or half turn is read straight from the source by the shears;
+    // a turned copy is made only when no shear follows (it is the result).
+    int turn = 0;
     if (angle > 45 && angle <= 135) {
-        turned.reset(TurnAnticlockwise(src));
+        turn = 1;
         angle -= 90;
     } else if (angle > 135 && angle <= 225) {
-        turned.reset(TurnHalf(src));
+        turn = 2;
         angle -= 180;
     } else if (angle > 225 && angle <= 315) {
-        turned.reset(TurnClockwise(src));
+        turn = 3;
         angle -= 270;
     }
-    if (turned && turned->aborted) return turned.release();
-    if (angle != 0 && turned) {
-        const uint8_t depth = turned->GetBytesPerPixel();
-        const CSurfaceData* input = turned.get();
-        return depth == 4 ? Shears<4>(input, angle, *progress_) : Shears<1>(input, angle, *progress_);
-    }
-    if (angle != 0) return RotateByShears(src, angle);
-    return turned ? turned.release() : src->Clone();
+    if (angle == 0) return turn ? Turn(src, turn) : src->Clone();
+    return src->GetBytesPerPixel() == 4 ? Shears<4>(src, turn, angle, *progress_) : Shears<1>(src, turn, angle, *progress_);
 }
 
 CSurfaceData* CSurfaceRotateEngine::Turn(const CSurfaceData* src, int kind) {
@@ -369,7 +424,7 @@ CSurfaceData* CSurfaceRotateEngine::TurnHalf(const CSurfaceData* src) { return T
 CSurfaceData* CSurfaceRotateEngine::TurnClockwise(const CSurfaceData* src) { return Turn(src, 3); }
 
 CSurfaceData* CSurfaceRotateEngine::RotateByShears(const CSurfaceData* src, float angle) {
-    return src->GetBytesPerPixel() == 4 ? Shears<4>(src, angle, *progress_) : Shears<1>(src, angle, *progress_);
+    return src->GetBytesPerPixel() == 4 ? Shears<4>(src, 0, angle, *progress_) : Shears<1>(src, 0, angle, *progress_);
 }
 
 CSurfaceData* CSurfaceRotateEngineFast::Rotate(CSurfaceData** src, double angle) {

@@ -94,19 +94,65 @@ void BlurSamplesK(const float* kernel, int n, const In* in, uint8_t* out, int le
     }
 }
 
-// x86-64 builds carry an AVX2 copy of the float line, picked at run time: the
-// same operations in the same order (no fused multiply-add), twice as wide.
-// The sanitizer builds keep the one portable loop.
+// Sums of the middle stretch: out[m] = Nearest(sum over j of in[j * stride + m] x
+// kernel[j]) for m < count, each sum started at 0 and its taps added in the order
+// of j (a product, then an add: no fused multiply-add). Blocks of R x 8 sums stay
+// in registers across the taps.
+typedef float v8f __attribute__((vector_size(32)));
+
+template <int R>
+[[gnu::always_inline]] inline void TapBlock(const float* kernel, int n, const float* in, int stride, uint8_t* out) {
+    v8f acc[R];
+    for (int r = 0; r < R; ++r) acc[r] = v8f{};
+    for (int j = 0; j < n; ++j) {
+        const float w = kernel[j];
+        const v8f wv = {w, w, w, w, w, w, w, w};
+        const float* p = in + static_cast<ptrdiff_t>(j) * stride;
+        for (int r = 0; r < R; ++r) {
+            v8f v;
+            std::memcpy(&v, p + 8 * r, sizeof v);
+            acc[r] = acc[r] + v * wv;
+        }
+    }
+    float sums[8 * R];
+    std::memcpy(sums, acc, sizeof sums);
+    for (int m = 0; m < 8 * R; ++m) out[m] = Nearest(sums[m]);
+}
+
+template <int R>
+[[gnu::always_inline]] inline void TapSumsR(const float* kernel, int n, const float* in, int stride, uint8_t* out,
+                                           int count) {
+    int m = 0;
+    for (; m + 8 * R <= count; m += 8 * R) TapBlock<R>(kernel, n, in + m, stride, out + m);
+    for (; m + 8 <= count; m += 8) TapBlock<1>(kernel, n, in + m, stride, out + m);
+    for (; m < count; ++m) {
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j) sum += in[static_cast<ptrdiff_t>(j) * stride + m] * kernel[j];
+        out[m] = Nearest(sum);
+    }
+}
+
+// x86-64 builds carry an AVX2 copy, picked at run time: the same operations in the
+// same order, twice as wide and with twice the sums in registers. The sanitizer
+// builds keep the portable loop.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define MIRELO_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MIRELO_BLUR_CLONES
+#define MIRELO_BLUR_AVX2 1
+[[gnu::target("avx2")]] void TapSumsAvx2(const float* kernel, int n, const float* in, int stride, uint8_t* out,
+                                         int count) {
+    TapSumsR<8>(kernel, n, in, stride, out, count);
+}
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-// The same line from floats that nothing writes: the middle stretch is summed tap
-// by tap over a chunk of samples (each sum still adds its taps in the order of j).
-MIRELO_BLUR_CLONES void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k,
-                   std::vector<float>& acc) {
+void TapSums(const float* kernel, int n, const float* in, int stride, uint8_t* out, int count) {
+#ifdef MIRELO_BLUR_AVX2
+    if (kHaveAvx2) return TapSumsAvx2(kernel, n, in, stride, out, count);
+#endif
+    TapSumsR<2>(kernel, n, in, stride, out, count);
+}
+
+// The same line from floats that nothing writes.
+void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k) {
     const int h = n / 2;
     if (n > length || length - 2 * h < kChunk) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
     // Edges: as the per-sample loop does.
@@ -123,19 +169,7 @@ MIRELO_BLUR_CLONES void BlurFloatLine(const float* kernel, int n, const float* i
         for (int c = 0; c < k; ++c) out[static_cast<ptrdiff_t>(i) * k + c] = Nearest(sums[c] / scale);
     };
     for (int i = 0; i < h; ++i) edge(i, h - i, n);
-    acc.resize(static_cast<size_t>(kChunk) * k);
-    for (int i0 = h; i0 < length - h; i0 += kChunk) {
-        const int count = std::min(kChunk, length - h - i0) * k;
-        float* a = acc.data();
-        std::fill(a, a + count, 0.0f);
-        for (int j = 0; j < n; ++j) {
-            const float w = kernel[j];
-            const float* p = in + static_cast<ptrdiff_t>(i0 - h + j) * k;
-            for (int m = 0; m < count; ++m) a[m] += p[m] * w;
-        }
-        uint8_t* o = out + static_cast<ptrdiff_t>(i0) * k;
-        for (int m = 0; m < count; ++m) o[m] = Nearest(a[m]);
-    }
+    TapSums(kernel, n, in, k, out + static_cast<ptrdiff_t>(h) * k, (length - 2 * h) * k);
     for (int i = std::max(length - h, h); i < length; ++i) edge(i, 0, length + h - i);
 }
 
@@ -337,14 +371,13 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
     const int lanes = opaque ? 3 : depth;
 
     // Horizontal pass over the rectangle's rows, whole rows (in place, each row reads only itself).
-    std::vector<float> rowLine(src == dst ? 0 : static_cast<size_t>(W) * lanes), rowAcc;
+    std::vector<float> rowLine(src == dst ? 0 : static_cast<size_t>(W) * lanes);
     std::vector<uint8_t> rowOut(opaque ? static_cast<size_t>(W) * 3 : 0);
     const bool rowsDone = Bands(dst, r.top, r.bottom, 0, total, split, [&](int y0, int y1) {
-        std::vector<float> ownLine, ownAcc;
+        std::vector<float> ownLine;
         std::vector<uint8_t> ownOut;
         if (split) ownLine.resize(rowLine.size()), ownOut.resize(rowOut.size());
         std::vector<float>& line = split ? ownLine : rowLine;
-        std::vector<float>& acc = split ? ownAcc : rowAcc;
         std::vector<uint8_t>& colours = split ? ownOut : rowOut;
         for (int y = y0; y < y1; ++y) {
             if (src == dst) {
@@ -353,7 +386,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
                 const uint8_t* p = src->RowPtr(y);
                 for (int i = 0; i < W; ++i)
                     for (int c = 0; c < 3; ++c) line[static_cast<size_t>(i) * 3 + c] = p[4 * static_cast<ptrdiff_t>(i) + c];
-                BlurFloatLine(kernel.data(), n, line.data(), colours.data(), W, 3, acc);
+                BlurFloatLine(kernel.data(), n, line.data(), colours.data(), W, 3);
                 uint8_t* d = dst->RowPtr(y);
                 for (int i = 0; i < W; ++i) {
                     for (int c = 0; c < 3; ++c) d[4 * static_cast<ptrdiff_t>(i) + c] = colours[static_cast<size_t>(i) * 3 + c];
@@ -363,7 +396,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
                 // Converted once: the same values, each read by n taps.
                 const uint8_t* p = src->RowPtr(y);
                 for (size_t i = 0; i < line.size(); ++i) line[i] = p[i];
-                BlurFloatLine(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth, acc);
+                BlurFloatLine(kernel.data(), n, line.data(), dst->RowPtr(y), W, depth);
             }
         }
     });
@@ -372,9 +405,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
     // Vertical pass over the rectangle's columns, all rows, a block of columns at a time.
     std::vector<float> column;
     std::vector<uint8_t> blurred;
-    std::vector<float> acc;
-    auto blurColumns = [&](int x0, int x1, std::vector<float>& column, std::vector<uint8_t>& blurred,
-                           std::vector<float>& acc) {
+    auto blurColumns = [&](int x0, int x1, std::vector<float>& column, std::vector<uint8_t>& blurred) {
         const int k = (x1 - x0) * lanes;
         if (k <= 0) return;
         column.resize(static_cast<size_t>(H) * k);
@@ -387,7 +418,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
             else
                 for (int i = 0; i < k; ++i) c[i] = p[i];
         }
-        BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k, acc);
+        BlurFloatLine(kernel.data(), n, column.data(), blurred.data(), H, k);
         for (int y = 0; y < H; ++y) {
             uint8_t* d = dst->RowPtr(y) + x0 * depth;
             const uint8_t* b = blurred.data() + static_cast<size_t>(y) * k;
@@ -405,10 +436,10 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
         // The bar goes on from where the rows left it: the rows counted in groups.
         const int rowsAsGroups = static_cast<int>(int64_t{r.Height()} * groups / r.Width());
         Bands(dst, 0, groups, rowsAsGroups, rowsAsGroups + groups, true, [&](int g0, int g1) {
-            std::vector<float> column, acc;
+            std::vector<float> column;
             std::vector<uint8_t> blurred;
             const int c0 = r.left + g0 * kGroup, c1 = std::min(r.left + g1 * kGroup, r.right);
-            for (int x0 = c0; x0 < c1; x0 += kColumnBlock) blurColumns(x0, std::min(x0 + kColumnBlock, c1), column, blurred, acc);
+            for (int x0 = c0; x0 < c1; x0 += kColumnBlock) blurColumns(x0, std::min(x0 + kColumnBlock, c1), column, blurred);
         });
         return;
     }
@@ -421,7 +452,7 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
                 cancelled = true;
                 break;
             }
-        blurColumns(x0, done, column, blurred, acc);
+        blurColumns(x0, done, column, blurred);
         if (cancelled) return;
     }
 }

@@ -322,6 +322,37 @@ TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
     }
 }
 
+// Beyond 45 degrees the shears read the source through the turn: the bytes are
+// those of the shears of the turned copy, on colour and grey surfaces.
+TEST(SurfaceRotate, TurnedAnglesShearTheTurnedPicture) {
+    platform::Srand(5);
+    for (uint8_t depth : {uint8_t{4}, uint8_t{1}}) {
+        Surf src(new CSurfaceData(131, 77, depth));
+        for (int y = 0; y < src->GetHeight(); ++y)
+            for (int x = 0; x < depth * src->GetWidth(); ++x) src->RowPtr(y)[x] = static_cast<uint8_t>(platform::Rand());
+        CSurfaceRotateEngine e;
+        struct Case {
+            float angle;
+            int turn;
+            float rest;
+        };
+        for (const Case& c : {Case{100, 1, 10}, Case{46, 1, -44}, Case{134, 1, 44}, Case{200, 2, 20}, Case{150, 2, -30},
+                              Case{300, 3, 30}, Case{226, 3, -44}, Case{-80, 3, 10}}) {
+            Surf turned(c.turn == 1   ? e.TurnAnticlockwise(src.get())
+                        : c.turn == 2 ? e.TurnHalf(src.get())
+                                      : e.TurnClockwise(src.get()));
+            Surf want(e.RotateByShears(turned.get(), c.rest));
+            Surf got(e.RotateAny(src.get(), c.angle));
+            ASSERT_TRUE(want && got);
+            ASSERT_EQ(got->GetWidth(), want->GetWidth()) << c.angle;
+            ASSERT_EQ(got->GetHeight(), want->GetHeight()) << c.angle;
+            for (int y = 0; y < want->GetHeight(); ++y)
+                ASSERT_EQ(std::memcmp(got->RowPtr(y), want->RowPtr(y), static_cast<size_t>(want->GetWidth()) * depth), 0)
+                    << int{depth} << " by " << c.angle << " row " << y;
+        }
+    }
+}
+
 // Both engines' passes run in bands: four threads give the one-thread bytes at
 // angles that take every turn and shear path, on odd sizes.
 TEST(SurfaceRotate, FourThreadsGiveTheOneThreadBytes) {
