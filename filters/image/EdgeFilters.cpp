@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -18,12 +19,13 @@ inline void PutRGB0(uint8_t* p, int r, int g, int b) {
 }
 
 // (77 R + 150 G + 29 B) >> 8 of the rectangle's pixels, row by row.
-std::vector<uint8_t> LumaOf(const CSurfaceData* s, const FilterRect& r) {
-    std::vector<uint8_t> l(static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height()));
+// Left unset until the bands write it, so that its pages are first touched by the workers.
+std::unique_ptr<uint8_t[]> LumaOf(const CSurfaceData* s, const FilterRect& r) {
+    std::unique_ptr<uint8_t[]> l(new uint8_t[static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height())]);
     bands::Run(nullptr, r.top, r.bottom, 0, 0, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* p = s->RowPtr(y) + 4 * r.left;
-            uint8_t* o = l.data() + static_cast<size_t>(y - r.top) * r.Width();
+            uint8_t* o = l.get() + static_cast<size_t>(y - r.top) * r.Width();
             for (int x = 0; x < r.Width(); ++x, p += 4) o[x] = Luma(p);
         }
     }, bands::Split(int64_t{r.Width()} * r.Height()));
@@ -36,12 +38,52 @@ inline int Grey311(const uint8_t* p) {
                             p[0] * static_cast<long double>(0.11f));
 }
 
+// trunc(sqrt(n)) held to 255, for every n below 256 x 256 (larger n give 255).
+struct RootTable {
+    uint8_t root[65536];
+    RootTable() {
+        for (int n = 0; n < 65536; ++n) root[n] = static_cast<uint8_t>(std::min(std::trunc(std::sqrt(double(n))), 255.0));
+    }
+};
+
+// The magnitude of an integer operator, without the direction: u and v are whole
+// numbers, so trunc(sqrt(u u + v v)) is the table's root of that sum.
+template <CFilter_EdgeGradient::Operator Op>
+void MagnitudeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* low, int w, uint8_t* out) {
+    using Operator = CFilter_EdgeGradient::Operator;
+    static const RootTable table;
+    for (int i = 1; i < w - 1; ++i) {
+        const int a = up[i - 1], b = up[i], c = up[i + 1];
+        const int d = mid[i - 1], e = mid[i], f = mid[i + 1];
+        const int g = low[i - 1], h = low[i], k = low[i + 1];
+        int u, v;
+        if constexpr (Op == Operator::Sobel) {
+            u = (c - a + 2 * f - 2 * d + k - g) / 4;
+            v = (a + 2 * b + c - g - 2 * h - k) / 4;
+        } else if constexpr (Op == Operator::Roberts) {
+            u = f - h;
+            v = k - e;
+        } else if constexpr (Op == Operator::Prewitt) {
+            u = (d + k + g - c - a - f) / 4;
+            v = (a + b + c - g - h - k) / 4;
+        } else {
+            u = v = 4 * e - b - d - f - h;
+        }
+        const int n = u * u + v * v;
+        const uint32_t o = n < 65536 ? table.root[n] : 255u;
+        const uint32_t px = o * 0x010101u | 0xFF000000u;
+        std::memcpy(out + 4 * i, &px, 4);
+    }
+}
+
 // One row of a gradient operator over the luma rows up, mid and low (w samples):
 // pixels 1 ... w - 2 of out (which starts at the rectangle's left edge).
 template <CFilter_EdgeGradient::Operator Op>
 void EdgeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* low, int w, uint8_t* out, int64_t threshold,
              bool direction) {
     using Operator = CFilter_EdgeGradient::Operator;
+    if constexpr (Op != Operator::Isotropic)
+        if (!direction) return MagnitudeRow<Op>(up, mid, low, w, out);
     const long double root2 = std::numbers::sqrt2;
     for (int i = 1; i < w - 1; ++i) {
         // N(dx, dy)
@@ -102,7 +144,7 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty() || !params) return;
     // The luma is taken before anything is written, so in-place runs read the source.
-    const std::vector<uint8_t> luma = LumaOf(src, r);
+    const std::unique_ptr<uint8_t[]> luma = LumaOf(src, r);
     const int w = r.Width();
     const int64_t threshold = op_ == Operator::Isotropic ? int64_t{params->value[0]} : 10 * int64_t{params->value[0]};
     const bool direction = params->value[1] != 0;
@@ -110,7 +152,7 @@ void CFilter_EdgeGradient::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Filtr
     // Rows read only the luma copy, so they run in bands even in place.
     Bands(dst, r.top + 1, r.bottom - 1, 1, height, bands::Split(int64_t{w} * height), [&](int b0, int b1) {
       for (int y = b0; y < b1; ++y) {
-        const uint8_t* up = luma.data() + static_cast<size_t>(y - 1 - r.top) * w;
+        const uint8_t* up = luma.get() + static_cast<size_t>(y - 1 - r.top) * w;
         const uint8_t* mid = up + w;
         const uint8_t* low = mid + w;
         uint8_t* out = dst->RowPtr(y);
@@ -218,7 +260,7 @@ CFilter_Edge3Su9::CFilter_Edge3Su9(CProgressBarFilter* p) : CFilterTemplate(p) {
 void CFilter_Edge3Su9::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriParam* params, int* rect) {
     const FilterRect r = UsableRect(src, dst, rect, 4);
     if (r.Empty() || !params) return;
-    const std::vector<uint8_t> luma = LumaOf(src, r);
+    const std::unique_ptr<uint8_t[]> luma = LumaOf(src, r);
     const int w = r.Width();
     const int level = params->value[0];
     int sbOf[8];
@@ -227,7 +269,7 @@ void CFilter_Edge3Su9::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriPar
     // Rows read only the luma copy, so they run in bands even in place.
     Bands(dst, r.top + 1, r.bottom - 1, 1, height, bands::Split(int64_t{w} * height), [&](int b0, int b1) {
       for (int y = b0; y < b1; ++y) {
-        const uint8_t* up = luma.data() + static_cast<size_t>(y - 1 - r.top) * w;
+        const uint8_t* up = luma.get() + static_cast<size_t>(y - 1 - r.top) * w;
         const uint8_t* mid = up + w;
         const uint8_t* low = mid + w;
         const uint8_t* s = src->RowPtr(y);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "FilterRuns.h"
 #include "filters/image/EdgeFilters.h"
@@ -54,6 +56,46 @@ TEST(GradientEdges, SobelStepAndLaplaceDot) {
     EXPECT_EQ(dotOut.PixelPtr(2, 2)[0], 255);
     EXPECT_EQ(dotOut.PixelPtr(2, 1)[0], 141);  // trunc(sqrt 2 x 100)
     EXPECT_EQ(dotOut.PixelPtr(1, 1)[0], 0);
+}
+
+// Every magnitude is trunc(sqrt(u u + v v)) held to 255, with u and v the
+// operator's whole-number sums (negative quarters cut towards zero), on a
+// picture whose neighbours differ by a little and by anything up to 255.
+TEST(GradientEdges, MagnitudesOfTheWholeNumberOperators) {
+    const int w = 41, h = 23;
+    // Small differences on the left, steps up to 255 on the right.
+    auto grey = Grey(w, h, [](int x, int y) {
+        return x < 28 ? 100 + (x * 37 + y * 91 + x * y * 7) % 41 : (x * 97 + y * 61 + x * y * 13) % 256;
+    });
+    std::vector<int> luma(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = grey->PixelPtr(x, y);
+            luma[static_cast<size_t>(y) * w + x] = (77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8;
+        }
+    CFilter_EdgeSobel sobel(nullptr);
+    CFilter_EdgeRoberts roberts(nullptr);
+    CFilter_EdgePrewitt prewitt(nullptr);
+    CFilter_EdgeLaplace laplace(nullptr);
+    CFilterTemplate* filters[] = {&sobel, &roberts, &prewitt, &laplace};
+    for (int op = 0; op < 4; ++op) {
+        CSurfaceData out(w, h, 4);
+        ApplyTo(*filters[op], grey.get(), &out, {5, 0}, Whole(*grey));
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                auto L = [&](int dx, int dy) { return luma[static_cast<size_t>(y + dy) * w + x + dx]; };
+                const int a = L(-1, -1), b = L(0, -1), c = L(1, -1), d = L(-1, 0), e = L(0, 0), f = L(1, 0);
+                const int g = L(-1, 1), hh = L(0, 1), k = L(1, 1);
+                int u = 0, v = 0;
+                if (op == 0) u = (c - a + 2 * f - 2 * d + k - g) / 4, v = (a + 2 * b + c - g - 2 * hh - k) / 4;
+                if (op == 1) u = f - hh, v = k - e;
+                if (op == 2) u = (d + k + g - c - a - f) / 4, v = (a + b + c - g - hh - k) / 4;
+                if (op == 3) u = v = 4 * e - b - d - f - hh;
+                const double m = std::trunc(std::sqrt(double(u) * u + double(v) * v));
+                const uint32_t o = m > 255 ? 255u : static_cast<uint32_t>(m);
+                ASSERT_EQ(Word(out, x, y), 0xFF000000u | o * 0x010101u) << filters[op]->Option().id << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(GradientEdges, IsotropicDirectionWritesOnlyDirectionBytes) {
