@@ -46,29 +46,36 @@ struct RootTable {
     }
 };
 
+// The whole-number operators' pair (u, v) over the 3 x 3 neighbourhood
+// a b c / d e f / g h k; quarters are cut towards zero.
+template <CFilter_EdgeGradient::Operator Op>
+inline void WholeGradient(int a, int b, int c, int d, int e, int f, int g, int h, int k, int& u, int& v) {
+    using Operator = CFilter_EdgeGradient::Operator;
+    if constexpr (Op == Operator::Sobel) {
+        u = (c - a + 2 * f - 2 * d + k - g) / 4;
+        v = (a + 2 * b + c - g - 2 * h - k) / 4;
+    } else if constexpr (Op == Operator::Roberts) {
+        u = f - h;
+        v = k - e;
+    } else if constexpr (Op == Operator::Prewitt) {
+        u = (d + k + g - c - a - f) / 4;
+        v = (a + b + c - g - h - k) / 4;
+    } else {
+        u = v = 4 * e - b - d - f - h;
+    }
+}
+
 // The magnitude of an integer operator, without the direction: u and v are whole
 // numbers, so trunc(sqrt(u u + v v)) is the table's root of that sum.
 template <CFilter_EdgeGradient::Operator Op>
 void MagnitudeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* low, int w, uint8_t* out) {
-    using Operator = CFilter_EdgeGradient::Operator;
     static const RootTable table;
     for (int i = 1; i < w - 1; ++i) {
         const int a = up[i - 1], b = up[i], c = up[i + 1];
         const int d = mid[i - 1], e = mid[i], f = mid[i + 1];
         const int g = low[i - 1], h = low[i], k = low[i + 1];
         int u, v;
-        if constexpr (Op == Operator::Sobel) {
-            u = (c - a + 2 * f - 2 * d + k - g) / 4;
-            v = (a + 2 * b + c - g - 2 * h - k) / 4;
-        } else if constexpr (Op == Operator::Roberts) {
-            u = f - h;
-            v = k - e;
-        } else if constexpr (Op == Operator::Prewitt) {
-            u = (d + k + g - c - a - f) / 4;
-            v = (a + b + c - g - h - k) / 4;
-        } else {
-            u = v = 4 * e - b - d - f - h;
-        }
+        WholeGradient<Op>(a, b, c, d, e, f, g, h, k, u, v);
         const int n = u * u + v * v;
         const uint32_t o = n < 65536 ? table.root[n] : 255u;
         const uint32_t px = o * 0x010101u | 0xFF000000u;
@@ -91,20 +98,13 @@ void EdgeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* low, int w, u
         const int d = mid[i - 1], e = mid[i], f = mid[i + 1];
         const int g = low[i - 1], h = low[i], k = low[i + 1];
         double u = 0, v = 0;
-        if constexpr (Op == Operator::Sobel) {
-            u = (c - a + 2 * f - 2 * d + k - g) / 4;
-            v = (a + 2 * b + c - g - 2 * h - k) / 4;
-        } else if constexpr (Op == Operator::Roberts) {
-            u = f - h;
-            v = k - e;
-        } else if constexpr (Op == Operator::Prewitt) {
-            u = (d + k + g - c - a - f) / 4;
-            v = (a + b + c - g - h - k) / 4;
-        } else if constexpr (Op == Operator::Laplace) {
-            u = v = 4 * e - b - d - f - h;
-        } else {
+        if constexpr (Op == Operator::Isotropic) {
             u = static_cast<double>((root2 * f + c + k - a - root2 * d - g) * 0.25L);
             v = static_cast<double>((root2 * b + c + a - root2 * h - k - g) * 0.25L);
+        } else {
+            int iu, iv;
+            WholeGradient<Op>(a, b, c, d, e, f, g, h, k, iu, iv);
+            u = iu, v = iv;
         }
         const double magnitude = std::trunc(std::sqrt(u * u + v * v));
         int64_t mg = static_cast<int64_t>(std::min(magnitude, 1e12));
