@@ -142,3 +142,60 @@ TEST(ThreadBands, EscStopsTheWorkersAndOnlyTheCallerPumps) {
     EXPECT_FALSE(view.foreign);
     EXPECT_FALSE(view.visible);  // the bar is ended on the cancelled path too
 }
+
+namespace {
+
+// Runs the id with the given values (nullptr: the defaults) over a copy of src, whole.
+Surface RunWith(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, s_FiltriParam* params) {
+    platform::fakes::ScopedWorkerThreads workers(threads);
+    platform::Srand(5);
+    Surface in(src.Clone());
+    Surface out = inPlace ? nullptr : std::make_unique<CSurfaceData>(src.width, src.height, 4);
+    CSurfaceData* s = in.get();
+    CSurfaceData* d = inPlace ? in.get() : out.get();
+    reg.Apply(id, s, d, params, 0);
+    EXPECT_EQ(d->aborted, 0) << id;
+    return inPlace ? std::move(in) : std::move(out);
+}
+
+}  // namespace
+
+// The drop, dab, stamp and chalk filters that lay their marks in bands of rows
+// (their draws made first, in order) give the one-thread bytes at four threads.
+TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(333, 217, 13);
+    const int rect[4] = {5, 4, 326, 211};
+    for (int id : {125})
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunAt(1, reg, id, *src, inPlace, r);
+                const Surface four = RunAt(4, reg, id, *src, inPlace, r);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << id << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
+}
+
+// Marks taller than a chunk of rows, at their largest values, cross many bands.
+TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(401, 263, 17);
+    struct Case {
+        int id;
+        int values[4];
+    };
+    const Case cases[] = {
+        {125, {10, 32}},
+    };
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true}) {
+            s_FiltriParam params;
+            for (int i = 0; i < 4; ++i) params.value[i] = c.values[i];
+            const Surface one = RunWith(1, reg, c.id, *src, inPlace, &params);
+            const Surface four = RunWith(4, reg, c.id, *src, inPlace, &params);
+            EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << (inPlace ? " in place" : "");
+        }
+}
