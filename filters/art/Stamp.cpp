@@ -89,7 +89,8 @@ void Smear(CSurfaceData& d, int x0, int y0, uint16_t angle, uint8_t length, cons
     const double theta = angle * 180.0 * (1.0 / std::numbers::pi);
     const float s = static_cast<float>(std::sin(theta)), c = static_cast<float>(std::cos(theta));
     const int z = st.size;
-    scratch.assign(static_cast<size_t>(z + 4) * (z + 4), 0);
+    // Every cell read below is written at the first position first.
+    if (scratch.size() < static_cast<size_t>(z) * z) scratch.resize(static_cast<size_t>(z) * z);
     for (int k = 0; k < length; k += 2) {
         const int x = static_cast<int>(static_cast<float>(k) * s + static_cast<float>(x0));
         const int y = static_cast<int>(static_cast<float>(k) * c + static_cast<float>(y0));
@@ -322,22 +323,55 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
 }
 
 // Grey watercolour, soft watercolour (soft = true) and the ink brush drawing (ink = true).
+// The smears read what earlier smears left under their start and stay in order
+// on this thread; threaded, the tone and edge passes around them run in bands,
+// their draws made first, in order.
 void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink) {
     const int size = r.value[1], length = r.value[2];
     const Thresholds t(r.value[0], 10);
     const SourceView src(r);
-    Seed();
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    auto at = [&](int x, int y) { return static_cast<size_t>(y - r.top) * r.width + (x - r.left); };
+    // Row y of the tone pass; `drawn` holds each pixel's draw when they were made first.
+    auto toneRow = [&](int y, const uint8_t* drawn) {
         const uint8_t* s = src.s->PixelPtr(r.left, y);
         uint8_t* o = r.D(r.left, y);
+        const uint8_t* j = drawn ? drawn + at(r.left, y) : nullptr;
         for (int i = 0; i < r.width; ++i, s += 4, o += 4) {
             if (!soft)
-                Store32(o, Tone(t, s));
+                Store32(o, j ? ToneOf(t, s, j[i]) : Tone(t, s));
             else if (Luma(s) > t.t[4])
-                Store32(o, Grey(static_cast<uint32_t>(255 - platform::Rand() % 30)));
+                Store32(o, Grey(static_cast<uint32_t>(255 - (j ? j[i] : platform::Rand() % 30))));
             else
                 Store32(o, Load32(s));
+        }
+    };
+    Seed();
+    std::vector<uint8_t> drawn(split ? static_cast<size_t>(r.width) * r.height : 0);
+    if (split) {
+        if (!soft) {
+            for (uint8_t& j : drawn) j = static_cast<uint8_t>(platform::Rand() % 40);
+        } else {
+            // The light pixels draw: found in bands, drawn in order.
+            if (!r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+                    for (int y = y0; y < y1; ++y) {
+                        const uint8_t* s = src.s->PixelPtr(r.left, y);
+                        uint8_t* j = drawn.data() + at(r.left, y);
+                        for (int i = 0; i < r.width; ++i, s += 4) j[i] = Luma(s) > t.t[4];
+                    }
+                }))
+                return;
+            for (uint8_t& j : drawn)
+                if (j) j = static_cast<uint8_t>(platform::Rand() % 30);
+        }
+        if (!r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) toneRow(y, drawn.data());
+            }))
+            return;
+    } else {
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return;
+            toneRow(y, nullptr);
         }
     }
     Seed();
@@ -353,16 +387,27 @@ void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink) {
         const auto angle = static_cast<uint16_t>(platform::Rand() % 180);
         Smear(d, x, y, angle, static_cast<uint8_t>(length), stamp, ink, scratch);
     }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        for (int x = r.left + 1; x < r.right - 1; ++x) {
-            const int e = EdgeTone(t, *src.s, x, y);
-            if (e < 0) continue;
-            uint8_t* p = r.D(x, y);
-            const uint32_t with = soft ? Load32(src.s->PixelPtr(x, y)) : Grey(static_cast<uint32_t>(e));
-            Store32(p, Half(with) + Half(Load32(p)));
+    auto edgeAt = [&](int x, int y, int e) {
+        uint8_t* p = r.D(x, y);
+        const uint32_t with = soft ? Load32(src.s->PixelPtr(x, y)) : Grey(static_cast<uint32_t>(e));
+        Store32(p, Half(with) + Half(Load32(p)));
+    };
+    if (!split) {
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return;
+            for (int x = r.left + 1; x < r.right - 1; ++x)
+                if (const int e = EdgeTone(t, *src.s, x, y); e >= 0) edgeAt(x, y, e);
         }
+        return;
     }
+    if (!EdgeTones(r, t, *src.s, drawn, nullptr)) return;
+    r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* e = drawn.data() + at(r.left, y);
+            for (int i = 1; i < r.width - 1; ++i)
+                if (e[i]) edgeAt(r.left + i, y, e[i] - 1);
+        }
+    });
 }
 
 }  // namespace art
