@@ -70,4 +70,16 @@ private:
     std::vector<int> items_;
 };
 
+// Rows top ... bottom - 1 in chunks of `rows` rows, the chunks in bands on the
+// workers: body(y0, y1) for each chunk, the bar stepped by chunks. False on Esc.
+template <class Body>
+bool InRowChunks(CProgressBar* bar, int top, int bottom, int rows, Body&& body) {
+    if (bottom <= top) return true;
+    rows = std::max(1, rows);
+    const int count = (bottom - top + rows - 1) / rows;
+    return bands::Run(bar, 0, count, 0, count, [&](int c0, int c1) {
+        for (int c = c0; c < c1; ++c) body(top + c * rows, std::min(bottom, top + (c + 1) * rows));
+    });
+}
+
 }  // namespace art

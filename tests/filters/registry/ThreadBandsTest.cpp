@@ -168,7 +168,7 @@ TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
     CFiltri reg;
     const auto src = Noise(333, 217, 13);
     const int rect[4] = {5, 4, 326, 211};
-    for (int id : {125, 139, 140, 141, 142, 143})
+    for (int id : {125, 132, 133, 134, 135, 139, 140, 141, 142, 143})
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
                 const Surface one = RunAt(1, reg, id, *src, inPlace, r);
@@ -188,9 +188,13 @@ TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
         int values[4];
     };
     const Case cases[] = {
-        {125, {10, 32}},
-        {139, {8, 50, 0}},
-        {143, {8, 50, 10}},
+        {125, {4, 32}},
+        {132, {3, 12, 8, 25}},
+        {133, {5, 16, 15}},
+        {134, {10, 16, 30}},
+        {135, {10, 16, 30}},
+        {139, {8, 20, 0}},
+        {143, {8, 20, 10}},
     };
     for (const Case& c : cases)
         for (bool inPlace : {false, true}) {
