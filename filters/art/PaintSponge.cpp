@@ -136,16 +136,17 @@ void MatitaAcquarello(const Run& r) {
     });
 }
 
+// Each column runs down on its own (its next start is its own), so threaded the
+// columns go in bands of 16.
 void TemperaColata(const Run& r) {
     const SourceView src(r);
     const int step = 4 * r.value[0];
     const LumaPlane luma(*src.s, r.left, r.top, r.right, r.bottom);
     // Sized from the surface, indexed by absolute column.
     std::vector<int> next(static_cast<size_t>(r.src->width), 0);
-    for (int y = r.top; y < r.bottom - 2; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
+    auto columns = [&](int x0, int x1, int y) {
         const uint8_t* l = luma.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
+        for (int x = x0; x < x1; ++x) {
             if (y < next[x]) continue;
             int len = l[x] / step + 4;
             if (y + len >= r.bottom) len = r.bottom - y - 1;
@@ -153,7 +154,21 @@ void TemperaColata(const Run& r) {
             const uint32_t d = Half(Load32(src.s->PixelPtr(x, y)));
             for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(src.s->PixelPtr(x, y + t))) + d);
         }
+    };
+    if (!bands::Split(static_cast<long long>(r.width) * r.height)) {
+        for (int y = r.top; y < r.bottom - 2; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return;
+            columns(r.left, r.right, y);
+        }
+        return;
     }
+    constexpr int kColumns = 16;
+    const int blocks = (r.width + kColumns - 1) / kColumns;
+    if (!bands::Run(r.progress, 0, blocks, 0, blocks, [&](int b0, int b1) {
+            const int x0 = r.left + b0 * kColumns, x1 = std::min(r.right, r.left + b1 * kColumns);
+            for (int y = r.top; y < r.bottom - 2; ++y) columns(x0, x1, y);
+        }))
+        r.dst->aborted = 1;
 }
 
 void Acquarello(const Run& r) {

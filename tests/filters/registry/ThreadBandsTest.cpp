@@ -161,14 +161,15 @@ Surface RunWith(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool
 }  // namespace
 
 // The drop, dab, stamp and chalk filters that lay their marks in bands of rows
-// (their draws made first, in order) give the one-thread bytes at four threads.
+// (their draws made first, in order), and the runny tempera's columns in bands,
+// give the one-thread bytes at four threads.
 TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
     platform::fakes::FixedClock clock;
     platform::fakes::ScopedClock scoped(&clock);
     CFiltri reg;
     const auto src = Noise(333, 217, 13);
     const int rect[4] = {5, 4, 326, 211};
-    for (int id : {125, 132, 133, 134, 135, 139, 140, 141, 142, 143})
+    for (int id : {112, 120, 125, 132, 133, 134, 135, 139, 140, 141, 142, 143})
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
                 const Surface one = RunAt(1, reg, id, *src, inPlace, r);
