@@ -177,7 +177,7 @@ struct Point {
 // breadth first inside the rectangle; each joins at most one walk (the map).
 // A large region pumps on the way at row `done`'s figure; -1 when Esc was pressed.
 int WalkRegion(const Run& r, const CSurfaceData& tone, int sx, int sy, int tol, std::vector<uint8_t>& map,
-               std::vector<Point>& points, int done) {
+               Point* points, int done) {
     const uint8_t* seed = tone.PixelPtr(sx, sy);
     int lo[3], hi[3];
     for (int c = 0; c < 3; ++c) {
@@ -222,7 +222,8 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
     const SourceView src(r);
     CSurfaceData tone(r.src);
     std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
-    std::vector<Point> points(static_cast<size_t>(r.width) * r.height);
+    // Room for the largest region; a walk writes its points before reading them.
+    const std::unique_ptr<Point[]> points(new Point[static_cast<size_t>(r.width) * r.height]);
     const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
     Seed();
     auto toneRows = [&](int y0, int y1, const uint8_t* jitter) {
@@ -273,7 +274,7 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
         if (r.Cancelled(y - r.top, r.height)) return;
         for (int x = r.left + 1; x < r.right - 1; ++x) {
             if (map[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]) continue;
-            const int n = WalkRegion(r, tone, x, y, tol, map, points, y - r.top);
+            const int n = WalkRegion(r, tone, x, y, tol, map, points.get(), y - r.top);
             if (n < 0) return;
             if (n <= 2 * size + 2) continue;
             const uint32_t colour = Load32(tone.PixelPtr(x, y));
