@@ -144,24 +144,36 @@ void TemperaColata(const Run& r) {
     const LumaPlane luma(*src.s, r.left, r.top, r.right, r.bottom);
     // Sized from the surface, indexed by absolute column.
     std::vector<int> next(static_cast<size_t>(r.src->width), 0);
-    auto columns = [&](int x0, int x1, int y) {
-        const uint8_t* l = luma.Row(y);
-        for (int x = x0; x < x1; ++x) {
-            if (y < next[x]) continue;
-            int len = l[x] / step + 4;
-            if (y + len >= r.bottom) len = r.bottom - y - 1;
-            next[x] += len;
-            const uint32_t d = Half(Load32(src.s->PixelPtr(x, y)));
-            for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(src.s->PixelPtr(x, y + t))) + d);
-        }
-    };
     if (!bands::Split(static_cast<long long>(r.width) * r.height)) {
         for (int y = r.top; y < r.bottom - 2; ++y) {
             if (r.Cancelled(y - r.top, r.height)) return;
-            columns(r.left, r.right, y);
+            const uint8_t* l = luma.Row(y);
+            for (int x = r.left; x < r.right; ++x) {
+                if (y < next[x]) continue;
+                int len = l[x] / step + 4;
+                if (y + len >= r.bottom) len = r.bottom - y - 1;
+                next[x] += len;
+                const uint32_t d = Half(Load32(src.s->PixelPtr(x, y)));
+                for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(src.s->PixelPtr(x, y + t))) + d);
+            }
         }
         return;
     }
+    auto columns = [&](int x0, int x1, int y) {
+        // Held here: the pixel stores below could otherwise alias what the lambda holds.
+        const uint8_t* l = luma.Row(y);
+        int* nx = next.data();
+        const CSurfaceData& s = *src.s;
+        const int bottom = r.bottom, st = step;
+        for (int x = x0; x < x1; ++x) {
+            if (y < nx[x]) continue;
+            int len = l[x] / st + 4;
+            if (y + len >= bottom) len = bottom - y - 1;
+            nx[x] += len;
+            const uint32_t d = Half(Load32(s.PixelPtr(x, y)));
+            for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(s.PixelPtr(x, y + t))) + d);
+        }
+    };
     constexpr int kColumns = 16;
     const int blocks = (r.width + kColumns - 1) / kColumns;
     if (!bands::Run(r.progress, 0, blocks, 0, blocks, [&](int b0, int b1) {
@@ -244,13 +256,16 @@ void DropAverage(const CSurfaceData& src, Drop& d, int size) {
 // Lays a drop on rows y0 ... y1 - 1; ring holds the whole distance of each
 // square cell from the centre.
 void LayDrop(const Run& r, const Drop& d, int size, const int* bias, const int* ring, int y0, int y1) {
+    // Held here: the pixel stores below could otherwise alias the drop.
+    const int x = d.x, y = d.y, avg[3] = {d.avg[0], d.avg[1], d.avg[2]};
     const int side = 2 * size;
-    for (int py = std::max(d.y - size, y0); py < std::min(d.y + size, y1); ++py) {
-        uint8_t* p = r.D(d.x - size, py);
-        const int* k = ring + static_cast<size_t>(py - (d.y - size)) * side;
+    CSurfaceData& dst = *r.dst;
+    for (int py = std::max(y - size, y0); py < std::min(y + size, y1); ++py) {
+        uint8_t* p = dst.PixelPtr(x - size, py);
+        const int* k = ring + static_cast<size_t>(py - (y - size)) * side;
         for (int i = 0; i < side; ++i, p += 4) {
             if (k[i] < size)
-                for (int c = 0; c < 3; ++c) p[c] = Clamp255((bias[k[i]] + p[c] + d.avg[c]) / 2);
+                for (int c = 0; c < 3; ++c) p[c] = Clamp255((bias[k[i]] + p[c] + avg[c]) / 2);
             p[3] = 255;
         }
     }

@@ -51,16 +51,18 @@ struct GreyMark {
 
 // Lays a stroke on rows b0 ... b1 - 1; `cycle` moves to the next variant at every position.
 void LayGreyStroke(CSurfaceData& d, const GreyMark& k, const StampSet& set, bool cycle, int b0, int b1) {
-    int n = static_cast<int>(std::sqrt(static_cast<double>((k.x1 - k.x0) * (k.x1 - k.x0) + (k.y1 - k.y0) * (k.y1 - k.y0))));
+    // Held here: the pixel stores below could otherwise alias the mark.
+    const int x0 = k.x0, y0 = k.y0, ex = k.x1 - k.x0, ey = k.y1 - k.y0;
+    int n = static_cast<int>(std::sqrt(static_cast<double>(ex * ex + ey * ey)));
     if (n == 0) n = 1;
     int v = k.v;
-    const float dx = static_cast<float>(k.x1 - k.x0) / static_cast<float>(n);
-    const float dy = static_cast<float>(k.y1 - k.y0) / static_cast<float>(n);
+    const float dx = static_cast<float>(ex) / static_cast<float>(n);
+    const float dy = static_cast<float>(ey) / static_cast<float>(n);
     const uint32_t colour = k.colour;
     const int cb = (colour & 0xFF) >> 1, cg = ((colour >> 8) & 0xFF) >> 1, cr = ((colour >> 16) & 0xFF) >> 1;
     for (int s = 0; s < n; s += 4) {
-        const int x = static_cast<int>(static_cast<float>(s) * dx + static_cast<float>(k.x0));
-        const int y = static_cast<int>(static_cast<float>(s) * dy + static_cast<float>(k.y0));
+        const int x = static_cast<int>(static_cast<float>(s) * dx + static_cast<float>(x0));
+        const int y = static_cast<int>(static_cast<float>(s) * dy + static_cast<float>(y0));
         const Stamp& st = set[v];
         const int z = st.size;
         if (NearEdge(d, x, y, z)) return;
@@ -144,7 +146,9 @@ inline int ClassTone(int cls) {
 }
 
 // The edge tone at (x, y); -1 where there is none.
-inline int EdgeTone(const Thresholds& t, const CSurfaceData& s, int x, int y) { return ClassTone(EdgeClass(t, s, x, y)); }
+inline int EdgeTone(const Thresholds& t, const CSurfaceData& s, int x, int y) {
+    return ClassTone(EdgeClass(t, s, x, y));
+}
 
 // Threaded edge passes: the classes in bands, then the draws in order on this
 // thread, one byte a pixel of the rectangle (tone + 1, 0 for none) and, when
@@ -154,7 +158,8 @@ bool EdgeTones(const Run& r, const Thresholds& t, const CSurfaceData& src, std::
     auto at = [&](int x, int y) { return static_cast<size_t>(y - r.top) * r.width + (x - r.left); };
     if (!r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                for (int x = r.left + 1; x < r.right - 1; ++x) tones[at(x, y)] = static_cast<uint8_t>(EdgeClass(t, src, x, y));
+                for (int x = r.left + 1; x < r.right - 1; ++x)
+                    tones[at(x, y)] = static_cast<uint8_t>(EdgeClass(t, src, x, y));
         }))
         return false;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
@@ -315,9 +320,10 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
         for (int y = std::max(first, b0 - z + 1); y < std::min(r.bottom - 1, b1); ++y) {
             const size_t row = static_cast<size_t>(y - r.top) * r.width;
             for (int i = 1; i < r.width - 1; ++i)
-                if (const int e = tones[row + i])
-                    LayGreyStroke(d, {r.left + i, y, r.left + i, y, Grey(static_cast<uint32_t>(e - 1)), variants[row + i]},
-                                  stamps, plaster, b0, b1);
+                if (const int e = tones[row + i]) {
+                    const GreyMark mark{r.left + i, y, r.left + i, y, Grey(static_cast<uint32_t>(e - 1)), variants[row + i]};
+                    LayGreyStroke(d, mark, stamps, plaster, b0, b1);
+                }
         }
     });
     if (!done) r.dst->aborted = 1;
