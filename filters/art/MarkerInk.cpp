@@ -198,6 +198,44 @@ struct Sums {
     long long r = 0, g = 0, b = 0, n = 0;
 };
 
+// The source's colour sums over the rectangle by the class of each pixel's luma
+// (luma / divisor, below `classes`). Threaded, bands of rows sum apart and are
+// added after: whole numbers give the same sums in any order. False on Esc.
+bool SumByClass(const Paper& p, int divisor, int classes, Sums* sums) {
+    const Run& r = p.r;
+    auto rows = [&](int y0, int y1, Sums* into) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = r.S(r.left, y);
+            for (int x = r.left; x < r.right; ++x, s += 4) {
+                Sums& c = into[p.L(x, y) / divisor];
+                c.b += s[0], c.g += s[1], c.r += s[2], ++c.n;
+            }
+        }
+    };
+    if (!bands::Split(static_cast<long long>(r.width) * r.height)) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return false;
+            rows(y, y + 1, sums);
+        }
+        return true;
+    }
+    constexpr int kRows = 64;
+    const int chunks = (r.height + kRows - 1) / kRows;
+    std::vector<Sums> part(static_cast<size_t>(chunks) * classes);
+    if (!InRowChunks(r.progress, r.top, r.bottom, kRows, [&](int y0, int y1) {
+            rows(y0, y1, part.data() + static_cast<size_t>((y0 - r.top) / kRows) * classes);
+        })) {
+        r.dst->aborted = 1;
+        return false;
+    }
+    for (int c = 0; c < chunks; ++c)
+        for (int k = 0; k < classes; ++k) {
+            const Sums& e = part[static_cast<size_t>(c) * classes + k];
+            sums[k].r += e.r, sums[k].g += e.g, sums[k].b += e.b, sums[k].n += e.n;
+        }
+    return true;
+}
+
 }  // namespace
 
 void GessoGraffiato2008(const Run& r) {
@@ -209,14 +247,7 @@ void GessoGraffiato2008(const Run& r) {
     for (int k = 0; k < classes; ++k) a[k] = static_cast<float>(k) * kPi / static_cast<float>(classes);
     const float delta = a[1] - a[0];
     Sums sums[257];
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = r.S(r.left, y);
-        for (int x = r.left; x < r.right; ++x, s += 4) {
-            Sums& c = sums[p.L(x, y) / q];
-            c.b += s[0], c.g += s[1], c.r += s[2], ++c.n;
-        }
-    }
+    if (!SumByClass(p, q, 257, sums)) return;
     uint32_t colour[257] = {};
     for (int k = 0; k < classes; ++k)
         if (sums[k].n)
@@ -391,14 +422,7 @@ void Pennarello2008(const Run& r) {
         a[k] = static_cast<float>(k) * kPi / static_cast<float>(classes) + 0.09817477042468103f;
     const float delta = 0.19634955f;
     Sums bins[256];
-    for (int y = r.top; y < r.bottom; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* s = r.S(r.left, y);
-        for (int x = r.left; x < r.right; ++x, s += 4) {
-            Sums& c = bins[p.L(x, y)];
-            c.b += s[0], c.g += s[1], c.r += s[2], ++c.n;
-        }
-    }
+    if (!SumByClass(p, 1, 256, bins)) return;
     int mean[256][3] = {};
     for (int i = 0; i < 256; ++i)
         if (bins[i].n) {

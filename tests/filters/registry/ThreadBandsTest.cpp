@@ -169,7 +169,7 @@ TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
     CFiltri reg;
     const auto src = Noise(333, 217, 13);
     const int rect[4] = {5, 4, 326, 211};
-    for (int id : {112, 120, 125, 132, 133, 134, 135, 139, 140, 141, 142, 143})
+    for (int id : {112, 120, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141, 142, 143})
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
                 const Surface one = RunAt(1, reg, id, *src, inPlace, r);
