@@ -47,6 +47,9 @@ struct GreyMark {
     int x0, y0, x1, y1;
     uint32_t colour;
     int v;
+    // Set by MeasureStroke: the positions laid before the edge stops the stroke, and its step.
+    int positions = 0;
+    float dx = 0, dy = 0;
 };
 
 // Lays a stroke on rows b0 ... b1 - 1; `cycle` moves to the next variant at every position.
@@ -78,6 +81,65 @@ void LayGreyStroke(CSurfaceData& d, const GreyMark& k, const StampSet& set, bool
             }
         }
         if (cycle) v = (v + 1) % 16;
+    }
+}
+
+// Position p (step 4 p) of a measured stroke, as LayGreyStroke walks it; y is
+// monotone in p, the way dy goes.
+inline int MarkX(const GreyMark& k, int p) {
+    return static_cast<int>(static_cast<float>(4 * p) * k.dx + static_cast<float>(k.x0));
+}
+inline int MarkY(const GreyMark& k, int p) {
+    return static_cast<int>(static_cast<float>(4 * p) * k.dy + static_cast<float>(k.y0));
+}
+
+// Sets a stroke's step and counts the positions it lays, with stamps of size z,
+// before the edge stops it.
+void MeasureStroke(const CSurfaceData& d, GreyMark& k, int z) {
+    const int ex = k.x1 - k.x0, ey = k.y1 - k.y0;
+    int n = static_cast<int>(std::sqrt(static_cast<double>(ex * ex + ey * ey)));
+    if (n == 0) n = 1;
+    k.dx = static_cast<float>(ex) / static_cast<float>(n);
+    k.dy = static_cast<float>(ey) / static_cast<float>(n);
+    int p = 0;
+    for (int s = 0; s < n; s += 4, ++p)
+        if (NearEdge(d, MarkX(k, p), MarkY(k, p), z)) break;
+    k.positions = p;
+}
+
+// Lays a measured stroke on rows b0 ... b1 - 1, from its first position that
+// reaches them (found by halving, y being monotone) to its last.
+void LayGreyStrokeRows(CSurfaceData& d, const GreyMark& mark, const StampSet& set, bool cycle, int b0, int b1) {
+    const GreyMark k = mark;  // held here: the pixel stores below could otherwise alias it
+    const int z = set[0].size;
+    const bool down = k.dy >= 0;
+    auto reaches = [&](int p) { return down ? MarkY(k, p) + z > b0 : MarkY(k, p) < b1; };
+    int lo = 0, hi = k.positions;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (reaches(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const uint32_t colour = k.colour;
+    const int cb = (colour & 0xFF) >> 1, cg = ((colour >> 8) & 0xFF) >> 1, cr = ((colour >> 16) & 0xFF) >> 1;
+    for (int p = lo; p < k.positions; ++p) {
+        const int y = MarkY(k, p);
+        if (down ? y >= b1 : y + z <= b0) break;
+        const int x = MarkX(k, p);
+        const Stamp& st = set[cycle ? (k.v + p) % 16 : k.v];
+        for (int row = std::max(0, b0 - y); row < std::min(z, b1 - y); ++row) {
+            uint8_t* px = d.PixelPtr(x, y + row);
+            const uint32_t* c = st.cells.data() + static_cast<size_t>(row) * z;
+            for (int col = 0; col < z; ++col, px += 4) {
+                const int cell = static_cast<int>(c[col]);
+                if (!cell) continue;
+                px[0] = static_cast<uint8_t>(std::min(255, cell + cb));
+                px[1] = static_cast<uint8_t>(std::min(255, cell + cg));
+                px[2] = static_cast<uint8_t>(std::min(255, cell + cr));
+            }
+        }
     }
 }
 
@@ -260,21 +322,28 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
     CSurfaceData& d = *r.dst;
     const int step = plaster ? size : 2 * size;
     // Stamps reach below and right of the rectangle, up to the surface's edges.
+    // The walk runs down the rectangle: a batch large enough to hold the strokes
+    // of many chunks keeps every worker busy.
     RowChunks chunks(0, d.height, 32);
     std::vector<GreyMark> marks;
     auto flush = [&] {
         const int z = stamps[0].size;
-        chunks.File(static_cast<int>(marks.size()), [&](int i, int& lo, int& hi) {
+        const int count = static_cast<int>(marks.size());
+        bands::Run(nullptr, 0, count, 0, count, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) MeasureStroke(d, marks[static_cast<size_t>(i)], z);
+        });
+        chunks.File(count, [&](int i, int& lo, int& hi) {
             const GreyMark& k = marks[static_cast<size_t>(i)];
-            lo = std::min(k.y0, k.y1) - 1;
-            hi = std::max(k.y0, k.y1) + z;
+            if (k.positions == 0) return;
+            lo = std::min(MarkY(k, 0), MarkY(k, k.positions - 1));
+            hi = std::max(MarkY(k, 0), MarkY(k, k.positions - 1)) + z - 1;
         });
         chunks.Lay(nullptr, 0, 0, [&](int i, int y0, int y1) {
-            LayGreyStroke(d, marks[static_cast<size_t>(i)], stamps, plaster, y0, y1);
+            LayGreyStrokeRows(d, marks[static_cast<size_t>(i)], stamps, plaster, y0, y1);
         });
         marks.clear();
     };
-    constexpr size_t kBatch = 1 << 17;
+    constexpr size_t kBatch = 1 << 20;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
         for (int x = r.left + 1; x < r.right - 1; ++x) {

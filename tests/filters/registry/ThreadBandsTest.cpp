@@ -206,3 +206,34 @@ TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
             EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << (inPlace ? " in place" : "");
         }
 }
+
+// Flat regions (the noise has none) give the region stamps long walks and strokes
+// that cross the row chunks both ways.
+TEST(ThreadBands, RegionStrokesGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    auto src = std::make_unique<CSurfaceData>(419, 271, 4);
+    for (int y = 0; y < src->height; ++y)
+        for (int x = 0; x < src->width; ++x) {
+            uint8_t* p = src->PixelPtr(x, y);
+            const int band = (x + 2 * y) / 37;
+            p[0] = static_cast<uint8_t>(40 * (band % 5));
+            p[1] = static_cast<uint8_t>(30 * ((x / 53) % 7));
+            p[2] = static_cast<uint8_t>(25 * ((y / 41) % 9));
+            p[3] = 255;
+        }
+    struct Case {
+        int id;
+        int values[3];
+    };
+    const Case cases[] = {{139, {8, 5, 2}}, {139, {20, 12, 10}}, {143, {8, 5, 2}}, {143, {35, 18, 10}}};
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true}) {
+            s_FiltriParam params;
+            for (int i = 0; i < 3; ++i) params.value[i] = c.values[i];
+            const Surface one = RunWith(1, reg, c.id, *src, inPlace, &params);
+            const Surface four = RunWith(4, reg, c.id, *src, inPlace, &params);
+            EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << " " << c.values[1] << (inPlace ? " in place" : "");
+        }
+}
