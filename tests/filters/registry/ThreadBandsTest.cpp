@@ -208,8 +208,9 @@ TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
 }
 
 // Flat regions (the noise has none) give the region stamps long walks and strokes
-// that cross the row chunks both ways.
-TEST(ThreadBands, RegionStrokesGiveTheOneThreadBytes) {
+// that cross the row chunks both ways, and the chalk, tone and edge passes their
+// quiet pixels (those that draw).
+TEST(ThreadBands, FlatRegionsGiveTheOneThreadBytes) {
     platform::fakes::FixedClock clock;
     platform::fakes::ScopedClock scoped(&clock);
     CFiltri reg;
@@ -225,15 +226,18 @@ TEST(ThreadBands, RegionStrokesGiveTheOneThreadBytes) {
         }
     struct Case {
         int id;
-        int values[3];
+        int values[3];  // all 0: the filter's own
     };
-    const Case cases[] = {{139, {8, 5, 2}}, {139, {20, 12, 10}}, {143, {8, 5, 2}}, {143, {35, 18, 10}}};
+    const Case cases[] = {{139, {8, 5, 2}}, {139, {20, 12, 10}}, {143, {8, 5, 2}}, {143, {35, 18, 10}},
+                          {120, {}},        {131, {}},          {133, {}},        {136, {}},
+                          {140, {}},        {141, {}},          {142, {}}};
     for (const Case& c : cases)
         for (bool inPlace : {false, true}) {
             s_FiltriParam params;
             for (int i = 0; i < 3; ++i) params.value[i] = c.values[i];
-            const Surface one = RunWith(1, reg, c.id, *src, inPlace, &params);
-            const Surface four = RunWith(4, reg, c.id, *src, inPlace, &params);
+            s_FiltriParam* values = c.values[0] ? &params : nullptr;
+            const Surface one = RunWith(1, reg, c.id, *src, inPlace, values);
+            const Surface four = RunWith(4, reg, c.id, *src, inPlace, values);
             EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << " " << c.values[1] << (inPlace ? " in place" : "");
         }
 }
