@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "filters/art/RowChunks.h"
@@ -325,25 +327,44 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
     // The walk runs down the rectangle: a batch large enough to hold the strokes
     // of many chunks keeps every worker busy.
     RowChunks chunks(0, d.height, 32);
-    std::vector<GreyMark> marks;
-    auto flush = [&] {
+    std::vector<GreyMark> marks, laying;
+    auto layBatch = [&] {
         const int z = stamps[0].size;
-        const int count = static_cast<int>(marks.size());
+        const int count = static_cast<int>(laying.size());
         bands::Run(nullptr, 0, count, 0, count, [&](int i0, int i1) {
-            for (int i = i0; i < i1; ++i) MeasureStroke(d, marks[static_cast<size_t>(i)], z);
+            for (int i = i0; i < i1; ++i) MeasureStroke(d, laying[static_cast<size_t>(i)], z);
         });
         chunks.File(count, [&](int i, int& lo, int& hi) {
-            const GreyMark& k = marks[static_cast<size_t>(i)];
+            const GreyMark& k = laying[static_cast<size_t>(i)];
             if (k.positions == 0) return;
             lo = std::min(MarkY(k, 0), MarkY(k, k.positions - 1));
             hi = std::max(MarkY(k, 0), MarkY(k, k.positions - 1)) + z - 1;
         });
         chunks.Lay(nullptr, 0, 0, [&](int i, int y0, int y1) {
-            LayGreyStrokeRows(d, marks[static_cast<size_t>(i)], stamps, plaster, y0, y1);
+            LayGreyStrokeRows(d, laying[static_cast<size_t>(i)], stamps, plaster, y0, y1);
         });
-        marks.clear();
     };
-    constexpr size_t kBatch = 1 << 20;
+    // A batch is laid on the workers, driven from a thread of its own (it never
+    // pumps), while the walk goes on; it is joined before the next batch, before
+    // the stamps change and on every return.
+    std::thread layer;
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{layer};
+    auto flush = [&] {
+        if (layer.joinable()) layer.join();
+        laying.swap(marks);
+        marks.clear();
+        try {
+            layer = std::thread(layBatch);
+        } catch (const std::system_error&) {
+            layBatch();
+        }
+    };
+    constexpr size_t kBatch = 1 << 19;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
         for (int x = r.left + 1; x < r.right - 1; ++x) {
@@ -365,7 +386,10 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
             }
         }
     }
-    if (split) flush();
+    if (split) {
+        flush();
+        layer.join();
+    }
     Seed();
     for (Stamp& st : stamps) BuildStamp(st, size, StampKind::Grey);
     if (!split) {
