@@ -54,8 +54,10 @@ struct GreyMark {
     float dx = 0, dy = 0;
 };
 
-// Lays a stroke on rows b0 ... b1 - 1; `cycle` moves to the next variant at every position.
-void LayGreyStroke(CSurfaceData& d, const GreyMark& k, const StampSet& set, bool cycle, int b0, int b1) {
+// Lays a stroke (clipped: on rows b0 ... b1 - 1 only); `cycle` moves to the next
+// variant at every position.
+template <bool kClipped>
+void LayGreyStroke(CSurfaceData& d, const GreyMark& k, const StampSet& set, bool cycle, int b0 = 0, int b1 = 0) {
     // Held here: the pixel stores below could otherwise alias the mark.
     const int x0 = k.x0, y0 = k.y0, ex = k.x1 - k.x0, ey = k.y1 - k.y0;
     int n = static_cast<int>(std::sqrt(static_cast<double>(ex * ex + ey * ey)));
@@ -71,7 +73,8 @@ void LayGreyStroke(CSurfaceData& d, const GreyMark& k, const StampSet& set, bool
         const Stamp& st = set[v];
         const int z = st.size;
         if (NearEdge(d, x, y, z)) return;
-        for (int row = std::max(0, b0 - y); row < std::min(z, b1 - y); ++row) {
+        const int first = kClipped ? std::max(0, b0 - y) : 0, last = kClipped ? std::min(z, b1 - y) : z;
+        for (int row = first; row < last; ++row) {
             uint8_t* p = d.PixelPtr(x, y + row);
             const uint32_t* c = st.cells.data() + static_cast<size_t>(row) * z;
             for (int col = 0; col < z; ++col, p += 4) {
@@ -146,7 +149,7 @@ void LayGreyStrokeRows(CSurfaceData& d, const GreyMark& mark, const StampSet& se
 }
 
 void GreyStroke(CSurfaceData& d, int x0, int y0, int x1, int y1, uint32_t colour, const StampSet& set, bool cycle) {
-    LayGreyStroke(d, {x0, y0, x1, y1, colour, platform::Rand() % 16}, set, cycle, 0, d.height);
+    LayGreyStroke<false>(d, {x0, y0, x1, y1, colour, platform::Rand() % 16}, set, cycle);
 }
 
 // Drags the paint found under the stamp at (x0, y0) along the angle in steps of 2.
@@ -415,7 +418,7 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
             for (int i = 1; i < r.width - 1; ++i)
                 if (const int e = tones[row + i]) {
                     const GreyMark mark{r.left + i, y, r.left + i, y, Grey(static_cast<uint32_t>(e - 1)), variants[row + i]};
-                    LayGreyStroke(d, mark, stamps, plaster, b0, b1);
+                    LayGreyStroke<true>(d, mark, stamps, plaster, b0, b1);
                 }
         }
     });
