@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "filters/art/RowChunks.h"
 #include "imaging/core/PixelFormat.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
@@ -135,24 +136,51 @@ void MatitaAcquarello(const Run& r) {
     });
 }
 
+// Each column runs down on its own (its next start is its own), so threaded the
+// columns go in bands of 16.
 void TemperaColata(const Run& r) {
     const SourceView src(r);
     const int step = 4 * r.value[0];
     const LumaPlane luma(*src.s, r.left, r.top, r.right, r.bottom);
     // Sized from the surface, indexed by absolute column.
     std::vector<int> next(static_cast<size_t>(r.src->width), 0);
-    for (int y = r.top; y < r.bottom - 2; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        const uint8_t* l = luma.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            if (y < next[x]) continue;
-            int len = l[x] / step + 4;
-            if (y + len >= r.bottom) len = r.bottom - y - 1;
-            next[x] += len;
-            const uint32_t d = Half(Load32(src.s->PixelPtr(x, y)));
-            for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(src.s->PixelPtr(x, y + t))) + d);
+    if (!bands::Split(static_cast<long long>(r.width) * r.height)) {
+        for (int y = r.top; y < r.bottom - 2; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return;
+            const uint8_t* l = luma.Row(y);
+            for (int x = r.left; x < r.right; ++x) {
+                if (y < next[x]) continue;
+                int len = l[x] / step + 4;
+                if (y + len >= r.bottom) len = r.bottom - y - 1;
+                next[x] += len;
+                const uint32_t d = Half(Load32(src.s->PixelPtr(x, y)));
+                for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(src.s->PixelPtr(x, y + t))) + d);
+            }
         }
+        return;
     }
+    auto columns = [&](int x0, int x1, int y) {
+        // Held here: the pixel stores below could otherwise alias what the lambda holds.
+        const uint8_t* l = luma.Row(y);
+        int* nx = next.data();
+        const CSurfaceData& s = *src.s;
+        const int bottom = r.bottom, st = step;
+        for (int x = x0; x < x1; ++x) {
+            if (y < nx[x]) continue;
+            int len = l[x] / st + 4;
+            if (y + len >= bottom) len = bottom - y - 1;
+            nx[x] += len;
+            const uint32_t d = Half(Load32(s.PixelPtr(x, y)));
+            for (int t = 0; t < len; ++t) Store32(r.D(x, y + t), Half(Load32(s.PixelPtr(x, y + t))) + d);
+        }
+    };
+    constexpr int kColumns = 16;
+    const int blocks = (r.width + kColumns - 1) / kColumns;
+    if (!bands::Run(r.progress, 0, blocks, 0, blocks, [&](int b0, int b1) {
+            const int x0 = r.left + b0 * kColumns, x1 = std::min(r.right, r.left + b1 * kColumns);
+            for (int y = r.top; y < r.bottom - 2; ++y) columns(x0, x1, y);
+        }))
+        r.dst->aborted = 1;
 }
 
 void Acquarello(const Run& r) {
@@ -205,43 +233,101 @@ void Acquarello(const Run& r) {
     }
 }
 
+namespace {
+
+// One colour drop: its centre and the mean colour of the source under it.
+struct Drop {
+    int x, y;
+    int avg[3];
+};
+
+// The mean of the source's 2 size x 2 size square at the drop, over one pixel more.
+void DropAverage(const CSurfaceData& src, Drop& d, int size) {
+    long long sum[3] = {};
+    long long n = 1;
+    for (int py = d.y - size; py < d.y + size; ++py) {
+        const uint8_t* s = src.PixelPtr(d.x - size, py);
+        for (int px = d.x - size; px < d.x + size; ++px, s += 4, ++n)
+            for (int c = 0; c < 3; ++c) sum[c] += s[c];
+    }
+    for (int c = 0; c < 3; ++c) d.avg[c] = static_cast<int>(sum[c] / n);
+}
+
+// Lays a drop on rows y0 ... y1 - 1; ring holds the whole distance of each
+// square cell from the centre.
+void LayDrop(const Run& r, const Drop& d, int size, const int* bias, const int* ring, int y0, int y1) {
+    // Held here: the pixel stores below could otherwise alias the drop.
+    const int x = d.x, y = d.y, avg[3] = {d.avg[0], d.avg[1], d.avg[2]};
+    const int side = 2 * size;
+    CSurfaceData& dst = *r.dst;
+    for (int py = std::max(y - size, y0); py < std::min(y + size, y1); ++py) {
+        uint8_t* p = dst.PixelPtr(x - size, py);
+        const int* k = ring + static_cast<size_t>(py - (y - size)) * side;
+        for (int i = 0; i < side; ++i, p += 4) {
+            if (k[i] < size)
+                for (int c = 0; c < 3; ++c) p[c] = Clamp255((bias[k[i]] + p[c] + avg[c]) / 2);
+            p[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+// The drops only read the source and mix into the pixels they cover: threaded,
+// their centres are drawn first, in order, then each band of rows lays every
+// drop reaching it, in list order.
 void GoccieColore(const Run& r) {
     const SourceView src(r);
-    for (int y = r.top; y < r.bottom; ++y) r.FillRow(y, kWhiteOpaque);
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    if (split)
+        bands::Rows(nullptr, r.top, r.bottom, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) r.FillRow(y, kWhiteOpaque);
+        });
+    else
+        for (int y = r.top; y < r.bottom; ++y) r.FillRow(y, kWhiteOpaque);
     platform::Srand(static_cast<uint32_t>(platform::NowSeconds()));
     platform::Srand(1);
     const int density = r.value[0];
     const int size = r.value[1];
+    const int side = 2 * size;
     std::vector<int> bias(static_cast<size_t>(2 * size + 1));
     for (int k = 0; k <= 2 * size; ++k) bias[k] = 8 - 8 * k / (2 * size);
+    std::vector<int> ring(static_cast<size_t>(side) * side);
+    for (int dy = -size; dy < size; ++dy)
+        for (int dx = -size; dx < size; ++dx)
+            ring[static_cast<size_t>(dy + size) * side + (dx + size)] =
+                static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
     const long long w = r.dst->width, h = r.dst->height;
     const long long count = (w * h / 200) * (2 * density + 1);
     const int shownTotal = static_cast<int>(std::min<long long>(count, 0x7FFFFFFF));
+    std::vector<Drop> drops;
     for (long long i = 0; i < count; ++i) {
-        if (r.Cancelled(static_cast<int>(std::min<long long>(i, 0x7FFFFFFF)), shownTotal)) return;
+        if (!split && r.Cancelled(static_cast<int>(std::min<long long>(i, 0x7FFFFFFF)), shownTotal)) return;
         const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
         const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
         if (!(r.left + size < x && x < r.right - size && r.top + size < y && y < r.bottom - size)) continue;
-        long long sum[3] = {};
-        long long n = 1;
-        for (int py = y - size; py < y + size; ++py) {
-            const uint8_t* s = src.s->PixelPtr(x - size, py);
-            for (int px = x - size; px < x + size; ++px, s += 4, ++n)
-                for (int c = 0; c < 3; ++c) sum[c] += s[c];
+        Drop d{x, y, {}};
+        if (split) {
+            drops.push_back(d);
+            continue;
         }
-        int avg[3];
-        for (int c = 0; c < 3; ++c) avg[c] = static_cast<int>(sum[c] / n);
-        for (int py = y - size; py < y + size; ++py) {
-            uint8_t* d = r.D(x - size, py);
-            for (int px = x - size; px < x + size; ++px, d += 4) {
-                const int dx = px - x, dy = py - y;
-                const int k = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-                if (k < size)
-                    for (int c = 0; c < 3; ++c) d[c] = Clamp255((bias[k] + d[c] + avg[c]) / 2);
-                d[3] = 255;
-            }
-        }
+        DropAverage(*src.s, d, size);
+        LayDrop(r, d, size, bias.data(), ring.data(), r.top, r.bottom);
     }
+    if (!split) return;
+    const int n = static_cast<int>(drops.size());
+    RowChunks chunks(r.top, r.bottom, 16);
+    chunks.File(n, [&](int i, int& lo, int& hi) {
+        lo = drops[static_cast<size_t>(i)].y - size;
+        hi = drops[static_cast<size_t>(i)].y + size - 1;
+    });
+    const int total = n + chunks.Count();
+    const bool done = bands::Run(r.progress, 0, n, 0, total, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) DropAverage(*src.s, drops[static_cast<size_t>(i)], size);
+    }) && chunks.Lay(r.progress, n, total, [&](int i, int y0, int y1) {
+        LayDrop(r, drops[static_cast<size_t>(i)], size, bias.data(), ring.data(), y0, y1);
+    });
+    if (!done) r.dst->aborted = 1;
 }
 
 }  // namespace art

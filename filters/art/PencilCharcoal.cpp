@@ -181,18 +181,49 @@ bool Gesso2Lavagna(const Run& r) {
     const Thresholds th(r.value[0], 10);
     r.FillRow(r.top, 0x55555555);
     r.FillRow(r.bottom - 1, 0x55555555);
+    // In place a row reads the row above as written: that stays in order.
+    if (r.src == r.dst || !bands::Split(static_cast<long long>(r.width) * r.height)) {
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return false;
+            const auto [up, cen, low, d] = r.RowsAt(y);
+            Store32(d, kWhiteOpaque);
+            for (int i = 1; i < r.width - 1; ++i) {
+                int g = th.Shade(KirschMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i)), kShade);
+                if (g < 0) g = 50 + platform::Rand() % 50;
+                Store32(d + 4 * i, Grey(static_cast<uint32_t>(g)));
+            }
+            Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+        }
+        return true;
+    }
+    // Threaded: the shades in bands (0 for a drawn one), the draws in order, then the rows.
+    const size_t w = static_cast<size_t>(r.width);
+    std::vector<uint8_t> shades(w * static_cast<size_t>(r.height));
+    if (!r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const auto [up, cen, low, d] = r.RowsAt(y);
+                uint8_t* g = shades.data() + static_cast<size_t>(y - r.top) * w;
+                for (int i = 1; i < r.width - 1; ++i)
+                    g[i] = static_cast<uint8_t>(
+                        std::max(0, th.Shade(KirschMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i)), kShade)));
+            }
+        }))
+        return false;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return false;
-        const auto [up, cen, low, d] = r.RowsAt(y);
-        Store32(d, kWhiteOpaque);
-        for (int i = 1; i < r.width - 1; ++i) {
-            int g = th.Shade(KirschMagnitude(Around(up + 4 * i, cen + 4 * i, low + 4 * i)), kShade);
-            if (g < 0) g = 50 + platform::Rand() % 50;
-            Store32(d + 4 * i, Grey(static_cast<uint32_t>(g)));
-        }
-        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+        uint8_t* g = shades.data() + static_cast<size_t>(y - r.top) * w;
+        for (int i = 1; i < r.width - 1; ++i)
+            if (!g[i]) g[i] = static_cast<uint8_t>(50 + platform::Rand() % 50);
     }
-    return true;
+    return r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* d = r.D(r.left, y);
+            const uint8_t* g = shades.data() + static_cast<size_t>(y - r.top) * w;
+            Store32(d, kWhiteOpaque);
+            for (int i = 1; i < r.width - 1; ++i) Store32(d + 4 * i, Grey(g[i]));
+            Store32(d + 4 * (r.width - 1), kWhiteOpaque);
+        }
+    });
 }
 
 bool DisegnoVetro(const Run& r) {

@@ -142,3 +142,102 @@ TEST(ThreadBands, EscStopsTheWorkersAndOnlyTheCallerPumps) {
     EXPECT_FALSE(view.foreign);
     EXPECT_FALSE(view.visible);  // the bar is ended on the cancelled path too
 }
+
+namespace {
+
+// Runs the id with the given values (nullptr: the defaults) over a copy of src, whole.
+Surface RunWith(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, s_FiltriParam* params) {
+    platform::fakes::ScopedWorkerThreads workers(threads);
+    platform::Srand(5);
+    Surface in(src.Clone());
+    Surface out = inPlace ? nullptr : std::make_unique<CSurfaceData>(src.width, src.height, 4);
+    CSurfaceData* s = in.get();
+    CSurfaceData* d = inPlace ? in.get() : out.get();
+    reg.Apply(id, s, d, params, 0);
+    EXPECT_EQ(d->aborted, 0) << id;
+    return inPlace ? std::move(in) : std::move(out);
+}
+
+}  // namespace
+
+// The drop, dab, stamp and chalk filters that lay their marks in bands of rows
+// (their draws made first, in order), and the runny tempera's columns in bands,
+// give the one-thread bytes at four threads.
+TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(333, 217, 13);
+    const int rect[4] = {5, 4, 326, 211};
+    for (int id : {112, 120, 125, 131, 132, 133, 134, 135, 136, 139, 140, 141, 142, 143})
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunAt(1, reg, id, *src, inPlace, r);
+                const Surface four = RunAt(4, reg, id, *src, inPlace, r);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << id << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
+}
+
+// Marks taller than a chunk of rows, at their largest values, cross many bands.
+TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(401, 263, 17);
+    struct Case {
+        int id;
+        int values[4];
+    };
+    const Case cases[] = {
+        {125, {4, 32}},
+        {132, {3, 12, 8, 25}},
+        {133, {5, 16, 15}},
+        {134, {10, 16, 30}},
+        {135, {10, 16, 30}},
+        {139, {8, 20, 0}},
+        {143, {8, 20, 10}},
+    };
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true}) {
+            s_FiltriParam params;
+            for (int i = 0; i < 4; ++i) params.value[i] = c.values[i];
+            const Surface one = RunWith(1, reg, c.id, *src, inPlace, &params);
+            const Surface four = RunWith(4, reg, c.id, *src, inPlace, &params);
+            EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << (inPlace ? " in place" : "");
+        }
+}
+
+// Flat regions (the noise has none) give the region stamps long walks and strokes
+// that cross the row chunks both ways, and the chalk, tone and edge passes their
+// quiet pixels (those that draw).
+TEST(ThreadBands, FlatRegionsGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    auto src = std::make_unique<CSurfaceData>(419, 271, 4);
+    for (int y = 0; y < src->height; ++y)
+        for (int x = 0; x < src->width; ++x) {
+            uint8_t* p = src->PixelPtr(x, y);
+            const int band = (x + 2 * y) / 37;
+            p[0] = static_cast<uint8_t>(40 * (band % 5));
+            p[1] = static_cast<uint8_t>(30 * ((x / 53) % 7));
+            p[2] = static_cast<uint8_t>(25 * ((y / 41) % 9));
+            p[3] = 255;
+        }
+    struct Case {
+        int id;
+        int values[3];  // all 0: the filter's own
+    };
+    const Case cases[] = {{139, {8, 5, 2}}, {139, {20, 12, 10}}, {143, {8, 5, 2}}, {143, {35, 18, 10}},
+                          {120, {}},        {131, {}},          {133, {}},        {136, {}},
+                          {140, {}},        {141, {}},          {142, {}}};
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true}) {
+            s_FiltriParam params;
+            for (int i = 0; i < 3; ++i) params.value[i] = c.values[i];
+            s_FiltriParam* values = c.values[0] ? &params : nullptr;
+            const Surface one = RunWith(1, reg, c.id, *src, inPlace, values);
+            const Surface four = RunWith(4, reg, c.id, *src, inPlace, values);
+            EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << " " << c.values[1] << (inPlace ? " in place" : "");
+        }
+}
