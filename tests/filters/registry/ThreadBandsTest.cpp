@@ -142,3 +142,53 @@ TEST(ThreadBands, EscStopsTheWorkersAndOnlyTheCallerPumps) {
     EXPECT_FALSE(view.foreign);
     EXPECT_FALSE(view.visible);  // the bar is ended on the cancelled path too
 }
+
+namespace {
+
+// RunAt with the id's default values, value[index] changed (index -1: none).
+Surface RunWithValue(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, const int* rect,
+                     int index, int value) {
+    platform::fakes::ScopedWorkerThreads workers(threads);
+    platform::Srand(5);
+    s_FiltriParam p = reg.GetFilterDef(id)->values;
+    if (index >= 0) p.value[index] = value;
+    Surface in(src.Clone());
+    Surface out = inPlace ? nullptr : std::make_unique<CSurfaceData>(src.width, src.height, 4);
+    CSurfaceData* s = in.get();
+    CSurfaceData* d = inPlace ? in.get() : out.get();
+    if (rect) {
+        reg.SetRect(rect[0], rect[1], rect[2], rect[3], rect[2] - rect[0], rect[3] - rect[1]);
+        reg.ApplyInRect(id, s, d, &p, 0);
+    } else {
+        reg.Apply(id, s, d, &p, 0);
+    }
+    EXPECT_EQ(d->aborted, 0) << id;
+    return inPlace ? std::move(in) : std::move(out);
+}
+
+}  // namespace
+
+// The filters that lay strokes, shades or stipples in bands of rows (the draws
+// made first, in order; each band laying every stroke that reaches its rows), at
+// their defaults and with the longest strokes, which cross many bands and reach
+// past the rectangle.
+TEST(ThreadBands, StrokeFiltersGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(333, 217, 13);
+    const int rect[4] = {5, 40, 326, 190};
+    struct Case {
+        int id, index, value;
+    };
+    const Case cases[] = {{127, -1, 0}, {127, 1, 100}, {128, -1, 0}, {128, 1, 100}, {129, -1, 0},
+                          {129, 1, 100}, {129, 2, 16},  {130, -1, 0}, {130, 1, 100}, {130, 2, 16}};
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunWithValue(1, reg, c.id, *src, inPlace, r, c.index, c.value);
+                const Surface four = RunWithValue(4, reg, c.id, *src, inPlace, r, c.index, c.value);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four))
+                    << c.id << " value " << c.index << "=" << c.value << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
+}
