@@ -182,7 +182,9 @@ TEST(ThreadBands, StrokeFiltersGiveTheOneThreadBytes) {
         int id, index, value;
     };
     const Case cases[] = {{127, -1, 0}, {127, 1, 100}, {128, -1, 0}, {128, 1, 100}, {129, -1, 0},
-                          {129, 1, 100}, {129, 2, 16},  {130, -1, 0}, {130, 1, 100}, {130, 2, 16}};
+                          {129, 1, 100}, {129, 2, 16},  {130, -1, 0}, {130, 1, 100}, {130, 2, 16},
+                          {123, -1, 0},  {123, 0, 32},  {123, 1, 16}, {123, 1, 2},   {124, -1, 0},
+                          {124, 0, 32},  {124, 1, 16},  {124, 1, 3}};
     for (const Case& c : cases)
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {
