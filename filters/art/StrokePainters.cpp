@@ -73,9 +73,10 @@ struct Directions {
 
 // One brush stroke as its draws made it: start, length and angle in degrees.
 struct Brush {
-    int x, y, len;
-    uint8_t angle;
-    bool inner;  // starts inside the border: takes its colour from the picture there
+    int x, y;
+    uint8_t len, angle;  // a length below 3 x 32, an angle below 180
+    bool inner;          // starts inside the border: takes its colour from the picture there
+    uint16_t block0, block1;  // the blocks of rows it can reach (none when block1 < block0)
 };
 
 // The directions of angle k degrees and of k degrees plus a right angle, as a
@@ -103,6 +104,14 @@ public:
     bool Draw(int n) {
         if (n >= (1 << 27)) return false;
         const long long w = r.dst->width, h = r.dst->height;
+        // Blocks of the rows strokes paint, about four per worker.
+        first = r.top + 1;
+        last = r.bottom - 1;
+        const int rows = last - first, parts = 4 * std::max(1, platform::WorkerThreads());
+        per = std::max(32, (rows + parts - 1) / parts);
+        blocks = (rows + per - 1) / per;
+        if (blocks > 0xFFFF) return false;
+        std::vector<uint32_t> count(static_cast<size_t>(blocks) + 1, 0);
         brushes.reserve(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) {
             const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
@@ -112,29 +121,20 @@ public:
             double lo, hi;
             if (!Reach(x, y, len, a, lo, hi)) continue;
             const bool inner = r.left + 1 <= x && x < r.right - 1 && r.top + 1 <= y && y < r.bottom - 1;
-            brushes.push_back({x, y, len, static_cast<uint8_t>(a), inner});
-        }
-        // Blocks of the rows strokes paint, about four per worker.
-        first = r.top + 1;
-        last = r.bottom - 1;
-        const int rows = last - first, parts = 4 * std::max(1, platform::WorkerThreads());
-        per = std::max(32, (rows + parts - 1) / parts);
-        blocks = (rows + per - 1) / per;
-        std::vector<uint32_t> count(static_cast<size_t>(blocks) + 1, 0);
-        auto span = [&](const Brush& b, int& b0, int& b1) { Span(b, b0, b1); };
-        for (const Brush& b : brushes) {
-            int b0, b1;
-            span(b, b0, b1);
+            // The rows it reaches, past any rounding.
+            const int y0 = std::max(first, static_cast<int>(std::floor(y + lo)) - 2);
+            const int y1 = std::min(last - 1, static_cast<int>(std::ceil(y + hi)) + 2);
+            const bool reaches = y0 <= y1;
+            const int b0 = reaches ? (y0 - first) / per : 1, b1 = reaches ? (y1 - first) / per : 0;
+            brushes.push_back({x, y, static_cast<uint8_t>(len), static_cast<uint8_t>(a), inner,
+                               static_cast<uint16_t>(b0), static_cast<uint16_t>(b1)});
             for (int k = b0; k <= b1; ++k) ++count[static_cast<size_t>(k) + 1];
         }
         for (int k = 0; k < blocks; ++k) count[static_cast<size_t>(k) + 1] += count[static_cast<size_t>(k)];
         offsets = count;
         list.resize(offsets.back());
-        for (uint32_t i = 0; i < brushes.size(); ++i) {
-            int b0, b1;
-            span(brushes[i], b0, b1);
-            for (int k = b0; k <= b1; ++k) list[count[static_cast<size_t>(k)]++] = i;
-        }
+        for (uint32_t i = 0; i < brushes.size(); ++i)
+            for (int k = brushes[i].block0; k <= brushes[i].block1; ++k) list[count[static_cast<size_t>(k)]++] = i;
         return true;
     }
 
@@ -150,15 +150,6 @@ public:
     const uint32_t* BlockBegin(int k) const { return list.data() + offsets[static_cast<size_t>(k)]; }
     const uint32_t* BlockEnd(int k) const { return list.data() + offsets[static_cast<size_t>(k) + 1]; }
     int BlockOf(int y) const { return (y - first) / per; }
-    // The blocks b0 ... b1 a stroke can reach (none when b1 < b0).
-    void Span(const Brush& b, int& b0, int& b1) const {
-        double lo, hi;
-        Reach(b.x, b.y, b.len, b.angle, lo, hi);
-        const int y0 = std::max(first, static_cast<int>(std::floor(b.y + lo)) - 2);
-        const int y1 = std::min(last - 1, static_cast<int>(std::ceil(b.y + hi)) + 2);
-        b0 = (y0 - first) / per;
-        b1 = y1 < y0 ? b0 - 1 : (y1 - first) / per;
-    }
     int BlockCount() const { return blocks; }
 
     // The points of a stroke on rows y0 ... y1 - 1 inside the border, in the order
@@ -219,26 +210,25 @@ void PlainInBands(const BrushBands& bb, const CSurfaceData& src, const std::vect
     const size_t w = static_cast<size_t>(r.width), count = bb.brushes.size();
     std::vector<uint32_t> owner(w * static_cast<size_t>(r.height), 0);  // (stroke + 1) << 4 | place across
     std::vector<uint32_t> before(count, 0);                               // the point under each start
+    std::vector<s_HSV> colours(count, HsvAt(src.PixelPtr(r.left, r.top)));
     auto at = [&](int x, int y) -> uint32_t& { return owner[static_cast<size_t>(y - r.top) * w + (x - r.left)]; };
     if (!bb.Blocks([&](int k, int y0, int y1) {
             for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
                 const Brush& b = bb.brushes[*i];
-                if (b.inner && b.y >= y0 && b.y < y1) before[*i] = at(b.x, b.y);
+                // A start no point reached yet keeps the picture's colour there.
+                if (b.inner && b.y >= y0 && b.y < y1 && !(before[*i] = at(b.x, b.y)))
+                    colours[*i] = HsvAt(r.D(b.x, b.y));
                 const uint32_t tag = (*i + 1) << 4;
                 bb.Points(b, y0, y1, [&](int px, int py, int, int wi) { at(px, py) = tag | static_cast<uint32_t>(wi); });
             }
         }))
         return;
-    std::vector<s_HSV> colours(count);
     auto wordOf = [&](uint32_t tag) {
         const s_HSV& c = colours[(tag >> 4) - 1];
         return Word(CFilterTemplate::HsvToRgb(c.h, c.s, Unit((prof[tag & 15] + step) * c.v)));
     };
-    const s_HSV outer = HsvAt(src.PixelPtr(r.left, r.top));
-    for (size_t i = 0; i < count; ++i) {
-        const Brush& b = bb.brushes[i];
-        colours[i] = !b.inner ? outer : before[i] ? HsvOfWord(wordOf(before[i])) : HsvAt(r.D(b.x, b.y));
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (before[i]) colours[i] = HsvOfWord(wordOf(before[i]));
     r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* s = src.PixelPtr(r.left, y);
@@ -255,35 +245,34 @@ void PlainInBands(const BrushBands& bb, const CSurfaceData& src, const std::vect
 // The oil strokes threaded. A point mixes the pixel under it with its stroke's
 // colour, and a stroke's colour is the picture at its start when it starts. The
 // blocks first gather, for each pixel where a stroke starts, the points laid on it
-// in order; the calling thread works these out in list order, which gives every
-// stroke its colour; then each block lays its strokes as one thread does.
+// before its last start, in order; the calling thread works these out in list
+// order, which gives every stroke its colour; then each block lays its strokes as
+// one thread does.
 void OilInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector<float>& prof) {
     const Run& r = bb.r;
     const size_t w = static_cast<size_t>(r.width), count = bb.brushes.size();
-    std::vector<uint32_t> slotOf(w * static_cast<size_t>(r.height), 0);  // slot + 1 of a start pixel
-    auto slotAt = [&](int x, int y) -> uint32_t& { return slotOf[static_cast<size_t>(y - r.top) * w + (x - r.left)]; };
-    std::vector<uint32_t> value;  // each start pixel as the points so far left it
-    for (const Brush& b : bb.brushes) {
-        if (!b.inner) continue;
-        if (uint32_t& slot = slotAt(b.x, b.y); !slot) {
-            value.push_back(Load32(r.D(b.x, b.y)));
-            slot = static_cast<uint32_t>(value.size());
-        }
-    }
+    auto index = [&](int x, int y) { return static_cast<uint32_t>(static_cast<size_t>(y - r.top) * w + (x - r.left)); };
+    std::vector<uint32_t> lastStart(w * static_cast<size_t>(r.height), 0);  // the last stroke + 1 starting there
+    std::vector<uint32_t> value(lastStart.size());  // each start pixel as the points so far left it
     struct Event {
-        uint32_t slot, stroke;
+        uint32_t pixel, stroke;
         uint8_t k, wi;
-        bool start;  // the stroke's colour is read here
     };
     std::vector<std::vector<Event>> events(static_cast<size_t>(bb.BlockCount()));
     if (!bb.Blocks([&](int k, int y0, int y1) {
+            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i)
+                if (const Brush& b = bb.brushes[*i]; b.inner && b.y >= y0 && b.y < y1) {
+                    lastStart[index(b.x, b.y)] = *i + 1;
+                    value[index(b.x, b.y)] = Load32(r.D(b.x, b.y));
+                }
             std::vector<Event>& ev = events[static_cast<size_t>(k)];
             for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
                 const Brush& b = bb.brushes[*i];
-                if (b.inner && b.y >= y0 && b.y < y1) ev.push_back({slotAt(b.x, b.y) - 1, *i, 0, 0, true});
+                // The stroke's colour is read here, before its own points.
+                if (b.inner && b.y >= y0 && b.y < y1) ev.push_back({index(b.x, b.y), *i, 0, 0});
                 bb.Points(b, y0, y1, [&](int px, int py, int kk, int wi) {
-                    if (const uint32_t slot = slotAt(px, py))
-                        ev.push_back({slot - 1, *i, static_cast<uint8_t>(kk), static_cast<uint8_t>(wi), false});
+                    if (const uint32_t p = index(px, py); *i + 1 < lastStart[p])
+                        ev.push_back({p, *i, static_cast<uint8_t>(kk), static_cast<uint8_t>(wi)});
                 });
             }
         }))
@@ -300,15 +289,13 @@ void OilInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector
         const float step = 0.025f / static_cast<float>(b.len);
         if (b.inner) {
             const size_t k = static_cast<size_t>(bb.BlockOf(b.y));
-            colours[i] = HsvOfWord(value[events[k][cursor[k]++].slot]);
+            colours[i] = HsvOfWord(value[events[k][cursor[k]++].pixel]);
         }
-        int b0, b1;
-        bb.Span(b, b0, b1);
-        for (int k = b0; k <= b1; ++k) {
+        for (int k = b.block0; k <= b.block1; ++k) {
             const std::vector<Event>& ev = events[static_cast<size_t>(k)];
             size_t& at = cursor[static_cast<size_t>(k)];
             for (; at < ev.size() && ev[at].stroke == i; ++at)
-                value[ev[at].slot] = lay(value[ev[at].slot], colours[i], ev[at].k, ev[at].wi, step);
+                value[ev[at].pixel] = lay(value[ev[at].pixel], colours[i], ev[at].k, ev[at].wi, step);
         }
     }
     bb.Blocks([&](int k, int y0, int y1) {
