@@ -132,12 +132,17 @@ bool Carboncino(const Run& r, bool coloured) {
         r.FillRow(r.bottom - 1, kWhiteOpaque);
     }
     // Row y with the stipple's count and pattern as the rows before left them.
-    auto row = [&](int y, int& n, int& q) {
+    auto row = [&](int y, int& carriedN, int& carriedQ) {
+        // Locals, kept in registers while the row's bytes are written.
+        int n = carriedN, q = carriedQ;
+        const Thresholds t = th;
+        const bool inColour = coloured;
+        const int width = r.width;
         const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
-        for (int i = 1; i < r.width - 1; ++i) {
+        for (int i = 1; i < width - 1; ++i) {
             const uint8_t* s = cen + 4 * i;
-            int h = th.Shade(LaplacianMagnitude(Around(up + 4 * i, s, low + 4 * i)), kShade);
+            int h = t.Shade(LaplacianMagnitude(Around(up + 4 * i, s, low + 4 * i)), kShade);
             if (s[0] + s[1] + s[2] < 150) {
                 ++n;
                 h = 60;
@@ -148,7 +153,7 @@ bool Carboncino(const Run& r, bool coloured) {
                     q = (q + 1) % 5;
                 }
             }
-            if (coloured) {
+            if (inColour) {
                 d[4 * i] = static_cast<uint8_t>((s[0] + h) / 2);
                 d[4 * i + 1] = static_cast<uint8_t>((s[1] + h) / 2);
                 d[4 * i + 2] = static_cast<uint8_t>((s[2] + h) / 2);
@@ -157,11 +162,13 @@ bool Carboncino(const Run& r, bool coloured) {
                 Store32(d + 4 * i, Grey(static_cast<uint32_t>(h)));
             }
         }
-        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
-        if (coloured) {
+        Store32(d + 4 * (width - 1), kWhiteOpaque);
+        if (inColour) {
             Store32(d, Load32(d + 4));
-            Store32(d + 4 * (r.width - 1), Load32(d + 4 * (r.width - 2)));
+            Store32(d + 4 * (width - 1), Load32(d + 4 * (width - 2)));
         }
+        carriedN = n;
+        carriedQ = q;
     };
     // In place a row reads the rows written before it: that stays in order.
     if (!bands::Split(static_cast<long long>(r.width) * r.height) || r.src == r.dst) {

@@ -34,12 +34,15 @@ bool StartPaper(const Run& r) {
 
 namespace {
 
-// The stroke routine laying only the points on rows rowFrom ... rowTo - 1 (inside
-// the surface): a band gives every pixel of its rows what the whole stroke gives it.
-inline void DrawStrokeRows(CSurfaceData& s, int cx, int cy, float angle, int length, uint32_t colour, bool opaque,
-                           int rowFrom, int rowTo) {
+// The stroke routine; kRows lays only the points on rows rowFrom ... rowTo - 1
+// (inside the surface): a band gives every pixel of its rows what the whole
+// stroke gives it.
+template <bool kRows>
+inline void LayStroke(CSurfaceData& s, int cx, int cy, float angle, int length, uint32_t colour, bool opaque,
+                      int rowFrom, int rowTo) {
     // Points stay within length / 2 rows of cy, one more each for rounding and truncation.
-    if (cy + length / 2 + 2 < rowFrom || cy - length / 2 - 2 >= rowTo) return;
+    if constexpr (kRows)
+        if (cy + length / 2 + 2 < rowFrom || cy - length / 2 - 2 >= rowTo) return;
     const float c = std::cos(angle);
     const float sn = std::sin(angle);
     const float h = static_cast<float>(0.12 / length);
@@ -59,7 +62,13 @@ inline void DrawStrokeRows(CSurfaceData& s, int cx, int cy, float angle, int len
         havePrev = true;
         px = x;
         py = y;
-        if (same || x < 0 || x >= s.width || y < rowFrom || y >= rowTo) continue;
+        if constexpr (kRows) {
+            if (same || static_cast<unsigned>(x) >= static_cast<unsigned>(s.width) ||
+                static_cast<unsigned>(y - rowFrom) >= static_cast<unsigned>(rowTo - rowFrom))
+                continue;
+        } else if (same || !s.IsInside(x, y)) {
+            continue;
+        }
         uint8_t* p = s.PixelPtr(x, y);
         p[0] = static_cast<uint8_t>(std::min(255.0f, cb * w + p[0] * k));
         p[1] = static_cast<uint8_t>(std::min(255.0f, cg * w + p[1] * k));
@@ -87,7 +96,7 @@ bool InRowBlocks(const Run& r, int first, int last, int least, Body&& body) {
 }  // namespace
 
 void DrawStroke(CSurfaceData& s, int cx, int cy, float angle, int length, uint32_t colour, bool opaque) {
-    DrawStrokeRows(s, cx, cy, angle, length, colour, opaque, 0, s.height);
+    LayStroke<false>(s, cx, cy, angle, length, colour, opaque, 0, 0);
 }
 
 void Tempera2008(const Run& r) {
@@ -123,9 +132,10 @@ void Tempera2008(const Run& r) {
     });
 }
 
-void Schizzo2008(const Run& r, bool coloured) {
-    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
-    if (!StartPaper(r)) return;
+namespace {
+
+// The sketches threaded: each block of rows lays every stroke that can reach it.
+[[gnu::noinline]] void Schizzo2008InBands(const Run& r, bool coloured, const LumaPlane& luma) {
     const int t = 3 * r.value[0];
     const int longest = 4 * r.value[1];
     const int dark = 16 * r.value[2];
@@ -136,7 +146,7 @@ void Schizzo2008(const Run& r, bool coloured) {
         for (int x = r.left + 1; x < r.right - 1; ++x) {
             const LumaEdge e = LumaGradient(luma, x, y);
             if (e.m > t)
-                DrawStrokeRows(dst, x, y, EdgeAngle(e), std::min(longest, std::max(e.m, 4)), 0x555555, false, rowFrom,
+                LayStroke<true>(dst, x, y, EdgeAngle(e), std::min(longest, std::max(e.m, 4)), 0x555555, false, rowFrom,
                                rowTo);
         }
     };
@@ -146,25 +156,12 @@ void Schizzo2008(const Run& r, bool coloured) {
             const int lv = l[x];
             const int len = std::min(longest, std::max(lv, 4));
             if (!coloured) {
-                if (lv < dark) DrawStrokeRows(dst, x, y, ShadeAngle(lv, dark), len, Grey(lv), false, rowFrom, rowTo);
+                if (lv < dark) LayStroke<true>(dst, x, y, ShadeAngle(lv, dark), len, Grey(lv), false, rowFrom, rowTo);
             } else if (lv < dark || lv > light) {
-                DrawStrokeRows(dst, x, y, ShadeAngle(lv, 256), len, Load32(r.S(x, y)), false, rowFrom, rowTo);
+                LayStroke<true>(dst, x, y, ShadeAngle(lv, 256), len, Load32(r.S(x, y)), false, rowFrom, rowTo);
             }
         }
     };
-    // The strokes never read the paper, except the coloured ones drawn in place,
-    // which take their colour from the paper as it stands: those stay in order.
-    if (!bands::Split(static_cast<long long>(r.width) * r.height) || (coloured && r.src == r.dst)) {
-        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if (r.Cancelled(y - r.top, r.height)) return;
-            edgeRow(y, 0, dst.height);
-        }
-        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if (r.Cancelled(y - r.top - 1, r.height)) return;
-            shadeRow(y, 0, dst.height);
-        }
-        return;
-    }
     // Each block of rows lays, in order, every stroke that can reach it: all edge
     // strokes, then all shade strokes, as one thread does.
     const int reach = std::max(longest, 4) / 2 + 3;
@@ -176,10 +173,44 @@ void Schizzo2008(const Run& r, bool coloured) {
                 });
 }
 
+}  // namespace
+
+void Schizzo2008(const Run& r, bool coloured) {
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
+    if (!StartPaper(r)) return;
+    const int t = 3 * r.value[0];
+    const int longest = 4 * r.value[1];
+    const int dark = 16 * r.value[2];
+    const int light = coloured ? 256 - 16 * r.value[3] : 256;
+    CSurfaceData& dst = *r.dst;
+    // The strokes never read the paper, except the coloured ones drawn in place,
+    // which take their colour from the paper as it stands: those stay in order.
+    if (bands::Split(static_cast<long long>(r.width) * r.height) && !(coloured && r.src == r.dst))
+        return Schizzo2008InBands(r, coloured, luma);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const LumaEdge e = LumaGradient(luma, x, y);
+            if (e.m > t) DrawStroke(dst, x, y, EdgeAngle(e), std::min(longest, std::max(e.m, 4)), 0x555555, false);
+        }
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top - 1, r.height)) return;
+        const uint8_t* l = luma.Row(y);
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const int lv = l[x];
+            const int len = std::min(longest, std::max(lv, 4));
+            if (!coloured) {
+                if (lv < dark) DrawStroke(dst, x, y, ShadeAngle(lv, dark), len, Grey(lv), false);
+            } else if (lv < dark || lv > light) {
+                DrawStroke(dst, x, y, ShadeAngle(lv, 256), len, Load32(r.S(x, y)), false);
+            }
+        }
+    }
+}
+
 namespace {
 
-// The shading and edge passes that the two pencils share. `colouredStrokes` takes
-// the stroke colour from the source; the light limit applies only to those.
 // One crossed pair of shading strokes as its draws made it.
 struct ShadeStroke {
     int x, y, len;
@@ -187,9 +218,8 @@ struct ShadeStroke {
     uint32_t colour;
 };
 
-void Pencil2008(const Run& r, bool coloured) {
-    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
-    if (!StartPaper(r)) return;
+// The pencils threaded: the draws first, in order, then the strokes laid in blocks of rows.
+[[gnu::noinline]] void Pencil2008InBands(const Run& r, bool coloured, LumaPlane& luma) {
     const int shortest = 2 * r.value[1] + 2;
     const int longest = 8 * r.value[1];
     const int dark = 16 * r.value[2];
@@ -199,14 +229,11 @@ void Pencil2008(const Run& r, bool coloured) {
     const int every = r.width / spacing;
     CSurfaceData& dst = *r.dst;
     uint32_t shade = 0x00222222;
-    // Threaded unless the coloured strokes take their colours from the paper drawn in place.
-    const bool split = bands::Split(static_cast<long long>(r.width) * r.height) && !(coloured && r.src == r.dst);
-    // The shading pass's draws and colours depend only on the luma plane: threaded,
-    // they are made first, in order, into a list.
+    // The shading pass's draws and colours depend only on the luma plane: they are
+    // made first, in order, into a list.
     std::vector<ShadeStroke> shades;
     int n = 0;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (!split && r.Cancelled(y - r.top, r.height)) return;
         uint8_t* l = luma.Row(y);
         for (int x = r.left + 1; x < r.right - 1; ++x, --n) {
             const int lv = l[x];
@@ -224,31 +251,11 @@ void Pencil2008(const Run& r, bool coloured) {
             const int o = platform::Rand();
             const float a = ShadeAngle(lv, dark);
             const float a2 = static_cast<float>(a + (45 - o % 90) * 180.0 * (1.0 / std::numbers::pi));
-            if (split) {
-                shades.push_back({x, y, len, a, a2, colour});
-            } else {
-                DrawStroke(dst, x, y, a, len, colour, !coloured);
-                DrawStroke(dst, x, y, a2, len, colour, !coloured);
-            }
+            shades.push_back({x, y, len, a, a2, colour});
             n = platform::Rand() % every;
         }
     }
     const int shortEdge = shortest / 2, longEdge = longest / 2;
-    if (!split) {
-        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if (r.Cancelled(y - r.top - 1, r.height)) return;
-            for (int x = r.left + 1; x < r.right - 1; ++x) {
-                const LumaEdge e = LumaGradient(luma, x, y);
-                if (e.m <= t) continue;
-                const int len = std::min(std::max(platform::Rand() % e.m, shortEdge), longEdge);
-                const float angle = EdgeAngle(e) + 0.19634954084936207f;
-                const uint32_t src = Load32(r.S(x, y));
-                DrawStroke(dst, x, y, angle, len, coloured ? src : 0x404040, !coloured);
-                Store32(dst.PixelPtr(x, y), coloured ? src : shade);
-            }
-        }
-        return;
-    }
     // The edge strokes' lengths: the magnitudes in bands, then the draws in order
     // (0: no stroke; a stroke is at least shortEdge >= 2 long).
     const size_t w = static_cast<size_t>(r.width);
@@ -274,8 +281,8 @@ void Pencil2008(const Run& r, bool coloured) {
                     auto it = std::lower_bound(shades.begin(), shades.end(), from,
                                                [](const ShadeStroke& st, int y) { return st.y < y; });
                     for (; it != shades.end() && it->y < to; ++it) {
-                        DrawStrokeRows(dst, it->x, it->y, it->a, it->len, it->colour, !coloured, y0, y1);
-                        DrawStrokeRows(dst, it->x, it->y, it->a2, it->len, it->colour, !coloured, y0, y1);
+                        LayStroke<true>(dst, it->x, it->y, it->a, it->len, it->colour, !coloured, y0, y1);
+                        LayStroke<true>(dst, it->x, it->y, it->a2, it->len, it->colour, !coloured, y0, y1);
                     }
                     for (int y = from; y < to; ++y)
                         for (int x = r.left + 1; x < r.right - 1; ++x) {
@@ -283,10 +290,67 @@ void Pencil2008(const Run& r, bool coloured) {
                             if (!len) continue;
                             const float angle = EdgeAngle(LumaGradient(luma, x, y)) + 0.19634954084936207f;
                             const uint32_t src = Load32(r.S(x, y));
-                            DrawStrokeRows(dst, x, y, angle, len, coloured ? src : 0x404040, !coloured, y0, y1);
+                            LayStroke<true>(dst, x, y, angle, len, coloured ? src : 0x404040, !coloured, y0, y1);
                             if (y >= y0 && y < y1) Store32(dst.PixelPtr(x, y), coloured ? src : shade);
                         }
                 });
+}
+
+// The shading and edge passes that the two pencils share. `colouredStrokes` takes
+// the stroke colour from the source; the light limit applies only to those.
+void Pencil2008(const Run& r, bool coloured) {
+    LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
+    if (!StartPaper(r)) return;
+    // Threaded unless the coloured strokes take their colours from the paper drawn in place.
+    if (bands::Split(static_cast<long long>(r.width) * r.height) && !(coloured && r.src == r.dst))
+        return Pencil2008InBands(r, coloured, luma);
+    const int shortest = 2 * r.value[1] + 2;
+    const int longest = 8 * r.value[1];
+    const int dark = 16 * r.value[2];
+    const int t = 3 * r.value[0];
+    const int light = coloured ? 256 - 16 * r.value[3] : -1;
+    const int spacing = std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width);
+    const int every = r.width / spacing;
+    CSurfaceData& dst = *r.dst;
+    uint32_t shade = 0x00222222;
+    int n = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top, r.height)) return;
+        uint8_t* l = luma.Row(y);
+        for (int x = r.left + 1; x < r.right - 1; ++x, --n) {
+            const int lv = l[x];
+            if (!(lv < dark && lv > light && n <= 0)) continue;
+            int lp = lv;
+            if (!coloured && lp == 0) l[x] = static_cast<uint8_t>(lp = 1);
+            const int len = std::min(std::max(platform::Rand() % lp, shortest), longest);
+            uint32_t colour;
+            if (coloured) {
+                colour = Load32(r.S(x, y));
+            } else {
+                const auto q = static_cast<uint32_t>((1024 * r.value[2] / lp + 64) & 0xFF);
+                colour = shade = Grey(q);
+            }
+            const int o = platform::Rand();
+            const float a = ShadeAngle(lv, dark);
+            DrawStroke(dst, x, y, a, len, colour, !coloured);
+            const float a2 = static_cast<float>(a + (45 - o % 90) * 180.0 * (1.0 / std::numbers::pi));
+            DrawStroke(dst, x, y, a2, len, colour, !coloured);
+            n = platform::Rand() % every;
+        }
+    }
+    const int shortEdge = shortest / 2, longEdge = longest / 2;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (r.Cancelled(y - r.top - 1, r.height)) return;
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const LumaEdge e = LumaGradient(luma, x, y);
+            if (e.m <= t) continue;
+            const int len = std::min(std::max(platform::Rand() % e.m, shortEdge), longEdge);
+            const float angle = EdgeAngle(e) + 0.19634954084936207f;
+            const uint32_t src = Load32(r.S(x, y));
+            DrawStroke(dst, x, y, angle, len, coloured ? src : 0x404040, !coloured);
+            Store32(dst.PixelPtr(x, y), coloured ? src : shade);
+        }
+    }
 }
 
 }  // namespace
