@@ -1,6 +1,7 @@
 // Pencil, charcoal and chalk drawings.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "filters/art/ArtFrame.h"
@@ -130,14 +131,18 @@ bool Carboncino(const Run& r, bool coloured) {
         r.FillRow(r.top, kWhiteOpaque);
         r.FillRow(r.bottom - 1, kWhiteOpaque);
     }
-    int n = 0, q = 0;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return false;
+    // Row y with the stipple's count and pattern as the rows before left them.
+    auto row = [&](int y, int& carriedN, int& carriedQ) {
+        // Locals, kept in registers while the row's bytes are written.
+        int n = carriedN, q = carriedQ;
+        const Thresholds t = th;
+        const bool inColour = coloured;
+        const int width = r.width;
         const auto [up, cen, low, d] = r.RowsAt(y);
         Store32(d, kWhiteOpaque);
-        for (int i = 1; i < r.width - 1; ++i) {
+        for (int i = 1; i < width - 1; ++i) {
             const uint8_t* s = cen + 4 * i;
-            int h = th.Shade(LaplacianMagnitude(Around(up + 4 * i, s, low + 4 * i)), kShade);
+            int h = t.Shade(LaplacianMagnitude(Around(up + 4 * i, s, low + 4 * i)), kShade);
             if (s[0] + s[1] + s[2] < 150) {
                 ++n;
                 h = 60;
@@ -148,7 +153,7 @@ bool Carboncino(const Run& r, bool coloured) {
                     q = (q + 1) % 5;
                 }
             }
-            if (coloured) {
+            if (inColour) {
                 d[4 * i] = static_cast<uint8_t>((s[0] + h) / 2);
                 d[4 * i + 1] = static_cast<uint8_t>((s[1] + h) / 2);
                 d[4 * i + 2] = static_cast<uint8_t>((s[2] + h) / 2);
@@ -157,11 +162,56 @@ bool Carboncino(const Run& r, bool coloured) {
                 Store32(d + 4 * i, Grey(static_cast<uint32_t>(h)));
             }
         }
-        Store32(d + 4 * (r.width - 1), kWhiteOpaque);
-        if (coloured) {
+        Store32(d + 4 * (width - 1), kWhiteOpaque);
+        if (inColour) {
             Store32(d, Load32(d + 4));
-            Store32(d + 4 * (r.width - 1), Load32(d + 4 * (r.width - 2)));
+            Store32(d + 4 * (width - 1), Load32(d + 4 * (width - 2)));
         }
+        carriedN = n;
+        carriedQ = q;
+    };
+    // In place a row reads the rows written before it: that stays in order.
+    if (!bands::Split(static_cast<long long>(r.width) * r.height) || r.src == r.dst) {
+        int n = 0, q = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            if (r.Cancelled(y - r.top, r.height)) return false;
+            row(y, n, q);
+        }
+    } else {
+        // The stipple counts the dark source pixels in order and its pattern moves
+        // on at set counts, so each row's start follows from the counts of the rows
+        // above: the counts first, in bands, then the rows themselves.
+        const int rows = r.height - 2;
+        std::vector<int> dark(static_cast<size_t>(rows));
+        if (!r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) {
+                    const uint8_t* s = r.S(r.left + 1, y);
+                    int count = 0;
+                    for (int i = 1; i < r.width - 1; ++i, s += 4) count += s[0] + s[1] + s[2] < 150;
+                    dark[static_cast<size_t>(y - r.top - 1)] = count;
+                }
+            }))
+            return false;
+        std::vector<std::pair<int, int>> start(static_cast<size_t>(rows));
+        long long n = 0;
+        int q = 0;
+        for (int k = 0; k < rows; ++k) {
+            start[static_cast<size_t>(k)] = {static_cast<int>(n), q};
+            const long long end = n + dark[static_cast<size_t>(k)];
+            // The pattern moves on at each multiple of its third modulus the count reaches.
+            for (long long next; (next = (n / kStipple[q][2] + 1) * kStipple[q][2]) <= end;) {
+                n = next;
+                q = (q + 1) % 5;
+            }
+            n = end;
+        }
+        if (!r.InBands(r.top + 1, r.bottom - 1, 0, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) {
+                    auto [rn, rq] = start[static_cast<size_t>(y - r.top - 1)];
+                    row(y, rn, rq);
+                }
+            }))
+            return false;
     }
     if (coloured) {
         r.CopyDstRow(r.top + 1, r.top);

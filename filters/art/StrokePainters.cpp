@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "imaging/core/PixelFormat.h"
+#include "imaging/core/RowBands.h"
+#include "platform/Workers.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 
@@ -68,6 +70,245 @@ struct Directions {
         }
     }
 };
+
+// One brush stroke as its draws made it: start, length and angle in degrees.
+struct Brush {
+    int x, y;
+    uint8_t len, angle;  // a length below 3 x 32, an angle below 180
+    bool inner;          // starts inside the border: takes its colour from the picture there
+    uint16_t block0, block1;  // the blocks of rows it can reach (none when block1 < block0)
+};
+
+// The directions of angle k degrees and of k degrees plus a right angle, as a
+// stroke computes them from its draw.
+struct BrushAngles {
+    float c1[180], s1[180], c2[180], s2[180];
+    BrushAngles() {
+        for (int k = 0; k < 180; ++k) {
+            const float a = static_cast<float>(k) * kPi / 180.0f;
+            c1[k] = std::cos(a);
+            s1[k] = std::sin(a);
+            c2[k] = std::cos(a + 1.5707964f);
+            s2[k] = std::sin(a + 1.5707964f);
+        }
+    }
+};
+
+// The brush strokes threaded: their draws made first, in order, into a list, and
+// each block of rows holding the list's strokes that can reach it, in list order.
+class BrushBands {
+public:
+    BrushBands(const Run& run, int width) : r(run), wd(width) {}
+
+    // Makes the n draws; false when there are too many strokes to number.
+    bool Draw(int n) {
+        if (n >= (1 << 27)) return false;
+        const long long w = r.dst->width, h = r.dst->height;
+        // Blocks of the rows strokes paint, about four per worker.
+        first = r.top + 1;
+        last = r.bottom - 1;
+        const int rows = last - first, parts = 4 * std::max(1, platform::WorkerThreads());
+        per = std::max(32, (rows + parts - 1) / parts);
+        blocks = (rows + per - 1) / per;
+        if (blocks > 0xFFFF) return false;
+        std::vector<uint32_t> count(static_cast<size_t>(blocks) + 1, 0);
+        brushes.reserve(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j) {
+            const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
+            const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
+            const int len = platform::Rand() % (2 * len0) + len0;
+            const int a = platform::Rand() % 180;
+            double lo, hi;
+            if (!Reach(x, y, len, a, lo, hi)) continue;
+            const bool inner = r.left + 1 <= x && x < r.right - 1 && r.top + 1 <= y && y < r.bottom - 1;
+            // The rows it reaches, past any rounding.
+            const int y0 = std::max(first, static_cast<int>(std::floor(y + lo)) - 2);
+            const int y1 = std::min(last - 1, static_cast<int>(std::ceil(y + hi)) + 2);
+            const bool reaches = y0 <= y1;
+            const int b0 = reaches ? (y0 - first) / per : 1, b1 = reaches ? (y1 - first) / per : 0;
+            brushes.push_back({x, y, static_cast<uint8_t>(len), static_cast<uint8_t>(a), inner,
+                               static_cast<uint16_t>(b0), static_cast<uint16_t>(b1)});
+            for (int k = b0; k <= b1; ++k) ++count[static_cast<size_t>(k) + 1];
+        }
+        for (int k = 0; k < blocks; ++k) count[static_cast<size_t>(k) + 1] += count[static_cast<size_t>(k)];
+        offsets = count;
+        list.resize(offsets.back());
+        for (uint32_t i = 0; i < brushes.size(); ++i)
+            for (int k = brushes[i].block0; k <= brushes[i].block1; ++k) list[count[static_cast<size_t>(k)]++] = i;
+        return true;
+    }
+
+    // Runs body(block, y0, y1) for every block on the workers; false (aborted) on Esc.
+    template <class Body>
+    bool Blocks(Body&& body) const {
+        const bool done = bands::Run(r.progress, 0, blocks, 0, blocks, [&](int k0, int k1) {
+            for (int k = k0; k < k1; ++k) body(k, first + k * per, std::min(last, first + (k + 1) * per));
+        });
+        if (!done) r.dst->aborted = 1;
+        return done;
+    }
+    const uint32_t* BlockBegin(int k) const { return list.data() + offsets[static_cast<size_t>(k)]; }
+    const uint32_t* BlockEnd(int k) const { return list.data() + offsets[static_cast<size_t>(k) + 1]; }
+    int BlockOf(int y) const { return (y - first) / per; }
+    int BlockCount() const { return blocks; }
+
+    // The points of a stroke on rows y0 ... y1 - 1 inside the border, in the order
+    // the stroke paints them: op(px, py, k, wi).
+    template <class Op>
+    void Points(const Brush& b, int y0, int y1, Op&& op) const {
+        const float c1 = angles.c1[b.angle], s1 = angles.s1[b.angle];
+        const float c2 = angles.c2[b.angle], s2 = angles.s2[b.angle];
+        for (int k = 0; k <= b.len; ++k) {
+            const bool narrow = k > b.len / 2;
+            for (int wi = narrow ? 1 : 0; wi < (narrow ? wd - 1 : wd); ++wi) {
+                const int px = static_cast<int>(static_cast<float>(b.x) + static_cast<float>(k) * c1 +
+                                                static_cast<float>(wi) * c2);
+                const int py = static_cast<int>(static_cast<float>(b.y) + static_cast<float>(k) * s1 +
+                                                static_cast<float>(wi) * s2);
+                if (px < r.left + 1 || px >= r.right - 1 || py < y0 || py >= y1) continue;
+                op(px, py, k, wi);
+            }
+        }
+    }
+
+    const Run& r;
+    const int wd;
+    int len0 = 0;
+    BrushAngles angles;
+    std::vector<Brush> brushes;
+
+private:
+    // The rows a stroke's box spans about its start; false when the box, widened
+    // past any rounding, misses the inner area (the stroke paints nothing).
+    bool Reach(int x, int y, int len, int a, double& lo, double& hi) const {
+        const float c1 = angles.c1[a], s1 = angles.s1[a], c2 = angles.c2[a], s2 = angles.s2[a];
+        const double reachX[2] = {std::min(0.0, static_cast<double>(len) * c1) + std::min(0.0, (wd - 1.0) * c2),
+                                  std::max(0.0, static_cast<double>(len) * c1) + std::max(0.0, (wd - 1.0) * c2)};
+        lo = std::min(0.0, static_cast<double>(len) * s1) + std::min(0.0, (wd - 1.0) * s2);
+        hi = std::max(0.0, static_cast<double>(len) * s1) + std::max(0.0, (wd - 1.0) * s2);
+        return !(x + reachX[1] + 2 < r.left + 1 || x + reachX[0] - 2 >= r.right - 1 || y + hi + 2 < r.top + 1 ||
+                 y + lo - 2 >= r.bottom - 1);
+    }
+
+    int first = 0, last = 0, per = 1, blocks = 0;
+    std::vector<uint32_t> offsets, list;
+};
+
+inline s_HSV HsvOfWord(uint32_t w) {
+    uint8_t p[4];
+    Store32(p, w);
+    return HsvAt(p);
+}
+
+// The plain strokes threaded. A point's value comes from its stroke's colour and
+// its place across the stroke alone, so a pixel ends as the last point laid on it
+// made it, and a stroke's colour is the picture at its start as the last point laid
+// there before made it. The blocks find those points (stroke and place across),
+// the colours follow in list order, and each pixel is worked out once, with the blend.
+void PlainInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector<float>& prof, float step) {
+    const Run& r = bb.r;
+    const size_t w = static_cast<size_t>(r.width), count = bb.brushes.size();
+    std::vector<uint32_t> owner(w * static_cast<size_t>(r.height), 0);  // (stroke + 1) << 4 | place across
+    std::vector<uint32_t> before(count, 0);                               // the point under each start
+    std::vector<s_HSV> colours(count, HsvAt(src.PixelPtr(r.left, r.top)));
+    auto at = [&](int x, int y) -> uint32_t& { return owner[static_cast<size_t>(y - r.top) * w + (x - r.left)]; };
+    if (!bb.Blocks([&](int k, int y0, int y1) {
+            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
+                const Brush& b = bb.brushes[*i];
+                // A start no point reached yet keeps the picture's colour there.
+                if (b.inner && b.y >= y0 && b.y < y1 && !(before[*i] = at(b.x, b.y)))
+                    colours[*i] = HsvAt(r.D(b.x, b.y));
+                const uint32_t tag = (*i + 1) << 4;
+                bb.Points(b, y0, y1, [&](int px, int py, int, int wi) { at(px, py) = tag | static_cast<uint32_t>(wi); });
+            }
+        }))
+        return;
+    auto wordOf = [&](uint32_t tag) {
+        const s_HSV& c = colours[(tag >> 4) - 1];
+        return Word(CFilterTemplate::HsvToRgb(c.h, c.s, Unit((prof[tag & 15] + step) * c.v)));
+    };
+    for (size_t i = 0; i < count; ++i)
+        if (before[i]) colours[i] = HsvOfWord(wordOf(before[i]));
+    r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = src.PixelPtr(r.left, y);
+            uint8_t* d = r.D(r.left, y);
+            const uint32_t* o = &at(r.left, y);
+            for (int i = 0; i < r.width; ++i, s += 4, d += 4) {
+                const uint32_t v = o[i] ? wordOf(o[i]) : Load32(d);
+                Store32(d, Quarter(Load32(s)) + Half(v) + Quarter(v));
+            }
+        }
+    });
+}
+
+// The oil strokes threaded. A point mixes the pixel under it with its stroke's
+// colour, and a stroke's colour is the picture at its start when it starts. The
+// blocks first gather, for each pixel where a stroke starts, the points laid on it
+// before its last start, in order; the calling thread works these out in list
+// order, which gives every stroke its colour; then each block lays its strokes as
+// one thread does.
+void OilInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector<float>& prof) {
+    const Run& r = bb.r;
+    const size_t w = static_cast<size_t>(r.width), count = bb.brushes.size();
+    auto index = [&](int x, int y) { return static_cast<uint32_t>(static_cast<size_t>(y - r.top) * w + (x - r.left)); };
+    std::vector<uint32_t> lastStart(w * static_cast<size_t>(r.height), 0);  // the last stroke + 1 starting there
+    std::vector<uint32_t> value(lastStart.size());  // each start pixel as the points so far left it
+    struct Event {
+        uint32_t pixel, stroke;
+        uint8_t k, wi;
+    };
+    std::vector<std::vector<Event>> events(static_cast<size_t>(bb.BlockCount()));
+    if (!bb.Blocks([&](int k, int y0, int y1) {
+            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i)
+                if (const Brush& b = bb.brushes[*i]; b.inner && b.y >= y0 && b.y < y1) {
+                    lastStart[index(b.x, b.y)] = *i + 1;
+                    value[index(b.x, b.y)] = Load32(r.D(b.x, b.y));
+                }
+            std::vector<Event>& ev = events[static_cast<size_t>(k)];
+            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
+                const Brush& b = bb.brushes[*i];
+                // The stroke's colour is read here, before its own points.
+                if (b.inner && b.y >= y0 && b.y < y1) ev.push_back({index(b.x, b.y), *i, 0, 0});
+                bb.Points(b, y0, y1, [&](int px, int py, int kk, int wi) {
+                    if (const uint32_t p = index(px, py); *i + 1 < lastStart[p])
+                        ev.push_back({p, *i, static_cast<uint8_t>(kk), static_cast<uint8_t>(wi)});
+                });
+            }
+        }))
+        return;
+    auto lay = [&](uint32_t word, const s_HSV& c, int k, int wi, float step) {
+        const s_HSV p = HsvOfWord(word);
+        const float v = Unit((prof[static_cast<size_t>(wi)] - static_cast<float>(k) * step) * p.v);
+        return Word(CFilterTemplate::HsvToRgb(p.h, (p.s + c.s) * 0.5f, (v + c.v) * 0.5f));
+    };
+    std::vector<s_HSV> colours(count, HsvAt(src.PixelPtr(r.left, r.top)));
+    std::vector<size_t> cursor(events.size(), 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Brush& b = bb.brushes[i];
+        const float step = 0.025f / static_cast<float>(b.len);
+        if (b.inner) {
+            const size_t k = static_cast<size_t>(bb.BlockOf(b.y));
+            colours[i] = HsvOfWord(value[events[k][cursor[k]++].pixel]);
+        }
+        for (int k = b.block0; k <= b.block1; ++k) {
+            const std::vector<Event>& ev = events[static_cast<size_t>(k)];
+            size_t& at = cursor[static_cast<size_t>(k)];
+            for (; at < ev.size() && ev[at].stroke == i; ++at)
+                value[ev[at].pixel] = lay(value[ev[at].pixel], colours[i], ev[at].k, ev[at].wi, step);
+        }
+    }
+    bb.Blocks([&](int k, int y0, int y1) {
+        for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
+            const Brush& b = bb.brushes[*i];
+            const float step = 0.025f / static_cast<float>(b.len);
+            bb.Points(b, y0, y1, [&](int px, int py, int kk, int wi) {
+                uint8_t* d = r.D(px, py);
+                Store32(d, lay(Load32(d), colours[*i], kk, wi, step));
+            });
+        }
+    });
+}
 
 }  // namespace
 
@@ -182,6 +423,17 @@ void Pennellate(const Run& r, bool oil) {
     SeedTwice();
     const long long w = r.dst->width, h = r.dst->height;
     const int n = static_cast<int>(std::min<long long>(w * h / 10, 0x7FFFFFFF));
+    if (bands::Split(static_cast<long long>(r.width) * r.height)) {
+        BrushBands bb(r, wd);
+        bb.len0 = len0;
+        if (bb.Draw(n)) {
+            if (oil)
+                OilInBands(bb, src, prof);
+            else
+                PlainInBands(bb, src, prof, (hi - lo) / static_cast<float>(len0 / 2));
+            return;
+        }
+    }
     for (int j = 0; j < n; ++j) {
         if (r.Cancelled(j, n)) return;
         const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);

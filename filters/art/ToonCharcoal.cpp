@@ -187,24 +187,36 @@ void CFilter_Carboncino_2009::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_Fi
     r.dst->Fill(255, 255, 255, 255);
     if (r.Empty()) return;
     const art::LumaPlane luma(*r.src, r.left, r.top, r.right, r.bottom);
+    // The paper starts white and a stamp moves the three colour bytes of a pixel
+    // alike, so they stay equal: the stamps work on one grey plane, written back
+    // after. Whether a pixel stamps depends on the stamps before it and the tile
+    // on how many there were: the stamps stay in order.
+    const size_t w = static_cast<size_t>(r.width);
+    std::vector<uint8_t> grey(w * static_cast<size_t>(r.height), 255);
+    auto at = [&](int x, int y) { return grey.data() + static_cast<size_t>(y - r.top) * w + (x - r.left); };
     int t = 0;
     for (int y = r.top + h; y < r.bottom - h; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
         for (int x = r.left + h; x < r.right - h; ++x) {
-            if (r.D(x, y)[2] <= 230) continue;
+            if (*at(x, y) <= 230) continue;
             const int tone = kTone[luma.Row(y)[x] / 16];
             const uint8_t* tile = tiles.data() + static_cast<size_t>(t) * size * size;
             for (int dy = -h; dy < size - h; ++dy) {
-                uint8_t* p = r.D(x - h, y + dy);
+                uint8_t* p = at(x - h, y + dy);
                 const uint8_t* cell = tile + static_cast<size_t>(dy + h) * size;
-                for (int dx = 0; dx < size; ++dx, p += 4) {
-                    if (cell[dx] == 255) continue;
-                    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] + tone) / 2);
-                }
+                for (int dx = 0; dx < size; ++dx)
+                    if (cell[dx] != 255) p[dx] = static_cast<uint8_t>((p[dx] + tone) / 2);
             }
             t = (t + 1) % 8;
         }
     }
+    r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* g = at(r.left, y);
+            uint8_t* d = r.D(r.left, y);
+            for (size_t i = 0; i < w; ++i, d += 4) art::Store32(d, art::Grey(g[i]) | 0xFF000000u);
+        }
+    });
 }
 
 void RegisterToonCharcoalFilters(FilterFactories& f) {

@@ -24,8 +24,10 @@ Surface Noise(int w, int h, uint32_t seed) {
     return s;
 }
 
-// Runs the id over a copy of src (in place or into a new surface), over the rectangle or the whole.
-Surface RunAt(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, const int* rect) {
+// Runs the id over a copy of src (in place or into a new surface), over the rectangle or the whole,
+// with the given values (nullptr: the defaults).
+Surface RunAt(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, const int* rect,
+              s_FiltriParam* params = nullptr) {
     platform::fakes::ScopedWorkerThreads workers(threads);
     platform::Srand(5);  // the filters that draw start from one seed at either count
     Surface in(src.Clone());
@@ -34,9 +36,9 @@ Surface RunAt(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool i
     CSurfaceData* d = inPlace ? in.get() : out.get();
     if (rect) {
         reg.SetRect(rect[0], rect[1], rect[2], rect[3], rect[2] - rect[0], rect[3] - rect[1]);
-        reg.ApplyInRect(id, s, d, nullptr, 0);
+        reg.ApplyInRect(id, s, d, params, 0);
     } else {
-        reg.Apply(id, s, d, nullptr, 0);
+        reg.Apply(id, s, d, params, 0);
     }
     EXPECT_EQ(d->aborted, 0) << id;
     return inPlace ? std::move(in) : std::move(out);
@@ -147,15 +149,7 @@ namespace {
 
 // Runs the id with the given values (nullptr: the defaults) over a copy of src, whole.
 Surface RunWith(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, s_FiltriParam* params) {
-    platform::fakes::ScopedWorkerThreads workers(threads);
-    platform::Srand(5);
-    Surface in(src.Clone());
-    Surface out = inPlace ? nullptr : std::make_unique<CSurfaceData>(src.width, src.height, 4);
-    CSurfaceData* s = in.get();
-    CSurfaceData* d = inPlace ? in.get() : out.get();
-    reg.Apply(id, s, d, params, 0);
-    EXPECT_EQ(d->aborted, 0) << id;
-    return inPlace ? std::move(in) : std::move(out);
+    return RunAt(threads, reg, id, src, inPlace, nullptr, params);
 }
 
 }  // namespace
@@ -240,4 +234,44 @@ TEST(ThreadBands, FlatRegionsGiveTheOneThreadBytes) {
             const Surface four = RunWith(4, reg, c.id, *src, inPlace, values);
             EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.id << " " << c.values[1] << (inPlace ? " in place" : "");
         }
+}
+
+namespace {
+
+// RunAt with the id's default values, value[index] changed (index -1: none).
+Surface RunWithValue(int threads, CFiltri& reg, int id, const CSurfaceData& src, bool inPlace, const int* rect,
+                     int index, int value) {
+    s_FiltriParam p = reg.GetFilterDef(id)->values;
+    if (index >= 0) p.value[index] = value;
+    return RunAt(threads, reg, id, src, inPlace, rect, &p);
+}
+
+}  // namespace
+
+// The filters that lay strokes, shades or stipples in bands of rows (the draws
+// made first, in order; each band laying every stroke that reaches its rows), at
+// their defaults and with the longest strokes, which cross many bands and reach
+// past the rectangle.
+TEST(ThreadBands, StrokeFiltersGiveTheOneThreadBytes) {
+    platform::fakes::FixedClock clock;
+    platform::fakes::ScopedClock scoped(&clock);
+    CFiltri reg;
+    const auto src = Noise(333, 217, 13);
+    const int rect[4] = {5, 40, 326, 190};
+    struct Case {
+        int id, index, value;
+    };
+    const Case cases[] = {{127, -1, 0}, {127, 1, 100}, {128, -1, 0}, {128, 1, 100}, {129, -1, 0},
+                          {129, 1, 100}, {129, 2, 16},  {130, -1, 0}, {130, 1, 100}, {130, 2, 16},
+                          {123, -1, 0},  {123, 0, 32},  {123, 1, 16}, {123, 1, 2},   {124, -1, 0},
+                          {124, 0, 32},  {124, 1, 16},  {124, 1, 3},   {118, -1, 0},  {118, 0, 32},
+                          {122, -1, 0},  {122, 0, 32},  {170, -1, 0}};
+    for (const Case& c : cases)
+        for (bool inPlace : {false, true})
+            for (const int* r : {static_cast<const int*>(nullptr), rect}) {
+                const Surface one = RunWithValue(1, reg, c.id, *src, inPlace, r, c.index, c.value);
+                const Surface four = RunWithValue(4, reg, c.id, *src, inPlace, r, c.index, c.value);
+                EXPECT_TRUE(filtertest::SamePixels(*one, *four))
+                    << c.id << " value " << c.index << "=" << c.value << (inPlace ? " in place" : "") << (r ? " rect" : "");
+            }
 }
