@@ -218,22 +218,28 @@ struct ShadeStroke {
     uint32_t colour;
 };
 
-// The pencils threaded: the draws first, in order, then the strokes laid in blocks of rows.
-[[gnu::noinline]] void Pencil2008InBands(const Run& r, bool coloured, LumaPlane& luma) {
-    const int shortest = 2 * r.value[1] + 2;
-    const int longest = 8 * r.value[1];
-    const int dark = 16 * r.value[2];
-    const int t = 3 * r.value[0];
-    const int light = coloured ? 256 - 16 * r.value[3] : -1;
-    const int spacing = std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width);
-    const int every = r.width / spacing;
-    CSurfaceData& dst = *r.dst;
-    uint32_t shade = 0x00222222;
-    // The shading pass's draws and colours depend only on the luma plane: they are
-    // made first, in order, into a list.
-    std::vector<ShadeStroke> shades;
+// The pencils' values from the sliders.
+struct PencilValues {
+    int shortest, longest, dark, t, light, every;
+    PencilValues(const Run& r, bool coloured)
+        : shortest(2 * r.value[1] + 2),
+          longest(8 * r.value[1]),
+          dark(16 * r.value[2]),
+          t(3 * r.value[0]),
+          light(coloured ? 256 - 16 * r.value[3] : -1),
+          every(r.width / std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width)) {}
+};
+
+// The shading pass's draws, in order: visit(x, y, a, a2, len, colour) for each
+// crossed pair of strokes, row(y) before each row (false stops the pass and the
+// answer is false). shade ends as the last grey drawn.
+template <class Row, class Visit>
+[[gnu::always_inline]] inline bool ShadeDraws(const Run& r, bool coloured, const PencilValues& pv, LumaPlane& luma,
+                                              uint32_t& shade, Row&& row, Visit&& visit) {
+    const int dark = pv.dark, light = pv.light, shortest = pv.shortest, longest = pv.longest, every = pv.every;
     int n = 0;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        if (!row(y)) return false;
         uint8_t* l = luma.Row(y);
         for (int x = r.left + 1; x < r.right - 1; ++x, --n) {
             const int lv = l[x];
@@ -251,10 +257,24 @@ struct ShadeStroke {
             const int o = platform::Rand();
             const float a = ShadeAngle(lv, dark);
             const float a2 = static_cast<float>(a + (45 - o % 90) * 180.0 * (1.0 / std::numbers::pi));
-            shades.push_back({x, y, len, a, a2, colour});
+            visit(x, y, a, a2, len, colour);
             n = platform::Rand() % every;
         }
     }
+    return true;
+}
+
+// The pencils threaded: the draws first, in order, then the strokes laid in blocks of rows.
+[[gnu::noinline]] void Pencil2008InBands(const Run& r, bool coloured, LumaPlane& luma) {
+    const PencilValues pv(r, coloured);
+    const int shortest = pv.shortest, longest = pv.longest, t = pv.t;
+    CSurfaceData& dst = *r.dst;
+    uint32_t shade = 0x00222222;
+    // The shading pass's draws and colours depend only on the luma plane: they are
+    // made first, in order, into a list.
+    std::vector<ShadeStroke> shades;
+    ShadeDraws(r, coloured, pv, luma, shade, [](int) { return true; },
+               [&](int x, int y, float a, float a2, int len, uint32_t colour) { shades.push_back({x, y, len, a, a2, colour}); });
     const int shortEdge = shortest / 2, longEdge = longest / 2;
     // The edge strokes' lengths: the magnitudes in bands, then the draws in order
     // (0: no stroke; a stroke is at least shortEdge >= 2 long).
@@ -304,40 +324,16 @@ void Pencil2008(const Run& r, bool coloured) {
     // Threaded unless the coloured strokes take their colours from the paper drawn in place.
     if (bands::Split(static_cast<long long>(r.width) * r.height) && !(coloured && r.src == r.dst))
         return Pencil2008InBands(r, coloured, luma);
-    const int shortest = 2 * r.value[1] + 2;
-    const int longest = 8 * r.value[1];
-    const int dark = 16 * r.value[2];
-    const int t = 3 * r.value[0];
-    const int light = coloured ? 256 - 16 * r.value[3] : -1;
-    const int spacing = std::min(std::max(5 * r.value[coloured ? 4 : 3], 1), r.width);
-    const int every = r.width / spacing;
+    const PencilValues pv(r, coloured);
+    const int shortest = pv.shortest, longest = pv.longest, t = pv.t;
     CSurfaceData& dst = *r.dst;
     uint32_t shade = 0x00222222;
-    int n = 0;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        if (r.Cancelled(y - r.top, r.height)) return;
-        uint8_t* l = luma.Row(y);
-        for (int x = r.left + 1; x < r.right - 1; ++x, --n) {
-            const int lv = l[x];
-            if (!(lv < dark && lv > light && n <= 0)) continue;
-            int lp = lv;
-            if (!coloured && lp == 0) l[x] = static_cast<uint8_t>(lp = 1);
-            const int len = std::min(std::max(platform::Rand() % lp, shortest), longest);
-            uint32_t colour;
-            if (coloured) {
-                colour = Load32(r.S(x, y));
-            } else {
-                const auto q = static_cast<uint32_t>((1024 * r.value[2] / lp + 64) & 0xFF);
-                colour = shade = Grey(q);
-            }
-            const int o = platform::Rand();
-            const float a = ShadeAngle(lv, dark);
-            DrawStroke(dst, x, y, a, len, colour, !coloured);
-            const float a2 = static_cast<float>(a + (45 - o % 90) * 180.0 * (1.0 / std::numbers::pi));
-            DrawStroke(dst, x, y, a2, len, colour, !coloured);
-            n = platform::Rand() % every;
-        }
-    }
+    if (!ShadeDraws(r, coloured, pv, luma, shade, [&](int y) { return !r.Cancelled(y - r.top, r.height); },
+                    [&](int x, int y, float a, float a2, int len, uint32_t colour) {
+                        DrawStroke(dst, x, y, a, len, colour, !coloured);
+                        DrawStroke(dst, x, y, a2, len, colour, !coloured);
+                    }))
+        return;
     const int shortEdge = shortest / 2, longEdge = longest / 2;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top - 1, r.height)) return;

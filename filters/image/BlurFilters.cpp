@@ -13,8 +13,8 @@ namespace {
 constexpr int kMaxGaussianTaps = 2001;
 // Columns of the vertical pass handled together (one cache-friendly strip).
 constexpr int kColumnBlock = 256;
-// Samples of the middle stretch summed together, tap by tap.
-constexpr int kChunk = 64;
+// Lines whose middle stretch is shorter than this take the per-sample loop.
+constexpr int kShortestMiddle = 64;
 
 inline uint8_t Nearest(float v) {
     const float r = v + 0.5f;
@@ -154,7 +154,7 @@ void TapSums(const float* kernel, int n, const float* in, int stride, uint8_t* o
 // The same line from floats that nothing writes.
 void BlurFloatLine(const float* kernel, int n, const float* in, uint8_t* out, int length, int k) {
     const int h = n / 2;
-    if (n > length || length - 2 * h < kChunk) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
+    if (n > length || length - 2 * h < kShortestMiddle) return BlurSamplesK<float, 0>(kernel, n, in, out, length, k);
     // Edges: as the per-sample loop does.
     float sums[4 * kColumnBlock];
     auto edge = [&](int i, int j0, int j1) {

@@ -115,13 +115,7 @@ TEST_F(PlannerViewSession, ShowsThreeJobsSelectsOneAndPrintsTheColumns) {
     // 3. A double click on Bruno's cell frames it and enables the job buttons.
     const s_PlanningItem bruno = d.items[1];
     const QPoint at(bruno.Left + 30, bruno.Top + 12);
-    QCursor::setPos(m.imgMain->mapToGlobal(at));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(at), QPointF(m.imgMain->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(m.imgMain, &e);
-    }
+    DoubleClick(m.imgMain, at);
     EXPECT_EQ(d.selectedId, bruno.id);
     EXPECT_EQ(CanvasPixel(m, bruno.Left, bruno.Top + 12), PlanningFrameColour(0x00C000));
     EXPECT_EQ(CanvasPixel(m, bruno.Left + 2, bruno.Top + 12), 0x00C000u);

@@ -80,13 +80,7 @@ TEST_F(PlanningStartSession, FirstRunThenTheAlarmListAtEachStart) {
     SaveScreenshot(m.grab().toImage(), "planner-job.png");
     editor->editOperatore->clear();
     const QPoint at(cell.Left + 10, cell.Top + 12);
-    QCursor::setPos(m.imgMain->mapToGlobal(at));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(at), QPointF(m.imgMain->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(m.imgMain, &e);
-    }
+    DoubleClick(m.imgMain, at);
     EXPECT_EQ(d.selectedId, cell.id);
     ASSERT_TRUE(idle());
     EXPECT_EQ(editor->editOperatore->text().toStdString(), "Anna");

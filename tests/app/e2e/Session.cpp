@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "app/Nuovo.h"
@@ -49,6 +51,16 @@ private:
 QString Plain(QString text) { return text.remove('&'); }
 
 }  // namespace
+
+void DoubleClick(QWidget* widget, QPoint at) {
+    QCursor::setPos(widget->mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+}
 
 bool OnDisplay() {
     const char* flag = std::getenv("MIRELO_E2E_DISPLAY");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPoint>
 
 #include "app/Dialogs.h"
 #include "app/QtHooks.h"
@@ -18,6 +19,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 class QTimer;
+class QWidget;
 
 namespace e2e {
 
@@ -32,6 +34,10 @@ void SaveScreenshot(const QImage& picture, const std::string& name);
 
 // The photograph fixture written as a JPEG of w x h.
 std::filesystem::path WritePhotograph(const std::filesystem::path& folder, int w, int h);
+
+// A user's double click at a point of the widget (press, release, double click,
+// release), the pointer standing there.
+void DoubleClick(QWidget* widget, QPoint at);
 
 // The whole X screen as ImageMagick's import sees it; null when not on a
 // display or without ImageMagick.
