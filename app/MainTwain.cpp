@@ -10,10 +10,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/ScanSettings.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatBMP.h"
 #include "platform/ProgramFolder.h"
@@ -34,14 +36,31 @@ std::string Prompt(std::string text) {
     return text;
 }
 
+// Esc in the main window, or its close, stops a running scan.
+bool CancelsScan(const TfrmMain* window, const void* message) {
+    const auto* m = static_cast<const TMainTwain::Message*>(message);
+    if (!m || !m->event) return false;
+    if (m->event->type() == QEvent::Close) return m->target == window;
+    if (m->event->type() != QEvent::KeyPress || static_cast<const QKeyEvent*>(m->event)->key() != Qt::Key_Escape)
+        return false;
+    const auto* w = qobject_cast<const QWidget*>(m->target);
+    return w && w->window() == window;
+}
+
 TwainLoader SaneLoader(TfrmMain* window) {
     return [window] {
-        TwainSourceChooser chooser = [window](const std::vector<std::string>& sources, int current) {
+        SaneSourceInterface ui;
+        ui.choose = [window](const std::vector<std::string>& sources, int current) {
             const auto chosen =
                 Dialogs().Choice(window, TfrmMain::TitleString(), Prompt(CatalogueText(66)), sources, current);
             return chosen ? *chosen : -1;
         };
-        return std::unique_ptr<CTwainSourceManager>(CSaneSourceManager::Load("libsane.so.1", std::move(chooser)));
+        ui.settings = [window](SaneSettings& settings) { return TfrmScanSettings::Edit(window, settings); };
+        ui.cancels = [window](void* message) { return CancelsScan(window, message); };
+        // From the reading thread (joined before the window goes): an event, so
+        // that the source's message comes at once.
+        ui.wake = [window] { QCoreApplication::postEvent(window, new QEvent(QEvent::User)); };
+        return std::unique_ptr<CTwainSourceManager>(CSaneSourceManager::Load("libsane.so.1", std::move(ui)));
     };
 }
 
@@ -103,6 +122,11 @@ std::unique_ptr<CSurfaceData> DecodeDib(const std::vector<uint8_t>& b, int table
 TMainTwain::TMainTwain(TfrmMain* window) : TMainTwain(window, SaneLoader(window)) {}
 
 TMainTwain::TMainTwain(TfrmMain* window, TwainLoader loader) : CTwain(window, std::move(loader)) {}
+
+void TMainTwain::FilterEvent(QObject* target, QEvent* event) {
+    Message message{target, event};
+    FilterMessage(&message);
+}
 
 int TMainTwain::PaletteSize(const TW_IMAGEINFO& info) {
     switch (info.BitsPerPixel) {

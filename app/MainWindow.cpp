@@ -426,7 +426,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::ApplicationEventsMainMessage(QObject* target, QEvent* event) {
     // The scanner waits while a command or a pump runs: its image opens a new document.
-    if (scanner && commandDepth_ == 0 && !platformqt::Pumping()) scanner->FilterMessage(event);
+    if (scanner && commandDepth_ == 0 && !platformqt::Pumping()) scanner->FilterEvent(target, event);
     if (event->type() != QEvent::KeyPress) return;
     // A key that a running command pumps, or one a slider or colour picker has, is not ours.
     if (platformqt::Pumping() || commandDepth_ > 0 || packuibars::ControlHasKeyFocus()) return;

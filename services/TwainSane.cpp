@@ -5,12 +5,13 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
-
-#include "platform/Hooks.h"
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MIRELO_LEAK_CHECK 1
@@ -49,6 +50,18 @@ struct CSaneSourceManager::Api {
     SANE_Status (*read)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*);
     void (*cancel)(SANE_Handle);
     SANE_Status (*set_io_mode)(SANE_Handle, SANE_Bool);
+    const SANE_Option_Descriptor* (*get_option_descriptor)(SANE_Handle, SANE_Int);
+    SANE_Status (*control_option)(SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*);
+};
+
+// One image read on a thread of its own. The thread writes status and frames,
+// then sets `ended`; the program's thread reads them only after it sees it.
+struct CSaneSourceManager::Job {
+    std::thread thread;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> cancelled{false};
+    SANE_Status status = SANE_STATUS_GOOD;
+    std::vector<SaneFrame> frames;
 };
 
 namespace {
@@ -201,6 +214,12 @@ bool PackSaneImage(const std::vector<SaneFrame>& frames, TW_BLOCK& dib, TW_IMAGE
 }
 
 std::unique_ptr<CSaneSourceManager> CSaneSourceManager::Load(const std::string& name, TwainSourceChooser chooser) {
+    SaneSourceInterface ui;
+    ui.choose = std::move(chooser);
+    return Load(name, std::move(ui));
+}
+
+std::unique_ptr<CSaneSourceManager> CSaneSourceManager::Load(const std::string& name, SaneSourceInterface ui) {
     void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     auto api = std::make_unique<Api>();
@@ -209,20 +228,23 @@ std::unique_ptr<CSaneSourceManager> CSaneSourceManager::Load(const std::string& 
                      Find(library, "sane_close", api->close) &&
                      Find(library, "sane_get_parameters", api->get_parameters) &&
                      Find(library, "sane_start", api->start) && Find(library, "sane_read", api->read) &&
-                     Find(library, "sane_cancel", api->cancel) && Find(library, "sane_set_io_mode", api->set_io_mode);
+                     Find(library, "sane_cancel", api->cancel) && Find(library, "sane_set_io_mode", api->set_io_mode) &&
+                     Find(library, "sane_get_option_descriptor", api->get_option_descriptor) &&
+                     Find(library, "sane_control_option", api->control_option);
     if (!all) {
         dlclose(library);
         return nullptr;
     }
-    return std::unique_ptr<CSaneSourceManager>(new CSaneSourceManager(library, std::move(api), std::move(chooser)));
+    return std::unique_ptr<CSaneSourceManager>(new CSaneSourceManager(library, std::move(api), std::move(ui)));
 }
 
-CSaneSourceManager::CSaneSourceManager(void* library, std::unique_ptr<Api> api, TwainSourceChooser chooser)
-    : library_(library), sane_(std::move(api)), chooser_(std::move(chooser)) {}
+CSaneSourceManager::CSaneSourceManager(void* library, std::unique_ptr<Api> api, SaneSourceInterface ui)
+    : library_(library), sane_(std::move(api)), ui_(std::move(ui)) {}
 
 CSaneSourceManager::~CSaneSourceManager() {
     if (handle_) {
-        StopScan();
+        StopJob();
+        Call(sane_->cancel, handle_);
         Call(sane_->close, handle_);
     }
     if (initialised_) Exit();
@@ -324,7 +346,7 @@ TW_UINT16 CSaneSourceManager::Manager(TW_UINT16 type, TW_UINT16 message, TW_MEMR
         }
         const int current =
             identity->Id >= 1 && identity->Id <= devices_.size() ? static_cast<int>(identity->Id) - 1 : 0;
-        const int chosen = chooser_ ? chooser_(names, current) : -1;
+        const int chosen = ui_.choose ? ui_.choose(names, current) : -1;
         if (chosen < 0 || static_cast<size_t>(chosen) >= devices_.size()) return TWRC_CANCEL;
         Identify(*identity, static_cast<size_t>(chosen));
         return TWRC_SUCCESS;
@@ -360,16 +382,8 @@ TW_UINT16 CSaneSourceManager::Manager(TW_UINT16 type, TW_UINT16 message, TW_MEMR
 TW_UINT16 CSaneSourceManager::Source(TW_UINT32 group, TW_UINT16 type, TW_UINT16 message, TW_MEMREF data) {
     if (!data) return Fail(TWCC_BADVALUE);
     if (group == DG_CONTROL && type == DAT_CAPABILITY) return Capability(message, static_cast<TW_CAPABILITY*>(data));
-    if (group == DG_CONTROL && type == DAT_USERINTERFACE && message == MSG_ENABLEDS) {
-        // SANE shows nothing: the image is ready at the next event, scanned by
-        // sane_start and sane_read when the client asks for it.
-        if (enabled_) return Fail(TWCC_SEQERROR);
-        static_cast<TW_USERINTERFACE*>(data)->ModalUI = 0;
-        enabled_ = true;
-        remaining_ = xferCount_;
-        messages_ = {MSG_XFERREADY};
-        return TWRC_SUCCESS;
-    }
+    if (group == DG_CONTROL && type == DAT_USERINTERFACE && message == MSG_ENABLEDS)
+        return Enable(static_cast<TW_USERINTERFACE*>(data));
     if (group == DG_CONTROL && type == DAT_USERINTERFACE && message == MSG_DISABLEDS) {
         // sane_cancel of a scan still running.
         if (!enabled_) return Fail(TWCC_SEQERROR);
@@ -378,15 +392,8 @@ TW_UINT16 CSaneSourceManager::Source(TW_UINT32 group, TW_UINT16 type, TW_UINT16 
         enabled_ = false;
         return TWRC_SUCCESS;
     }
-    if (group == DG_CONTROL && type == DAT_EVENT && message == MSG_PROCESSEVENT) {
-        // Every event is the source's while it has a message to give.
-        auto* event = static_cast<TW_EVENT*>(data);
-        event->TWMessage = MSG_NULL;
-        if (!enabled_ || messages_.empty()) return TWRC_NOTDSEVENT;
-        event->TWMessage = messages_.front();
-        messages_.erase(messages_.begin());
-        return TWRC_DSEVENT;
-    }
+    if (group == DG_CONTROL && type == DAT_EVENT && message == MSG_PROCESSEVENT)
+        return ProcessEvent(static_cast<TW_EVENT*>(data));
     if (group == DG_CONTROL && type == DAT_PENDINGXFERS) return Pending(message, static_cast<TW_PENDINGXFERS*>(data));
     if (group == DG_IMAGE && type == DAT_IMAGEINFO && message == MSG_GET)
         return ImageInfo(static_cast<TW_IMAGEINFO*>(data));
@@ -419,98 +426,263 @@ TW_UINT16 CSaneSourceManager::Capability(TW_UINT16 message, TW_CAPABILITY* cap) 
     return TWRC_SUCCESS;
 }
 
-bool CSaneSourceManager::StartFrame() {
-    // sane_start, then sane_get_parameters of the frame it started.
-    SANE_Status s = Call(sane_->start, handle_);
-    SANE_Parameters p{};
-    if (s == SANE_STATUS_GOOD) s = Call(sane_->get_parameters, handle_, &p);
-    if (s != SANE_STATUS_GOOD) {
-        Call(sane_->cancel, handle_);
-        condition_ = ConditionOf(s);
-        started_ = false;
-        return false;
+bool SaneOption::Active() const { return SANE_OPTION_IS_ACTIVE(capabilities); }
+bool SaneOption::Settable() const { return Active() && SANE_OPTION_IS_SETTABLE(capabilities); }
+bool SaneOption::Readable() const { return (capabilities & SANE_CAP_SOFT_DETECT) != 0; }
+
+namespace {
+
+double Unfix(SANE_Word w) { return SANE_UNFIX(w); }
+SANE_Word Fix(double v) { return static_cast<SANE_Word>(std::lround(v * (1 << SANE_FIXED_SCALE_SHIFT))); }
+
+// An option's descriptor as the model keeps it, without its value.
+SaneOption Describe(const SANE_Option_Descriptor& d) {
+    SaneOption o;
+    o.name = d.name ? d.name : "";
+    o.title = d.title ? d.title : "";
+    o.description = d.desc ? d.desc : "";
+    o.type = d.type;
+    o.unit = d.unit;
+    o.capabilities = d.cap;
+    o.constraint = d.constraint_type;
+    if (d.type == SANE_TYPE_BOOL || d.type == SANE_TYPE_INT || d.type == SANE_TYPE_FIXED)
+        o.count = std::min<size_t>(static_cast<size_t>(std::max<SANE_Int>(d.size, 0)) / sizeof(SANE_Word), 1 << 18);
+    const bool fixed = d.type == SANE_TYPE_FIXED;
+    auto real = [fixed](SANE_Word w) { return fixed ? Unfix(w) : static_cast<double>(w); };
+    if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+        o.min = real(d.constraint.range->min);
+        o.max = real(d.constraint.range->max);
+        o.quant = real(d.constraint.range->quant);
+    } else if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list) {
+        // The list's first word is its length.
+        const SANE_Word n = std::clamp<SANE_Word>(d.constraint.word_list[0], 0, 4096);
+        for (SANE_Word i = 1; i <= n; ++i) o.words.push_back(real(d.constraint.word_list[i]));
+    } else if (d.constraint_type == SANE_CONSTRAINT_STRING_LIST && d.constraint.string_list) {
+        for (size_t i = 0; d.constraint.string_list[i] && i < 4096; ++i) o.strings.emplace_back(d.constraint.string_list[i]);
     }
-    Call(sane_->set_io_mode, handle_, SANE_FALSE);  // blocking reads
-    params_ = {p.format, p.last_frame, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth};
-    started_ = true;
-    return true;
+    return o;
 }
 
-void CSaneSourceManager::StopScan() {
-    if (started_) Call(sane_->cancel, handle_);
-    started_ = false;
+bool HasValue(const SANE_Option_Descriptor& d) {
+    return d.type != SANE_TYPE_BUTTON && d.type != SANE_TYPE_GROUP && d.size > 0 && d.size <= (1 << 20);
+}
+
+size_t WordsOf(const SANE_Option_Descriptor& d) { return static_cast<size_t>(d.size) / sizeof(SANE_Word); }
+
+// The option's value bytes as the device would take them, from the model's value.
+std::vector<SANE_Word> Encode(const SANE_Option_Descriptor& d, const SaneOption& o) {
+    std::vector<SANE_Word> buffer(WordsOf(d) + 1, 0);
+    if (d.type == SANE_TYPE_STRING) {
+        std::strncpy(reinterpret_cast<char*>(buffer.data()), o.text.c_str(), static_cast<size_t>(d.size) - 1);
+    } else {
+        for (size_t i = 0; i < WordsOf(d) && i < o.values.size(); ++i)
+            buffer[i] = d.type == SANE_TYPE_FIXED ? Fix(o.values[i]) : static_cast<SANE_Word>(std::lround(o.values[i]));
+    }
+    return buffer;
+}
+
+}  // namespace
+
+SaneSettings CSaneSourceManager::ReadSettings() const {
+    SaneSettings settings;
+    if (openId_ >= 1 && openId_ <= devices_.size()) {
+        const Device& d = devices_[openId_ - 1];
+        settings.device = d.vendor.empty() ? d.model : (d.model.empty() ? d.vendor : d.vendor + " " + d.model);
+        if (settings.device.empty()) settings.device = d.name;
+    }
+    SANE_Int count = 0;
+    if (Call(sane_->control_option, handle_, 0, SANE_ACTION_GET_VALUE, static_cast<void*>(&count),
+             static_cast<SANE_Int*>(nullptr)) != SANE_STATUS_GOOD)
+        return settings;
+    for (SANE_Int i = 1; i < std::min<SANE_Int>(count, 4096); ++i) {
+        const SANE_Option_Descriptor* d = Call(sane_->get_option_descriptor, handle_, i);
+        if (!d) continue;
+        SaneOption o = Describe(*d);
+        if (HasValue(*d) && SANE_OPTION_IS_ACTIVE(d->cap) && (d->cap & SANE_CAP_SOFT_DETECT)) {
+            std::vector<SANE_Word> buffer(WordsOf(*d) + 1, 0);
+            if (Call(sane_->control_option, handle_, i, SANE_ACTION_GET_VALUE, static_cast<void*>(buffer.data()),
+                     static_cast<SANE_Int*>(nullptr)) == SANE_STATUS_GOOD) {
+                if (d->type == SANE_TYPE_STRING) {
+                    const char* text = reinterpret_cast<const char*>(buffer.data());
+                    o.text.assign(text, strnlen(text, static_cast<size_t>(d->size)));
+                } else {
+                    for (size_t k = 0; k < WordsOf(*d); ++k)
+                        o.values.push_back(d->type == SANE_TYPE_FIXED ? Unfix(buffer[k]) : buffer[k]);
+                }
+            }
+        }
+        settings.options.push_back(std::move(o));
+    }
+    return settings;
+}
+
+// Sends what the user changed, in the device's order; when a value makes the
+// device reload its options, the later ones are found again by name.
+void CSaneSourceManager::ApplySettings(const SaneSettings& shown, const SaneSettings& chosen) {
+    if (shown.options.size() != chosen.options.size()) return;
+    std::map<std::string, SANE_Int> numbers;
+    bool reload = true;
+    for (size_t i = 0; i < chosen.options.size(); ++i) {
+        const SaneOption& was = shown.options[i];
+        const SaneOption& want = chosen.options[i];
+        if (want.name.empty() || want.name != was.name || want.type == SANE_TYPE_GROUP) continue;
+        const bool changed = want.type == SANE_TYPE_BUTTON ? want.press
+                             : want.type == SANE_TYPE_STRING ? want.text != was.text
+                                                             : want.values != was.values;
+        if (!changed) continue;
+        if (reload) {
+            numbers.clear();
+            SANE_Int count = 0;
+            Call(sane_->control_option, handle_, 0, SANE_ACTION_GET_VALUE, static_cast<void*>(&count),
+                 static_cast<SANE_Int*>(nullptr));
+            for (SANE_Int k = 1; k < std::min<SANE_Int>(count, 4096); ++k)
+                if (const SANE_Option_Descriptor* d = Call(sane_->get_option_descriptor, handle_, k); d && d->name)
+                    numbers.emplace(d->name, k);
+            reload = false;
+        }
+        const auto at = numbers.find(want.name);
+        if (at == numbers.end()) continue;
+        const SANE_Option_Descriptor* d = Call(sane_->get_option_descriptor, handle_, at->second);
+        if (!d || d->type != want.type || !SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) continue;
+        SANE_Int info = 0;
+        if (d->type == SANE_TYPE_BUTTON) {
+            Call(sane_->control_option, handle_, at->second, SANE_ACTION_SET_VALUE, static_cast<void*>(nullptr), &info);
+        } else {
+            if (!HasValue(*d) || (d->type != SANE_TYPE_STRING && want.values.size() != WordsOf(*d))) continue;
+            std::vector<SANE_Word> buffer = Encode(*d, want);
+            if (Call(sane_->control_option, handle_, at->second, SANE_ACTION_SET_VALUE,
+                     static_cast<void*>(buffer.data()), &info) != SANE_STATUS_GOOD)
+                continue;
+        }
+        if (info & SANE_INFO_RELOAD_OPTIONS) reload = true;
+    }
+}
+
+TW_UINT16 CSaneSourceManager::Enable(TW_USERINTERFACE* ui) {
+    if (enabled_) return Fail(TWCC_SEQERROR);
+    ui->ModalUI = 0;
+    enabled_ = true;
+    remaining_ = xferCount_;
+    messages_.clear();
+    ready_.reset();
+    // The settings dialog stands for the source's window: Cancel ends the
+    // session, as the source's own Cancel does; OK starts the scan.
+    if (ui->ShowUI && ui_.settings) {
+        const SaneSettings shown = ReadSettings();
+        SaneSettings chosen = shown;
+        if (!ui_.settings(chosen)) {
+            remaining_ = 0;
+            messages_ = {MSG_CLOSEDSREQ};
+            return TWRC_SUCCESS;
+        }
+        ApplySettings(shown, chosen);
+    }
+    StartJob();
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 CSaneSourceManager::ProcessEvent(TW_EVENT* event) {
+    event->TWMessage = MSG_NULL;
+    if (!enabled_) return TWRC_NOTDSEVENT;
+    // Esc or the window's close during a read: sane_cancel, which a backend
+    // takes from any thread; the read then ends and what it read is dropped.
+    bool stopped = false;
+    if (job_ && !job_->cancelled.load() && ui_.cancels && ui_.cancels(event->pEvent)) {
+        job_->cancelled.store(true);
+        Call(sane_->cancel, handle_);
+        stopped = true;
+    }
+    if (job_ && job_->ended.load(std::memory_order_acquire)) TakeJob();
+    if (messages_.empty()) return stopped ? TWRC_DSEVENT : TWRC_NOTDSEVENT;
+    event->TWMessage = messages_.front();
+    messages_.erase(messages_.begin());
+    return TWRC_DSEVENT;
+}
+
+void CSaneSourceManager::StartJob() {
+    job_ = std::make_unique<Job>();
+    Job* job = job_.get();
+    job->thread = std::thread([sane = sane_.get(), handle = handle_, job, wake = ui_.wake] {
+        // sane_start and sane_get_parameters for each frame, sane_read to its
+        // end; a three-pass scan starts its next frame until the last one.
+        for (;;) {
+            SANE_Status s = job->cancelled.load() ? SANE_STATUS_CANCELLED : Call(sane->start, handle);
+            SANE_Parameters p{};
+            if (s == SANE_STATUS_GOOD) s = Call(sane->get_parameters, handle, &p);
+            if (s != SANE_STATUS_GOOD) {
+                job->status = s;
+                break;
+            }
+            Call(sane->set_io_mode, handle, SANE_FALSE);  // blocking reads, on this thread
+            SaneFrame f{p.format, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth, {}};
+            if (f.lines > 0 && f.bytesPerLine > 0)
+                f.data.reserve(std::min<size_t>(static_cast<size_t>(f.lines) * static_cast<size_t>(f.bytesPerLine),
+                                                size_t{1} << 30));
+            std::vector<SANE_Byte> chunk(kReadChunk);
+            while (s == SANE_STATUS_GOOD) {
+                SANE_Int got = 0;
+                s = Call(sane->read, handle, chunk.data(), kReadChunk, &got);
+                if (s == SANE_STATUS_GOOD && got > 0 && got <= kReadChunk)
+                    f.data.insert(f.data.end(), chunk.begin(), chunk.begin() + got);
+                if (job->cancelled.load()) s = SANE_STATUS_CANCELLED;  // a backend that reads on
+            }
+            job->frames.push_back(std::move(f));
+            if (s != SANE_STATUS_EOF) {
+                job->status = s;
+                break;
+            }
+            if (p.last_frame || job->frames.size() >= 3) break;
+        }
+        job->ended.store(true, std::memory_order_release);
+        if (wake) wake();
+    });
+}
+
+void CSaneSourceManager::TakeJob() {
+    job_->thread.join();
+    const std::unique_ptr<Job> job = std::move(job_);
+    auto dib = std::make_unique<TW_BLOCK>();
+    TW_IMAGEINFO info{};
+    if (job->cancelled.load() || job->status != SANE_STATUS_GOOD || !PackSaneImage(job->frames, *dib, info)) {
+        // Cancelled, failed, or a feeder out of pages: nothing is delivered and the session ends.
+        Call(sane_->cancel, handle_);
+        remaining_ = 0;
+        messages_ = {MSG_CLOSEDSREQ};
+        return;
+    }
+    ready_ = std::move(dib);
+    readyInfo_ = info;
+    messages_ = {MSG_XFERREADY};
+}
+
+void CSaneSourceManager::StopJob() {
+    if (!job_) return;
+    job_->cancelled.store(true);
+    Call(sane_->cancel, handle_);
+    job_->thread.join();
+    job_.reset();
 }
 
 // The transfers are over: sane_cancel ends the device's job and the source
 // asks to be closed, having no window of its own to stay open in.
 void CSaneSourceManager::EndSession() {
-    StopScan();
+    StopJob();
+    ready_.reset();
     Call(sane_->cancel, handle_);
     remaining_ = 0;
     if (enabled_) messages_ = {MSG_CLOSEDSREQ};
 }
 
 TW_UINT16 CSaneSourceManager::ImageInfo(TW_IMAGEINFO* info) {
-    if (!enabled_ || remaining_ == 0) return Fail(TWCC_SEQERROR);
-    if (!started_ && !StartFrame()) return TWRC_FAILURE;
-    *info = {};
-    const int bits = params_.format == SANE_FRAME_GRAY ? (params_.depth == 1 ? 1 : 8) : 24;
-    info->ImageWidth = params_.pixelsPerLine;
-    info->ImageLength = params_.lines;
-    info->SamplesPerPixel = bits == 24 ? 3 : 1;
-    for (int c = 0; c < info->SamplesPerPixel; ++c) info->BitsPerSample[c] = static_cast<TW_INT16>(bits == 1 ? 1 : 8);
-    info->BitsPerPixel = static_cast<TW_INT16>(bits);
-    info->PixelType = bits == 24 ? TWPT_RGB : (bits == 1 ? TWPT_BW : TWPT_GRAY);
+    if (!enabled_ || !ready_) return Fail(TWCC_SEQERROR);
+    *info = readyInfo_;
     return TWRC_SUCCESS;
 }
 
 TW_UINT16 CSaneSourceManager::NativeTransfer(TW_HANDLE* handle) {
     *handle = nullptr;
-    if (!enabled_ || remaining_ == 0) return Fail(TWCC_SEQERROR);
-    if (!started_ && !StartFrame()) return TWRC_FAILURE;
-    // sane_read to the end of each frame; a three-pass scan starts its next
-    // frame with sane_start until the last one. Esc cancels through sane_cancel.
-    std::vector<SaneFrame> frames;
-    for (;;) {
-        SaneFrame f;
-        f.format = params_.format;
-        f.bytesPerLine = params_.bytesPerLine;
-        f.pixelsPerLine = params_.pixelsPerLine;
-        f.lines = params_.lines;
-        f.depth = params_.depth;
-        if (f.lines > 0 && f.bytesPerLine > 0)
-            f.data.reserve(std::min<size_t>(static_cast<size_t>(f.lines) * static_cast<size_t>(f.bytesPerLine),
-                                            size_t{1} << 30));
-        SANE_Status s = SANE_STATUS_GOOD;
-        std::vector<SANE_Byte> chunk(kReadChunk);
-        while (s == SANE_STATUS_GOOD) {
-            SANE_Int got = 0;
-            s = Call(sane_->read, handle_, chunk.data(), kReadChunk, &got);
-            if (s == SANE_STATUS_GOOD && got > 0 && got <= kReadChunk)
-                f.data.insert(f.data.end(), chunk.begin(), chunk.begin() + got);
-            if (s == SANE_STATUS_GOOD && platform::PumpPendingMessages() == 1) Call(sane_->cancel, handle_);
-        }
-        const bool last = params_.last != 0;
-        frames.push_back(std::move(f));
-        if (s == SANE_STATUS_CANCELLED) {
-            // A cancelled scan delivers nothing and ends the session.
-            started_ = false;
-            EndSession();
-            return TWRC_CANCEL;
-        }
-        if (s != SANE_STATUS_EOF) {
-            started_ = false;
-            Call(sane_->cancel, handle_);
-            return Fail(ConditionOf(s));
-        }
-        started_ = false;
-        if (last || frames.size() >= 3) break;
-        if (!StartFrame()) return TWRC_FAILURE;
-    }
-    auto dib = std::make_unique<TW_BLOCK>();
-    TW_IMAGEINFO info{};
-    if (!PackSaneImage(frames, *dib, info)) return Fail(TWCC_OPERATIONERROR);
-    *handle = dib.release();
+    if (!enabled_ || !ready_) return Fail(TWCC_SEQERROR);
+    *handle = ready_.release();
     return TWRC_XFERDONE;
 }
 
@@ -523,12 +695,14 @@ TW_UINT16 CSaneSourceManager::Pending(TW_UINT16 message, TW_PENDINGXFERS* pendin
         return TWRC_SUCCESS;
     }
     if (message != MSG_ENDXFER) return Fail(TWCC_BADVALUE);
-    StopScan();
+    ready_.reset();
     if (remaining_ > 0) --remaining_;
-    // A further image is there when sane_start starts it (a feeder reports no documents).
-    if (remaining_ != 0 && !StartFrame()) remaining_ = 0;
-    if (remaining_ == 0) EndSession();
-    pending->Count = remaining_ < 0 ? 0xFFFF : static_cast<TW_UINT16>(remaining_);
+    // A further image (a feeder's next page) is read while the events go on:
+    // the source reports it ready again, or asks to be closed when sane_start
+    // finds no page.
+    if (remaining_ != 0) StartJob();
+    else EndSession();
+    pending->Count = 0;
     return TWRC_SUCCESS;
 }
 

@@ -2,7 +2,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sane/sane.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <memory>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "services/TwainSane.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/SaneConfig.h"
 
 using namespace twain;
@@ -22,14 +28,23 @@ public:
         : CTwain(reinterpret_cast<void*>(1), [=] {
               return std::unique_ptr<CTwainSourceManager>(CSaneSourceManager::Load(library, chooser));
           }) {}
+    explicit SaneTwain(const SaneSourceInterface& ui)
+        : CTwain(reinterpret_cast<void*>(1), [=] {
+              return std::unique_ptr<CTwainSourceManager>(CSaneSourceManager::Load("libsane.so.1", ui));
+          }) {}
     void ReceiveImage(const TW_BLOCK& dib, const TW_IMAGEINFO& info) override {
         images.push_back(dib.bytes);
         infos.push_back(info);
     }
-    // One acquisition, with events until the source asked to be closed.
-    bool Scan() {
-        if (!Acquire(1)) return false;
-        for (int i = 0; i < 4 && IsSourceOpen(); ++i) FilterMessage(nullptr);
+    // One acquisition, with events until the source asked to be closed (the
+    // image is read on the source's thread meanwhile).
+    bool Scan() { return Acquire(1) && Events(); }
+    bool Events(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (IsSourceOpen() && std::chrono::steady_clock::now() < end) {
+            FilterMessage(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return !IsSourceOpen();
     }
     std::vector<std::vector<uint8_t>> images;
@@ -207,6 +222,206 @@ TEST(SaneTwain, PackingRefusesFramesThatMakeNoImage) {
     const size_t rows = 40 + 4 * 256;
     EXPECT_EQ(dib.bytes[rows + 2 * 4], 200);  // the top row is stored last
     EXPECT_EQ(dib.bytes[rows], 0);
+}
+
+SaneOption* Find(SaneSettings& settings, const std::string& name) {
+    for (SaneOption& o : settings.options)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+// A settings answer that sets options by name (numbers or a text) and says OK.
+struct Choice {
+    std::string name;
+    double number = 0;
+    std::string text;
+};
+std::function<bool(SaneSettings&)> Choose(std::vector<Choice> choices, bool ok = true) {
+    return [=](SaneSettings& settings) {
+        for (const Choice& c : choices) {
+            SaneOption* o = Find(settings, c.name);
+            EXPECT_NE(o, nullptr) << c.name;
+            if (!o) continue;
+            if (o->type == SANE_TYPE_STRING) o->text = c.text;
+            else if (o->type == SANE_TYPE_BUTTON) o->press = true;
+            else o->values.assign(std::max<size_t>(o->values.size(), 1), c.number);
+        }
+        return ok;
+    };
+}
+
+// The options the settings answer is shown: their kinds, constraints and
+// activity as the test backend describes them.
+TEST(SaneSettings, OfferTheDevicesOptionsAsItDescribesThem) {
+    testsupport::SaneConfig config({"enable-test-options true"});
+    SaneSettings seen;
+    SaneSourceInterface ui;
+    ui.settings = [&](SaneSettings& s) { return seen = s, false; };
+    SaneTwain t(ui);
+    ASSERT_TRUE(t.Acquire(1));
+    EXPECT_NE(seen.device.find("Noname"), std::string::npos) << seen.device;
+    ASSERT_FALSE(seen.options.empty());
+    EXPECT_EQ(seen.options[0].type, SANE_TYPE_GROUP);  // the first group header, option 0 left out
+    struct Expected {
+        const char* name;
+        int type, constraint, unit;
+        bool active, settable;
+        std::vector<std::string> strings;
+        std::vector<double> words;
+        double min, max, quant;
+        size_t values;
+    };
+    const std::vector<Expected> table = {
+        {"mode", SANE_TYPE_STRING, SANE_CONSTRAINT_STRING_LIST, SANE_UNIT_NONE, true, true, {"Gray", "Color"}, {}, 0, 0, 0, 0},
+        {"depth", SANE_TYPE_INT, SANE_CONSTRAINT_WORD_LIST, SANE_UNIT_NONE, true, true, {}, {1, 8, 16}, 0, 0, 0, 1},
+        {"resolution", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_DPI, true, true, {}, {}, 1, 1200, 1, 1},
+        {"hand-scanner", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, true, true, {}, {}, 0, 0, 0, 1},
+        {"three-pass", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, false, false, {}, {}, 0, 0, 0, 0},
+        {"tl-x", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MM, true, true, {}, {}, 0, 200, 1, 1},
+        {"br-y", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MM, true, true, {}, {}, 0, 200, 1, 1},
+        {"int-constraint-range", SANE_TYPE_INT, SANE_CONSTRAINT_RANGE, SANE_UNIT_PIXEL, true, true, {}, {}, 4, 192, 2, 1},
+        {"int-constraint-array", SANE_TYPE_INT, SANE_CONSTRAINT_NONE, SANE_UNIT_MM, true, true, {}, {}, 0, 0, 0, 6},
+        {"bool-soft-detect", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, true, false, {}, {}, 0, 0, 0, 1},
+        {"fixed-constraint-range", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MICROSECOND, true, true, {}, {},
+         -42.17, 32768, 2, 1},
+        {"button", SANE_TYPE_BUTTON, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, true, true, {}, {}, 0, 0, 0, 0},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const SaneOption* o = Find(seen, e.name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FALSE(o->title.empty());
+        EXPECT_EQ(o->type, e.type);
+        EXPECT_EQ(o->constraint, e.constraint);
+        EXPECT_EQ(o->unit, e.unit);
+        EXPECT_EQ(o->Active(), e.active);
+        EXPECT_EQ(o->Settable(), e.settable);
+        EXPECT_EQ(o->values.size(), e.values);
+        if (!e.strings.empty()) EXPECT_EQ(o->strings, e.strings);
+        EXPECT_EQ(o->words, e.words);
+        if (e.constraint == SANE_CONSTRAINT_RANGE) {
+            EXPECT_NEAR(o->min, e.min, 0.01);
+            EXPECT_NEAR(o->max, e.max, 0.01);
+            EXPECT_NEAR(o->quant, e.quant, 0.01);
+        }
+    }
+    // The values as they stand.
+    EXPECT_EQ(Find(seen, "mode")->text, "Gray");
+    EXPECT_EQ(Find(seen, "resolution")->values, std::vector<double>{50});
+    EXPECT_EQ(Find(seen, "br-x")->values, std::vector<double>{80});
+    // Cancel: nothing is read and the source asks to be closed.
+    EXPECT_TRUE(t.Events());
+    EXPECT_TRUE(t.images.empty());
+}
+
+// What the user chose reaches the image: its mode, depth, resolution and area
+// give the size and the bits the bitmap has, as SANE's own scanimage sees them.
+TEST(SaneSettings, ChosenValuesReachTheDeliveredImage) {
+    struct Case {
+        const char* name;
+        std::vector<Choice> choices;
+        std::string scanimage;  // the same choice as scanimage's options
+        int bits;
+        TW_INT16 pixelType;
+        int width, height;  // at (br - tl) mm and the resolution chosen
+    };
+    const std::vector<Case> cases = {
+        {"ColourAt100", {{"mode", 0, "Color"}, {"resolution", 100}}, "--mode Color --resolution 100", 24, TWPT_RGB,
+         314, 393},
+        {"GreyAt75", {{"resolution", 75}}, "--mode Gray --resolution 75", 8, TWPT_GRAY, 236, 295},
+        {"LineArtArea", {{"depth", 1}, {"tl-x", 10}, {"br-x", 60}, {"resolution", 75}},
+         "--mode Gray --depth 1 --resolution 75 -l 10 -x 50", 1, TWPT_BW, 147, 295},
+        {"Colour16", {{"mode", 0, "Color"}, {"depth", 16}, {"br-y", 50}}, "--mode Color --depth 16 -y 50", 24, TWPT_RGB,
+         157, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SaneConfig config({"test-picture \"Color pattern\""});
+        SaneSourceInterface ui;
+        ui.settings = Choose(c.choices);
+        SaneTwain t(ui);
+        ASSERT_TRUE(t.Scan());
+        ASSERT_EQ(t.images.size(), 1u);
+        const auto& dib = t.images[0];
+        EXPECT_EQ(Le32(dib, 4), c.width);
+        EXPECT_EQ(Le32(dib, 8), c.height);
+        EXPECT_EQ(dib[14], c.bits);
+        EXPECT_EQ(t.infos[0].PixelType, c.pixelType);
+        if (testsupport::HasTool("scanimage") && testsupport::HasTool("identify"))
+            EXPECT_EQ(testsupport::RunCommand("scanimage -d test:0 " + c.scanimage +
+                                              " --format=pnm 2>/dev/null | identify -format '%w %h' -"),
+                      std::to_string(c.width) + " " + std::to_string(c.height));
+        // The next scan shows the values chosen now.
+        SaneSettings again;
+        ui.settings = [&](SaneSettings& s) { return again = s, false; };
+        SaneTwain next(ui);
+        ASSERT_TRUE(next.Acquire(1));
+        for (const Choice& choice : c.choices) {
+            const SaneOption* o = Find(again, choice.name);
+            ASSERT_NE(o, nullptr);
+            if (o->type == SANE_TYPE_STRING) EXPECT_EQ(o->text, choice.text);
+            else EXPECT_EQ(o->values, std::vector<double>{choice.number}) << choice.name;
+        }
+    }
+}
+
+// A value the device reloads its options for: the options it makes active are
+// set after the reload (three-pass is inactive until the mode is Color).
+TEST(SaneSettings, OptionsAReloadMakesActiveAreSetToo) {
+    testsupport::SaneConfig config;
+    SaneSourceInterface ui;
+    ui.settings = Choose({{"mode", 0, "Color"}, {"three-pass", 1}, {"three-pass-order", 0, "BGR"}, {"button", 0}});
+    SaneTwain t(ui);
+    ASSERT_TRUE(t.Scan());
+    ASSERT_EQ(t.images.size(), 1u);
+    SaneSettings after;
+    ui.settings = [&](SaneSettings& s) { return after = s, false; };
+    SaneTwain next(ui);
+    ASSERT_TRUE(next.Acquire(1));
+    ASSERT_NE(Find(after, "three-pass"), nullptr);
+    EXPECT_TRUE(Find(after, "three-pass")->Active());
+    EXPECT_EQ(Find(after, "three-pass")->values, std::vector<double>{1});
+    EXPECT_EQ(Find(after, "three-pass-order")->text, "BGR");
+}
+
+// A slowed scan (about 4.6 s): events go on while it reads; the cancelling event
+// stops it through sane_cancel long before its end, nothing is delivered, and
+// the source closes the device (it opens again at once).
+TEST(SaneSettings, ACancellingEventStopsASlowScan) {
+    testsupport::SaneConfig config({"mode Color", "resolution 200", "read-delay true", "read-delay-duration 200000"});
+    int escape = 0;
+    std::atomic<int> wakes{0};
+    std::thread::id wokenOn;
+    SaneSourceInterface ui;
+    ui.cancels = [&](void* event) { return event == &escape; };
+    ui.wake = [&] { wokenOn = std::this_thread::get_id(), ++wakes; };
+    SaneTwain t(ui);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(t.Acquire(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));  // the read goes on elsewhere
+    EXPECT_FALSE(t.Events(std::chrono::milliseconds(400)));  // other events: still reading
+    EXPECT_EQ(wakes.load(), 0);
+    t.FilterMessage(&escape);
+    EXPECT_TRUE(t.Events(std::chrono::seconds(2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(t.images.empty());
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_NE(wokenOn, std::this_thread::get_id());
+    EXPECT_TRUE(t.Acquire(1));
+}
+
+// Closing the client while a slowed scan reads ends it at once.
+TEST(SaneSettings, ClosingDuringASlowScanStopsIt) {
+    testsupport::SaneConfig config({"mode Color", "resolution 200", "read-delay true", "read-delay-duration 200000"});
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SaneTwain t;
+        ASSERT_TRUE(t.Acquire(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    SaneTwain again;
+    EXPECT_TRUE(again.Acquire(1));  // the device was closed
 }
 
 }  // namespace
