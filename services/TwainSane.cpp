@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,8 +58,11 @@ struct CSaneSourceManager::Api {
 
 // One image read on a thread of its own. The thread writes status and frames,
 // then sets `ended`; the program's thread reads them only after it sees it.
+// `busy` is held for each SANE call of the thread, so a cancel can come
+// between two of them.
 struct CSaneSourceManager::Job {
     std::thread thread;
+    std::timed_mutex busy;
     std::atomic<bool> ended{false};
     std::atomic<bool> cancelled{false};
     SANE_Status status = SANE_STATUS_GOOD;
@@ -588,8 +593,7 @@ TW_UINT16 CSaneSourceManager::ProcessEvent(TW_EVENT* event) {
     // takes from any thread; the read then ends and what it read is dropped.
     bool stopped = false;
     if (job_ && !job_->cancelled.load() && ui_.cancels && ui_.cancels(event->pEvent)) {
-        job_->cancelled.store(true);
-        Call(sane_->cancel, handle_);
+        CancelJob();
         stopped = true;
     }
     if (job_ && job_->ended.load(std::memory_order_acquire)) TakeJob();
@@ -603,17 +607,22 @@ void CSaneSourceManager::StartJob() {
     job_ = std::make_unique<Job>();
     Job* job = job_.get();
     job->thread = std::thread([sane = sane_.get(), handle = handle_, job, wake = ui_.wake] {
+        // One SANE call, between the cancels; a cancelled read makes no more.
+        auto call = [job](auto entry, auto... args) {
+            const std::lock_guard<std::timed_mutex> hold(job->busy);
+            return job->cancelled.load() ? SANE_STATUS_CANCELLED : Call(entry, args...);
+        };
         // sane_start and sane_get_parameters for each frame, sane_read to its
         // end; a three-pass scan starts its next frame until the last one.
         for (;;) {
-            SANE_Status s = job->cancelled.load() ? SANE_STATUS_CANCELLED : Call(sane->start, handle);
+            SANE_Status s = call(sane->start, handle);
             SANE_Parameters p{};
-            if (s == SANE_STATUS_GOOD) s = Call(sane->get_parameters, handle, &p);
+            if (s == SANE_STATUS_GOOD) s = call(sane->get_parameters, handle, &p);
             if (s != SANE_STATUS_GOOD) {
                 job->status = s;
                 break;
             }
-            Call(sane->set_io_mode, handle, SANE_FALSE);  // blocking reads, on this thread
+            call(sane->set_io_mode, handle, SANE_FALSE);  // blocking reads, on this thread
             SaneFrame f{p.format, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth, {}};
             if (f.lines > 0 && f.bytesPerLine > 0)
                 f.data.reserve(std::min<size_t>(static_cast<size_t>(f.lines) * static_cast<size_t>(f.bytesPerLine),
@@ -621,10 +630,9 @@ void CSaneSourceManager::StartJob() {
             std::vector<SANE_Byte> chunk(kReadChunk);
             while (s == SANE_STATUS_GOOD) {
                 SANE_Int got = 0;
-                s = Call(sane->read, handle, chunk.data(), kReadChunk, &got);
+                s = call(sane->read, handle, chunk.data(), kReadChunk, &got);
                 if (s == SANE_STATUS_GOOD && got > 0 && got <= kReadChunk)
                     f.data.insert(f.data.end(), chunk.begin(), chunk.begin() + got);
-                if (job->cancelled.load()) s = SANE_STATUS_CANCELLED;  // a backend that reads on
             }
             job->frames.push_back(std::move(f));
             if (s != SANE_STATUS_EOF) {
@@ -636,6 +644,15 @@ void CSaneSourceManager::StartJob() {
         job->ended.store(true, std::memory_order_release);
         if (wake) wake();
     });
+}
+
+// sane_cancel of the running read: between two of the reading thread's calls
+// when one ends within a moment; else at once, into the call that blocks, as
+// SANE lets a frontend cancel from any thread.
+void CSaneSourceManager::CancelJob() {
+    job_->cancelled.store(true);
+    std::unique_lock<std::timed_mutex> between(job_->busy, std::defer_lock);
+    if (!between.try_lock_for(std::chrono::milliseconds(50)) || !job_->ended.load()) Call(sane_->cancel, handle_);
 }
 
 void CSaneSourceManager::TakeJob() {
@@ -657,8 +674,7 @@ void CSaneSourceManager::TakeJob() {
 
 void CSaneSourceManager::StopJob() {
     if (!job_) return;
-    job_->cancelled.store(true);
-    Call(sane_->cancel, handle_);
+    CancelJob();
     job_->thread.join();
     job_.reset();
 }

@@ -113,6 +113,7 @@ private:
     void ApplySettings(const SaneSettings& shown, const SaneSettings& chosen);
     // The next image read on the job's thread; what it read, once it ended.
     void StartJob();
+    void CancelJob();
     void TakeJob();
     // sane_cancel of a read still running; it ends and is joined, its data dropped.
     void StopJob();
