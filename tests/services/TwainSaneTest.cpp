@@ -410,6 +410,26 @@ TEST(SaneSettings, ACancellingEventStopsASlowScan) {
     EXPECT_TRUE(t.Acquire(1));
 }
 
+// Several images: each is read while the events go on and reported ready in
+// turn, until the count is reached or the feeder runs out of pages (the test
+// backend's holds 10).
+TEST(SaneSettings, FurtherImagesComeOneAfterAnother) {
+    struct Case {
+        const char* source;
+        int count, images;
+    };
+    for (const Case& c : std::vector<Case>{{"Flatbed", 3, 3}, {"Automatic Document Feeder", -1, 10}}) {
+        SCOPED_TRACE(c.source);
+        testsupport::SaneConfig config;
+        SaneSourceInterface ui;
+        ui.settings = Choose({{"source", 0, c.source}});
+        SaneTwain t(ui);
+        ASSERT_TRUE(t.Acquire(c.count));
+        EXPECT_TRUE(t.Events());
+        EXPECT_EQ(t.images.size(), static_cast<size_t>(c.images));
+    }
+}
+
 // Closing the client while a slowed scan reads ends it at once.
 TEST(SaneSettings, ClosingDuringASlowScanStopsIt) {
     testsupport::SaneConfig config({"mode Color", "resolution 200", "read-delay true", "read-delay-duration 200000"});
