@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -38,8 +39,16 @@ QString WithUnit(const QString& text, int unit) {
     return u.isEmpty() ? text : text + " " + u;
 }
 
-QWidget* NumberList(const SaneOption& o, QWidget* parent) {
+// A list as narrow as a short entry: long entries show in its pop-up.
+QComboBox* List(QWidget* parent) {
     auto* box = new QComboBox(parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(14);
+    return box;
+}
+
+QWidget* NumberList(const SaneOption& o, QWidget* parent) {
+    auto* box = List(parent);
     for (const double w : o.words) box->addItem(WithUnit(NumberText(w, o.type), o.unit), w);
     if (!o.values.empty()) {
         const auto at = std::find(o.words.begin(), o.words.end(), o.values[0]);
@@ -103,7 +112,7 @@ QWidget* MakeWidget(const SaneOption& o, QWidget* parent) {
         return o.type == SANE_TYPE_INT ? IntegerBox(o, parent) : RealBox(o, parent);
     case SANE_TYPE_STRING:
         if (o.constraint == SANE_CONSTRAINT_STRING_LIST) {
-            auto* box = new QComboBox(parent);
+            auto* box = List(parent);
             for (const std::string& s : o.strings) box->addItem(QString::fromStdString(s));
             const auto at = std::find(o.strings.begin(), o.strings.end(), o.text);
             box->setCurrentIndex(at == o.strings.end() ? -1 : static_cast<int>(at - o.strings.begin()));
@@ -190,6 +199,7 @@ TfrmScanSettings::TfrmScanSettings(QWidget* owner, const SaneSettings& settings)
             if (qobject_cast<QLineEdit*>(w) && o.type != SANE_TYPE_STRING && !UnitText(o.unit).isEmpty())
                 title += " (" + UnitText(o.unit) + ")";
             auto* label = new QLabel(title, inner);
+            label->setWordWrap(true);
             label->setBuddy(w);
             label->setEnabled(o.Settable());
             form->addRow(label, w);
@@ -198,6 +208,7 @@ TfrmScanSettings::TfrmScanSettings(QWidget* owner, const SaneSettings& settings)
     column->addStretch();
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(inner);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -205,7 +216,9 @@ TfrmScanSettings::TfrmScanSettings(QWidget* owner, const SaneSettings& settings)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(area);
     layout->addWidget(buttons);
-    resize(460, 520);
+    // As wide as the options need (within reason); a long list scrolls.
+    const int width = inner->sizeHint().width() + area->verticalScrollBar()->sizeHint().width() + 40;
+    resize(std::clamp(width, 500, 720), std::clamp(inner->sizeHint().height() + 80, 240, 600));
 }
 
 QWidget* TfrmScanSettings::OptionWidget(const std::string& name) const {
