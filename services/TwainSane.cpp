@@ -433,7 +433,6 @@ TW_UINT16 CSaneSourceManager::Capability(TW_UINT16 message, TW_CAPABILITY* cap) 
 
 bool SaneOption::Active() const { return SANE_OPTION_IS_ACTIVE(capabilities); }
 bool SaneOption::Settable() const { return Active() && SANE_OPTION_IS_SETTABLE(capabilities); }
-bool SaneOption::Readable() const { return (capabilities & SANE_CAP_SOFT_DETECT) != 0; }
 
 namespace {
 
@@ -589,8 +588,8 @@ TW_UINT16 CSaneSourceManager::Enable(TW_USERINTERFACE* ui) {
 TW_UINT16 CSaneSourceManager::ProcessEvent(TW_EVENT* event) {
     event->TWMessage = MSG_NULL;
     if (!enabled_) return TWRC_NOTDSEVENT;
-    // Esc or the window's close during a read: sane_cancel, which a backend
-    // takes from any thread; the read then ends and what it read is dropped.
+    // Esc or the window's close during a read: sane_cancel; the read then
+    // ends, and what it read is dropped when it is taken.
     bool stopped = false;
     if (job_ && !job_->cancelled.load() && ui_.cancels && ui_.cancels(event->pEvent)) {
         CancelJob();

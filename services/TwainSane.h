@@ -37,7 +37,6 @@ struct SaneOption {
 
     bool Active() const;    // not inactive
     bool Settable() const;  // active and soft-settable
-    bool Readable() const;  // soft-detectable: it has a value to show
 };
 
 // The options of the device about to scan, in the device's order (option 0,
