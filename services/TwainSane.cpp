@@ -462,7 +462,8 @@ SaneOption Describe(const SANE_Option_Descriptor& d) {
         const SANE_Word n = std::clamp<SANE_Word>(d.constraint.word_list[0], 0, 4096);
         for (SANE_Word i = 1; i <= n; ++i) o.words.push_back(real(d.constraint.word_list[i]));
     } else if (d.constraint_type == SANE_CONSTRAINT_STRING_LIST && d.constraint.string_list) {
-        for (size_t i = 0; d.constraint.string_list[i] && i < 4096; ++i) o.strings.emplace_back(d.constraint.string_list[i]);
+        for (size_t i = 0; d.constraint.string_list[i] && i < 4096; ++i)
+            o.strings.emplace_back(d.constraint.string_list[i]);
     }
     return o;
 }

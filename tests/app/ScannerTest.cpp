@@ -271,13 +271,15 @@ TEST_F(ScannerTest, TheSettingsDialogShowsEachOptionAsItsTypeAndConstraintCallFo
         QWidget* w = dialog.OptionWidget(o.name);
         if (o.type == SANE_TYPE_GROUP) {
             bool found = false;
-            for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) found = found || box->title().toStdString() == o.title;
+            for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
+                found = found || box->title().toStdString() == o.title;
             EXPECT_TRUE(found) << o.title;
             continue;
         }
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->isEnabled(), o.Settable());
-        const QString suffix = TfrmScanSettings::UnitText(o.unit).isEmpty() ? "" : " " + TfrmScanSettings::UnitText(o.unit);
+        const QString unit = TfrmScanSettings::UnitText(o.unit);
+        const QString suffix = unit.isEmpty() ? "" : " " + unit;
         const bool number = o.type == SANE_TYPE_INT || o.type == SANE_TYPE_FIXED;
         if (o.type == SANE_TYPE_BUTTON) {
             EXPECT_NE(qobject_cast<QPushButton*>(w), nullptr);
@@ -295,8 +297,10 @@ TEST_F(ScannerTest, TheSettingsDialogShowsEachOptionAsItsTypeAndConstraintCallFo
             const size_t items = o.type == SANE_TYPE_STRING ? o.strings.size() : o.words.size();
             ASSERT_EQ(static_cast<size_t>(box->count()), items);
             for (int i = 0; i < box->count(); ++i)
-                if (o.type == SANE_TYPE_STRING) EXPECT_EQ(box->itemText(i).toStdString(), o.strings[static_cast<size_t>(i)]);
-                else EXPECT_EQ(box->itemData(i).toDouble(), o.words[static_cast<size_t>(i)]);
+                if (o.type == SANE_TYPE_STRING)
+                    EXPECT_EQ(box->itemText(i).toStdString(), o.strings[static_cast<size_t>(i)]);
+                else
+                    EXPECT_EQ(box->itemData(i).toDouble(), o.words[static_cast<size_t>(i)]);
             if (o.type == SANE_TYPE_STRING && o.Active()) EXPECT_EQ(box->currentText().toStdString(), o.text);
         } else if (number && o.type == SANE_TYPE_INT) {
             auto* spin = qobject_cast<QSpinBox*>(w);
@@ -337,7 +341,8 @@ TEST_F(ScannerTest, TheSettingsDialogShowsEachOptionAsItsTypeAndConstraintCallFo
         {"three-pass", "QCheckBox", false, ""},  // inactive in grey
         {"bool-soft-detect", "QCheckBox", false, ""},  // read-only
         {"int-constraint-range", "QSpinBox", true, "26 px"},
-        {"int-constraint-word-list", "QComboBox", true, "-42 bit|-8 bit|0 bit|17 bit|42 bit|256 bit|65536 bit|16777216 bit|1073741824 bit"},
+        {"int-constraint-word-list", "QComboBox", true,
+         "-42 bit|-8 bit|0 bit|17 bit|42 bit|256 bit|65536 bit|16777216 bit|1073741824 bit"},
         {"fixed-constraint-range", "QDoubleSpinBox", true, "41.83 \u00b5s"},
         {"string", "QLineEdit", true, ""},
         {"button", "QPushButton", true, "(1/1) Button"},

@@ -272,14 +272,16 @@ TEST(SaneSettings, OfferTheDevicesOptionsAsItDescribesThem) {
         size_t values;
     };
     const std::vector<Expected> table = {
-        {"mode", SANE_TYPE_STRING, SANE_CONSTRAINT_STRING_LIST, SANE_UNIT_NONE, true, true, {"Gray", "Color"}, {}, 0, 0, 0, 0},
+        {"mode", SANE_TYPE_STRING, SANE_CONSTRAINT_STRING_LIST, SANE_UNIT_NONE, true, true, {"Gray", "Color"}, {},
+         0, 0, 0, 0},
         {"depth", SANE_TYPE_INT, SANE_CONSTRAINT_WORD_LIST, SANE_UNIT_NONE, true, true, {}, {1, 8, 16}, 0, 0, 0, 1},
         {"resolution", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_DPI, true, true, {}, {}, 1, 1200, 1, 1},
         {"hand-scanner", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, true, true, {}, {}, 0, 0, 0, 1},
         {"three-pass", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, false, false, {}, {}, 0, 0, 0, 0},
         {"tl-x", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MM, true, true, {}, {}, 0, 200, 1, 1},
         {"br-y", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MM, true, true, {}, {}, 0, 200, 1, 1},
-        {"int-constraint-range", SANE_TYPE_INT, SANE_CONSTRAINT_RANGE, SANE_UNIT_PIXEL, true, true, {}, {}, 4, 192, 2, 1},
+        {"int-constraint-range", SANE_TYPE_INT, SANE_CONSTRAINT_RANGE, SANE_UNIT_PIXEL, true, true, {}, {}, 4, 192, 2,
+         1},
         {"int-constraint-array", SANE_TYPE_INT, SANE_CONSTRAINT_NONE, SANE_UNIT_MM, true, true, {}, {}, 0, 0, 0, 6},
         {"bool-soft-detect", SANE_TYPE_BOOL, SANE_CONSTRAINT_NONE, SANE_UNIT_NONE, true, false, {}, {}, 0, 0, 0, 1},
         {"fixed-constraint-range", SANE_TYPE_FIXED, SANE_CONSTRAINT_RANGE, SANE_UNIT_MICROSECOND, true, true, {}, {},
@@ -297,6 +299,7 @@ TEST(SaneSettings, OfferTheDevicesOptionsAsItDescribesThem) {
         EXPECT_EQ(o->Active(), e.active);
         EXPECT_EQ(o->Settable(), e.settable);
         EXPECT_EQ(o->values.size(), e.values);
+        if (e.values > 0) EXPECT_EQ(o->count, e.values);
         if (!e.strings.empty()) EXPECT_EQ(o->strings, e.strings);
         EXPECT_EQ(o->words, e.words);
         if (e.constraint == SANE_CONSTRAINT_RANGE) {
