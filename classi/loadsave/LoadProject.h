@@ -30,6 +30,9 @@ public:
 private:
     FILE* Open(const std::string& path, long* size);
     bool ReadImageHeader(CRecordReader& r, int* w, int* h, int* bytes);
+    // False when the file, from where it stands, holds more layer records than
+    // a project may; payloads are passed over and the file is put back.
+    bool LayerCountHolds(FILE* file, long size);
     // Reads a raw payload into a new surface of the depth; null (stream past
     // the payload) when its sizes do not fit.
     std::unique_ptr<CSurfaceData> ReadSurfaceRaw(CRecordReader& r, int w, int h, int bytes, uint8_t depth);

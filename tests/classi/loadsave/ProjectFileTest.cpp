@@ -434,3 +434,21 @@ TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
         EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
     }
 }
+
+// Layer records past what a project may hold are refused before more layers are
+// built: the refusal costs little memory and leaves nothing of the file behind.
+TEST_F(ProjectFileTest, TooManyLayerRecordsAreRefusedCheaply) {
+    std::string bytes = Header() + Rec("[EFFECTIVE DIM] 4 4 ");
+    for (int i = 0; i < 200000; ++i) bytes += Rec("[LAYER NAME] l");
+    bytes += Rec("[END]");
+    WriteAll(home / "flood.amrl", bytes);
+    testsupport::ResetPeakMemory();
+    const long before = testsupport::StatusKilobytes("VmHWM");
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    EXPECT_EQ(reader.Load(home / "flood.amrl"), 0);
+    EXPECT_EQ(q.layers.Count(), 0);
+    if (!testsupport::kSanitizedAllocator) {
+        EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 256L * 1024);
+    }
+}
