@@ -13,6 +13,7 @@
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
 #include "tests/support/MemoryUse.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -450,5 +451,27 @@ TEST_F(ProjectFileTest, TooManyLayerRecordsAreRefusedCheaply) {
     EXPECT_EQ(q.layers.Count(), 0);
     if (!testsupport::kSanitizedAllocator) {
         EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 256L * 1024);
+    }
+}
+
+// A FIFO or an endless device named as a project cannot be opened: the load, the
+// thumbnail probe and the resolution probe answer at once, with the open message.
+TEST_F(ProjectFileTest, ASpecialFileIsNoProject) {
+    for (const auto kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        const auto path = home / "special.amrl";
+        ASSERT_TRUE(testsupport::PutSpecialFile(path, kind));
+        box.calls.clear();
+        Project q;
+        CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+        EXPECT_EQ(reader.Load(path), 0);
+        CSurfaceData* thumb = nullptr;
+        EXPECT_EQ(reader.LoadThumb(path.string(), &thumb), 0);
+        int w = 0, h = 0, bleed = 0, dpi = 0, pages = 0, unit = 0;
+        EXPECT_EQ(reader.LoadInfo(path.string(), &thumb, &w, &h, &bleed, &dpi, &pages, &unit), 0);
+        EXPECT_EQ(thumb, nullptr);
+        ASSERT_EQ(box.calls.size(), 3u);
+        EXPECT_EQ(box.calls[0].text, "CLoadProject::Load");
+        EXPECT_EQ(box.calls[0].caption, path.string());
     }
 }
