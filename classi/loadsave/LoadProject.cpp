@@ -380,7 +380,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagRetini: if (!ReadLayerRetini(r, l)) return false; break;
         case kTagBalloon: ReadLayerBalloons(r, l); break;
         case kTagGradient: ReadLayerGradient(r, l); break;
-        case kTagShape: ReadLayerShape(r, l); break;
+        case kTagShape: if (!ReadLayerShape(r, l)) return false; break;
         default: break;
         }
     }

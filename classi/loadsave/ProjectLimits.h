@@ -21,6 +21,14 @@ inline constexpr int kLayers = 16384;
 inline constexpr int kDesignPages = 1000;
 inline constexpr int kThumbSide = 512;
 
+// A shape record: the border's dot size (the panel offers 1 to 50), its
+// curves, all their segments and its outline points. Drawing walks each
+// segment with dots of the border's size, so these bound its time.
+inline constexpr int kShapeBorder = 1000;
+inline constexpr int kShapeCurves = 256;
+inline constexpr int kShapeSegments = 4096;
+inline constexpr int kShapePoints = 16384;
+
 // True unless w x h is larger than a raster can hold (a side of 0 or less
 // makes an empty size, which passes).
 bool SizeHolds(int w, int h);
