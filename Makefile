@@ -5,6 +5,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# Targets whose every input runs long (a whole project drawn and saved, a
+# metafile drawn with its fonts) get a budget of their own.
+FUZZ_SLOW_TARGETS ?= fuzz_project fuzz_wmf
+FUZZ_SLOW_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) * 5 )))
 # A test that fails or times out runs once more: the scanner tests drive a real
 # backend and its reader threads.
 CTEST_RETRY ?= --repeat until-pass:2
@@ -48,7 +52,8 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; \
 	for s in bench/compare_*.sh; do [ -f "$$s" ] && bash "$$s" $(BUILD); done; true
 
-# Every target runs for FUZZ_SECONDS and goes on past what it finds; each finding is kept
+# Every target runs for FUZZ_SECONDS (those of FUZZ_SLOW_TARGETS for FUZZ_SLOW_SECONDS)
+# and goes on past what it finds; each finding is kept
 # under $(FUZZ_BUILD)/findings/<target>/ and all of them are listed at the end.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -56,9 +61,11 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target mirelo_fuzz_targets
 	@rm -rf $(FUZZ_BUILD)/findings
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$n $(FUZZ_BUILD)/findings/$$n; echo "== $$n"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$n $(FUZZ_BUILD)/findings/$$n; \
+	  seconds=$(FUZZ_SECONDS); for s in $(FUZZ_SLOW_TARGETS); do [ "$$s" = "$$n" ] && seconds=$(FUZZ_SLOW_SECONDS); done; \
+	  echo "== $$n ($$seconds s)"; \
 	  $$f -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -rss_limit_mb=2048 -timeout=30 \
-	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/findings/$$n/ \
+	    -max_total_time=$$seconds -artifact_prefix=$(FUZZ_BUILD)/findings/$$n/ \
 	    $(FUZZ_BUILD)/corpus/$$n fuzz/seeds/$${n#fuzz_} > $(FUZZ_BUILD)/findings/$$n.log 2>&1; \
 	done; \
 	found=$$(find $(FUZZ_BUILD)/findings -mindepth 2 -type f | sort); \

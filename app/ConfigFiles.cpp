@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <QLocale>
@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "services/Language.h"
 
 namespace {
@@ -63,8 +64,17 @@ int TfrmMain::LoadConfig() {
     CLanguage* lang = g_Engine ? g_Engine->GetLanguage() : nullptr;
     uint8_t language = 0;
     int result = 0;
-    std::ifstream in(platform::ProgramPath("cfg/art.cfg"));
-    if (!in) {
+    // Two words: the first few kilobytes hold them; no regular file reads as none.
+    std::string text;
+    std::FILE* file = platform::OpenRegularFile(platform::ProgramPath("cfg/art.cfg").string());
+    const bool found = file != nullptr;
+    if (file) {
+        text.resize(4096);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+    }
+    std::istringstream in(text);
+    if (!found) {
         language = QLocale::system().language() == QLocale::Italian ? 1 : 0;
         result = 1;
     } else {
@@ -95,7 +105,7 @@ void TfrmMain::SaveConfig() {
 
 int TfrmMain::LoadOptions() {
     auto* options = static_cast<s_MireloOptions*>(Send(0x900, "commandOptionsGet"));
-    std::FILE* f = options ? std::fopen(platform::ProgramPath("cfg/art.opt").c_str(), "rb") : nullptr;
+    std::FILE* f = options ? platform::OpenRegularFile(platform::ProgramPath("cfg/art.opt").string()) : nullptr;
     if (f) {
         for (;;) {
             int c = std::fgetc(f);

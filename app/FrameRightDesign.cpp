@@ -35,6 +35,7 @@
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "services/PlugIn.h"
 
 namespace fs = std::filesystem;
@@ -755,6 +756,11 @@ std::string UniqueDesignFile(const fs::path& folder) {
 
 // Copies from onto the empty file made for it; false when from cannot be read whole.
 bool CopyInto(const std::string& from, const std::string& to) {
+    if (std::FILE* probe = platform::OpenRegularFile(from)) {
+        std::fclose(probe);
+    } else {
+        return false;  // no FIFO or device stands in for a design
+    }
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
     std::ofstream out(to, std::ios::binary | std::ios::trunc);

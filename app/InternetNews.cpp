@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainWindow.h"
+#include "app/NewsPicture.h"
 #include "app/ShellOpen.h"
 #include "app/ToolTable.h"
 #include "app/WebFetch.h"
@@ -37,6 +38,7 @@ TNewsBrowser::TNewsBrowser(QWidget* parent, QNetworkAccessManager& net) : QTextB
 
 void TNewsBrowser::ShowPage(const QByteArray& html, const QUrl& base) {
     asked_.clear();
+    pixelsShown_ = 0;
     document()->clear();
     document()->setBaseUrl(base);
     setHtml(QString::fromUtf8(html));
@@ -56,9 +58,10 @@ QVariant TNewsBrowser::loadResource(int type, const QUrl& name) {
     asked_.insert(key);
     web::FetchBounded(net_, address, kImageLimit, kFetchTimeoutMs, this, [this, name](std::optional<QByteArray> body) {
         if (!body) return;
-        QImage picture;
-        if (!picture.loadFromData(*body)) return;
-        document()->addResource(QTextDocument::ImageResource, name, picture);
+        const std::optional<QImage> picture = DecodeNewsPicture(*body, kImagePixels, kPagePixels - pixelsShown_);
+        if (!picture) return;
+        pixelsShown_ += int64_t{picture->width()} * picture->height();
+        document()->addResource(QTextDocument::ImageResource, name, *picture);
         document()->markContentsDirty(0, document()->characterCount());
         viewport()->update();
     });

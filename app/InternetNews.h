@@ -1,5 +1,6 @@
 #pragma once
 // News window: the service's news page, shown at start-up when the site answers.
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
     void ShowPage(const QByteArray& html, const QUrl& base);
     static constexpr qint64 kImageLimit = 4 * 1024 * 1024;
     static constexpr int kMaxImages = 64;
+    // Decoded pixels of one picture and of all the page's pictures (4 bytes
+    // each); a picture past either is left out.
+    static constexpr int64_t kImagePixels = int64_t{1} << 22;
+    static constexpr int64_t kPagePixels = int64_t{1} << 24;
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -27,6 +32,7 @@ protected:
 private:
     QNetworkAccessManager& net_;
     std::set<QString> asked_;
+    int64_t pixelsShown_ = 0;  // of the pictures of this page
 };
 
 class TfrmInternetNews : public TForm {

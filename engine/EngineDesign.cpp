@@ -10,6 +10,7 @@
 
 #include "classi/loadsave/LoadSaveDesign.h"
 #include "classi/loadsave/LoadSaveProject.h"
+#include "classi/loadsave/ProjectLimits.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"
@@ -49,6 +50,11 @@ void ReadPageThumb(Page& page, const std::string& path) {
     CMireloArtLoadSaveProject file(&scratch, &none);
     CSurfaceData* loaded = nullptr;
     file.LoadThumb(path, &loaded);
+    // A saved project's thumbnail is at most kThumbSide a side; a larger one is not kept.
+    if (loaded && (loaded->GetWidth() > project_limits::kThumbSide || loaded->GetHeight() > project_limits::kThumbSide)) {
+        delete loaded;
+        loaded = nullptr;
+    }
     page.thumbnail.reset(loaded);
     DeleteItems(none);
 }
@@ -468,16 +474,28 @@ int CMireloZUV::DesignSavePackage(const char* path) {
         if (!fs::exists(staging, ec)) break;
     }
     if (!fs::create_directory(staging, ec) || ec) return 0;
+    const auto abandon = [&staging] {
+        std::error_code removeError;
+        fs::remove_all(staging, removeError);
+        return 0;
+    };
 
+    // The new package is made whole beside the old one: a page whose project is
+    // missing keeps its path, but a copy that cannot be written (a full disk)
+    // ends the save with the old package and design as they were.
     std::vector<std::pair<Page*, std::string>> copied;
     int n = 1;
     for (Page* page : *m_Design.pages) {
         if (page->hasFile == 1) {
-            const std::string name = "page_" + std::to_string(n) + ".amrl";
-            std::error_code copyError;
-            const bool ok = fs::copy_file(DesignResolvePagePath(*page), staging / name,
-                                          fs::copy_options::overwrite_existing, copyError);
-            if (ok && !copyError) copied.emplace_back(page, "\\pages\\" + name);  // otherwise the path stays
+            const std::string source = DesignResolvePagePath(*page);
+            std::error_code sourceError;
+            if (fs::is_regular_file(source, sourceError)) {
+                const std::string name = "page_" + std::to_string(n) + ".amrl";
+                std::error_code copyError;
+                const bool ok = fs::copy_file(source, staging / name, fs::copy_options::overwrite_existing, copyError);
+                if (!ok || copyError) return abandon();
+                copied.emplace_back(page, "\\pages\\" + name);
+            }
         }
         ++n;
     }
@@ -491,21 +509,35 @@ int CMireloZUV::DesignSavePackage(const char* path) {
             if (!fs::exists(fs::symlink_status(older, ec))) break;
         }
         fs::rename(packageFolder, older, ec);
-        if (ec) {
-            fs::remove_all(staging, ec);
-            return 0;
-        }
+        if (ec) return abandon();
     }
+    // Puts the older package back where it was.
+    const auto restoreOlder = [&packageFolder, &older] {
+        std::error_code restoreError;
+        if (!older.empty()) fs::rename(older, packageFolder, restoreError);
+    };
     fs::rename(staging, packageFolder, ec);
     if (ec) {
-        if (!older.empty()) fs::rename(older, packageFolder, ec);
-        fs::remove_all(staging, ec);
-        return 0;
+        restoreOlder();
+        return abandon();
     }
-    for (auto& [page, rel] : copied) page->path = rel;
+    std::vector<std::string> before;
+    for (auto& [page, rel] : copied) {
+        before.push_back(page->path);
+        page->path = rel;
+    }
 
     CMireloArtLoadSaveDesign file(&m_Design);
     const int status = file.Save(path);
+    if (status != 1) {
+        // The design file kept its old contents: its package comes back with it.
+        for (size_t k = 0; k < copied.size(); ++k) copied[k].first->path = before[k];
+        std::error_code moveError;
+        fs::rename(packageFolder, staging, moveError);
+        if (!moveError) restoreOlder();
+        abandon();
+        return 0;
+    }
     m_Design.directory = dir;
     return status;
 }

@@ -24,7 +24,7 @@ bool Counts(const std::string& line, char letter, size_t colon) {
 }
 
 StdioFile OpenCatalogue(const std::string& path) {
-    StdioFile f = OpenStdioFile(path.c_str(), "rb");
+    StdioFile f = OpenRegularStdioFile(path);
     if (!f) platform::ShowMessage(CLanguage::kOpenFailed, path);
     return f;
 }

@@ -23,6 +23,7 @@
 
 #include "platform/Hooks.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "poster/Language.h"
 #include "poster/PrinterMetrics.h"
 #include "poster/SurfaceBitmap.h"
@@ -333,11 +334,11 @@ const char* TfrmMain::GetVersionText() {
 
 void TfrmMain::ReadSettings() {
     std::string text;
-    if (std::ifstream in(platform::ProgramPath("cfg/derodida.cfg"), std::ios::binary); in) {
+    if (std::FILE* in = platform::OpenRegularFile(platform::ProgramPath("cfg/derodida.cfg").string())) {
         // The first word is all that counts; a few kilobytes hold it.
         text.resize(4096);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
+        text.resize(std::fread(text.data(), 1, text.size(), in));
+        std::fclose(in);
     }
     catalogue_->Load(ParseLanguageSetting(text));
 }

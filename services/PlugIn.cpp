@@ -71,7 +71,7 @@ bool ReadExactly(std::FILE* f, uint8_t* into, size_t n) { return std::fread(into
 }  // namespace
 
 int CPlugIn::CheckHeader(const std::string& path) const {
-    StdioFile f = OpenStdioFile(path.c_str(), "rb");
+    StdioFile f = OpenRegularStdioFile(path);
     if (!f) {
         platform::ShowMessage("CLoadProject::Load", path);
         return 0;
@@ -83,7 +83,7 @@ int CPlugIn::CheckHeader(const std::string& path) const {
 
 int CPlugIn::LoadPlugIn(const std::string& path, s_PlugInDef* def) const {
     if (!def) return 0;
-    StdioFile f = OpenStdioFile(path.c_str(), "rb");
+    StdioFile f = OpenRegularStdioFile(path);
     if (!f) {
         platform::ShowMessage("CPlugIn::LoadPlugIn", path);
         return 0;

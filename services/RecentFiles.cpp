@@ -21,7 +21,7 @@ CRecentFiles::~CRecentFiles() { Write(); }
 
 void CRecentFiles::Read() {
     for (auto& s : slots_) s.clear();
-    StdioFile f = OpenStdioFile(IniPath().c_str(), "rb");
+    StdioFile f = OpenRegularStdioFile(IniPath());
     if (!f) return;
     int filled = 0;
     std::string line;

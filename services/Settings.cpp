@@ -1,9 +1,7 @@
 #include "services/Settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/ProgramFolder.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -41,11 +39,11 @@ CSettings CSettings::Parse(std::string_view text) {
 }
 
 CSettings CSettings::Load() {
-    std::ifstream in(platform::ProgramPath("cfg/settings.ini"), std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    // A few keys of text: anything larger, or no regular file, reads as no settings.
+    constexpr size_t kMaxBytes = size_t{1} << 20;
+    std::string text;
+    if (!platform::ReadRegularFile(platform::ProgramPath("cfg/settings.ini").string(), kMaxBytes, text)) return {};
+    return Parse(text);
 }
 
 std::string CSettings::Get(std::string_view section, std::string_view key) const {

@@ -1,6 +1,7 @@
 #include "ui/PosterHandOver.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,7 +80,10 @@ CPosterReceiver::CPosterReceiver(QObject* parent) : QObject(parent) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) Accept(socket);
+        if (!server_.isListening()) QTimer::singleShot(0, this, [this] { Watch(); });
     });
+    watch_.setInterval(1000);
+    connect(&watch_, &QTimer::timeout, this, [this] { Watch(); });
 }
 
 CPosterReceiver::~CPosterReceiver() { server_.close(); }
@@ -93,15 +97,40 @@ bool CPosterReceiver::Listen(const std::string& socketPath) {
     }
     // Nothing answers: a socket file left behind goes.
     QLocalServer::removeServer(name);
-    return server_.listen(name);
+    if (!server_.listen(name)) return false;
+    path_ = socketPath;
+    watch_.start();
+    return true;
+}
+
+void CPosterReceiver::Watch() {
+    if (path_.empty()) return;
+    struct stat st {};
+    const bool present = ::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    if (server_.isListening() && present) return;
+    server_.close();
+    if (!Listen(path_)) watch_.start();  // tried again at the next tick
 }
 
 void CPosterReceiver::Accept(QLocalSocket* socket) {
-    if (!PosterPeerIsSameUser(socket->socketDescriptor())) {
+    // The connections still open are the server's other socket children.
+    const auto open = server_.findChildren<QLocalSocket*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto live = std::count_if(open.begin(), open.end(), [socket](const QLocalSocket* s) {
+        return s != socket && s->state() != QLocalSocket::UnconnectedState;
+    });
+    if (live >= kPosterMaxConnections || !PosterPeerIsSameUser(socket->socketDescriptor())) {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    // A sender that stops halfway is dropped: it holds nothing for long.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    deadline->start(kPosterFrameTimeoutMs);
     auto reader = std::make_shared<CPosterFrameReader>();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] {

@@ -16,12 +16,17 @@
 
 #include <QLocalServer>
 #include <QObject>
+#include <QTimer>
 
 class QLocalSocket;
 
 constexpr uint32_t COPYDATA_POSTER_IMAGE = 1085;
 constexpr uint32_t kPosterMaxPath = 4096;
 constexpr size_t kPosterHeaderSize = 8;
+// A frame not whole this long after its connection came is dropped with it.
+constexpr int kPosterFrameTimeoutMs = 3000;
+// Connections read at once; one more is closed as it comes.
+constexpr int kPosterMaxConnections = 16;
 
 // "$XDG_RUNTIME_DIR/mirelo-poster", or "/tmp/mirelo-poster-<uid>" without it.
 std::string PosterSocketPath();
@@ -51,7 +56,8 @@ bool PosterPeerIsSameUser(qintptr descriptor);
 
 // The receiving end: the first receiver started owns the socket; a peer of
 // another user is dropped unread; each frame's path goes to `received`, after
-// which the connection is closed.
+// which the connection is closed. A socket lost while listening (closed by
+// the system or its file removed) is made again within a second or so.
 class CPosterReceiver : public QObject {
 public:
     explicit CPosterReceiver(QObject* parent = nullptr);
@@ -62,5 +68,9 @@ public:
 
 private:
     void Accept(QLocalSocket* socket);
+    // Listens again when the socket was lost; another receiver keeps one it took.
+    void Watch();
     QLocalServer server_;
+    QTimer watch_;
+    std::string path_;
 };

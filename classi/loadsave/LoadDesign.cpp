@@ -6,8 +6,10 @@
 #include <new>
 
 #include "classi/loadsave/LoadSaveDesign.h"
+#include "classi/loadsave/ProjectLimits.h"
 #include "classi/loadsave/TagTable.h"
 #include "platform/Hooks.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 }  // namespace
 
 int CLoadDesign::Load(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(platform::OpenRegularFile(path));
     if (!file) {
         platform::ShowMessage("CLoadDesign::Load", path, platform::MsgButtons::Ok);
         return 0;
@@ -38,6 +40,8 @@ int CLoadDesign::Load(const std::string& path) {
     s_MireloArtProjectDesign& d = *design_;
     std::unique_ptr<s_MireloArtProjectDesignPage> page;  // the page under construction
     bool unknownShown = false;
+    int added = 0;  // pages this load appended
+    bool refused = false;
     try {
         for (;;) {
             if (r.ReadRecord() == 0 && r.AtEnd()) break;
@@ -49,6 +53,7 @@ int CLoadDesign::Load(const std::string& path) {
             case kTagDesignDim:
                 d.pageWidth = r.ReadInt();
                 d.pageHeight = r.ReadInt();
+                refused = !project_limits::SizeHolds(d.pageWidth, d.pageHeight);
                 break;
             case kTagDesignBleed: d.bleed = r.ReadInt(); break;
             case kTagDesignDpi: d.dpi = r.ReadInt(); break;
@@ -79,9 +84,14 @@ int CLoadDesign::Load(const std::string& path) {
                 page->linkedMaster = 0;
                 break;
             case kTagPageComplete:
-                if (page && d.pages) {
+                if (page && d.pages &&
+                    (added >= project_limits::kDesignPages ||
+                     !project_limits::SizeHolds(page->width, page->height))) {
+                    refused = true;
+                } else if (page && d.pages) {
                     d.pages->Append(page.get());
                     page.release();  // the list owns it now
+                    ++added;
                 }
                 break;
             default:
@@ -91,9 +101,20 @@ int CLoadDesign::Load(const std::string& path) {
                 }
                 break;
             }
+            if (refused) break;
         }
     } catch (const std::bad_alloc&) {
         // out of memory: the pages completed so far stay
+    }
+    if (refused) {
+        // Nothing of a design beyond the limits is kept: its pages would be built next.
+        for (; added > 0 && d.pages; --added) {
+            s_MireloArtProjectDesignPage* last = d.pages->Last();
+            d.pages->Delete(d.pages->last);
+            delete last;
+        }
+        platform::ShowMessage("CLoadDesign::Load", path, platform::MsgButtons::Ok);
+        return 0;
     }
     return 1;  // an unfinished page is dropped with `page`
 }

@@ -52,5 +52,5 @@ int CLoadProject::ReadPointList(CRecordReader& r, int count, cList<s_Point<int>*
         const int y = r.ReadInt();
         points->Append(new s_Point<int>{x, y});
     }
-    return 1;
+    return pairs > 0 ? pairs : 0;
 }

@@ -1,18 +1,20 @@
 // The shape section of a project file: the record of a shape layer with its
 // outline points, curves and segments.
+#include <algorithm>
 #include <memory>
 
 #include "classi/loadsave/LoadProject.h"
 #include "classi/loadsave/OutlineSection.h"
+#include "classi/loadsave/ProjectLimits.h"
 #include "classi/loadsave/SectionReader.h"
 
 using loadsave::PointIndex;
 using loadsave::ReadColour;
 using loadsave::ReadSegment;
 
-void CLoadProject::ReadLayerShape(CRecordReader& r, s_MireloLayer& layer) {
+bool CLoadProject::ReadLayerShape(CRecordReader& r, s_MireloLayer& layer) {
     layer.shape = std::make_unique<s_MireloForme>();
-    LoadLayerShape(r, layer.shape.get());
+    return LoadLayerShape(r, layer.shape.get()) == 1;
 }
 
 int CLoadProject::LoadLayerShape(CRecordReader& r, s_MireloForme* shape) {
@@ -21,6 +23,8 @@ int CLoadProject::LoadLayerShape(CRecordReader& r, s_MireloForme* shape) {
     PointIndex points(*shape->points);
     int count = 0;              // the list count last read
     s_Shape* current = nullptr;  // curve records before the first curve have nothing to act on
+    int curves = 0, segments = 0, outline = 0, original = 0;
+    using namespace project_limits;
     for (bool end = false; !end;) {
         if (r.ReadRecord() == 0 && r.AtEnd()) break;
         const int32_t id = r.MatchTag();
@@ -31,7 +35,10 @@ int CLoadProject::LoadLayerShape(CRecordReader& r, s_MireloForme* shape) {
             shape->position.y = r.ReadInt();
             break;
         case kTagShapeColorBorder: ReadColour(r, shape->borderColour); break;
-        case kTagShapeDimBorder: shape->borderWidth = r.ReadInt(); break;
+        case kTagShapeDimBorder:
+            shape->borderWidth = r.ReadInt();
+            if (shape->borderWidth < 0 || shape->borderWidth > kShapeBorder) return 0;
+            break;
         case kTagShapeColorBack: ReadColour(r, shape->fillColour); break;
         case kTagShapeOpacityBack: shape->fillOpacity = r.ReadInt(); break;
         case kTagShapeFlip: shape->flip = r.ReadInt(); break;
@@ -42,11 +49,16 @@ int CLoadProject::LoadLayerShape(CRecordReader& r, s_MireloForme* shape) {
         case kTagShapePointsNum:
         case kTagShapeShapesNum: count = r.ReadInt(); break;
         case kTagShapePoints:
-            ReadPointList(r, count, shape->points.get());
+            if (outline + std::min<int64_t>(count, loadsave::NumbersLeft(r) / 2) > kShapePoints) return 0;
+            outline += ReadPointList(r, count, shape->points.get());
             points.Update();
             break;
-        case kTagShapeOriginalPoints: ReadPointList(r, count, shape->originalPoints.get()); break;
+        case kTagShapeOriginalPoints:
+            if (original + std::min<int64_t>(count, loadsave::NumbersLeft(r) / 2) > kShapePoints) return 0;
+            original += ReadPointList(r, count, shape->originalPoints.get());
+            break;
         case kTagShapeShapes: {
+            if (++curves > kShapeCurves) return 0;
             auto curve = std::make_unique<s_Shape>();
             shape->shapes->Append(curve.get());
             current = curve.release();
@@ -67,6 +79,7 @@ int CLoadProject::LoadLayerShape(CRecordReader& r, s_MireloForme* shape) {
             }
             break;
         case kTagShapeShapeLines:
+            if (current && ++segments > kShapeSegments) return 0;
             if (current) ReadSegment(r, points, *current);
             break;
         case kTagShapeEnd: end = true; break;

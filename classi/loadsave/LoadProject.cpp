@@ -13,6 +13,7 @@
 #include "imaging/formats/FormatJPG.h"
 #include "imaging/formats/FormatPNG.h"
 #include "platform/Hooks.h"
+#include "platform/RegularFile.h"
 #include "surface/Surface.h"
 
 namespace {
@@ -66,7 +67,7 @@ CLoadProject::CLoadProject(const CLoadSaveProject* table, s_MireloArtProject* pr
 CLoadProject::~CLoadProject() = default;
 
 FILE* CLoadProject::Open(const std::string& path, long* size) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::OpenRegularFile(path);
     if (!f) {
         platform::ShowMessage("CLoadProject::Load", path, platform::MsgButtons::Ok);
         return nullptr;
@@ -89,6 +90,37 @@ bool CLoadProject::ReadImageHeader(CRecordReader& r, int* w, int* h, int* bytes)
     *h = r.ReadInt();
     *bytes = r.ReadInt();
     return *bytes >= 0 && *bytes <= r.Remaining();
+}
+
+bool CLoadProject::LayerCountHolds(FILE* file, long size) {
+    const long start = std::ftell(file);
+    CRecordReader r(table_, file, size);
+    int layers = 0;
+    // A payload that does not fit ends the count: the load itself then fails on it.
+    for (bool more = true; more;) {
+        if (r.ReadRecord() == 0 && r.AtEnd()) break;
+        const int32_t id = r.MatchTag();
+        if (id == kTagEnd) break;
+        if (id == kTagLayerName && ++layers > project_limits::kLayers) return false;
+        switch (id) {
+        case kTagProjectThumb:
+        case kTagPaperRaw:
+        case kTagLayerImageRaw:
+        case kTagLayerEraserRaw:
+        case kTagLayerImagePng:
+        case kTagLayerEraserPng:
+        case kTagLayerImageJpg:
+        case kTagLayerEraserJpg:
+        case kTagRetiniSurface:
+        case kTagRetiniAlphaSurface: {
+            int w, h, bytes;
+            more = ReadImageHeader(r, &w, &h, &bytes) && r.Skip(bytes);
+            break;
+        }
+        default: break;
+        }
+    }
+    return start >= 0 && std::fseek(file, start, SEEK_SET) == 0;
 }
 
 bool CLoadProject::ReadPayload(CRecordReader& r, int bytes, std::string& out) {
@@ -195,6 +227,7 @@ int CLoadProject::LoadGuides(CRecordReader& r, s_MireloGuides* guides) {
 bool CLoadProject::ReadLoop(CRecordReader& r) {
     Unrecognised unknown{"CLoadProject::Load"};
     s_MireloLayer* layer = nullptr;
+    int layersRead = 0;
     for (;;) {
         if (r.ReadRecord() == 0 && r.AtEnd()) return false;  // cut short: no end record
         const int32_t id = r.MatchTag();
@@ -229,6 +262,8 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagPaperRatio: p.paperScale = r.ReadReal(); continue;
         case kTagPaperOpacity: p.paperOpacity = r.ReadInt(); continue;
         case kTagLayerName: {
+            // More layers than a project may hold: refused before this one is built.
+            if (++layersRead > project_limits::kLayers) return false;
             auto* l = new s_MireloLayer;
             l->filterBrushParam.channels = 15;
             l->surface = std::make_unique<CSurface>(4);
@@ -345,7 +380,7 @@ bool CLoadProject::ReadLoop(CRecordReader& r) {
         case kTagRetini: if (!ReadLayerRetini(r, l)) return false; break;
         case kTagBalloon: ReadLayerBalloons(r, l); break;
         case kTagGradient: ReadLayerGradient(r, l); break;
-        case kTagShape: ReadLayerShape(r, l); break;
+        case kTagShape: if (!ReadLayerShape(r, l)) return false; break;
         default: break;
         }
     }
@@ -363,12 +398,10 @@ bool CLoadProject::NumbersHold() const {
 }
 
 void CLoadProject::DropLoaded() {
-    std::vector<s_MireloLayer*> dropped;
-    size_t index = 0;
-    for (s_MireloLayer* l : *layers_)
-        if (index++ >= firstLayer_) dropped.push_back(l);
-    for (s_MireloLayer* l : dropped) {
-        layers_->Remove(l);
+    // The loaded layers are the last ones: taken off the end, each in one step.
+    for (size_t count = static_cast<size_t>(layers_->Count()); count > firstLayer_ && layers_->last; --count) {
+        s_MireloLayer* l = layers_->last->item;
+        layers_->Delete(layers_->last);
         delete l;
     }
     if (paperLoaded_) project_->paper.reset();
@@ -383,7 +416,8 @@ int CLoadProject::Load(const std::string& path) {
     paperLoaded_ = false;
     bool read = false;
     try {
-        read = ReadLoop(r);
+        // A project of too many layers is refused before the first one is built.
+        read = LayerCountHolds(file.get(), size) && ReadLoop(r);
     } catch (int) {
     } catch (const std::bad_alloc&) {
     }

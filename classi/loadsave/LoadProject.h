@@ -30,6 +30,9 @@ public:
 private:
     FILE* Open(const std::string& path, long* size);
     bool ReadImageHeader(CRecordReader& r, int* w, int* h, int* bytes);
+    // False when the file, from where it stands, holds more layer records than
+    // a project may; payloads are passed over and the file is put back.
+    bool LayerCountHolds(FILE* file, long size);
     // Reads a raw payload into a new surface of the depth; null (stream past
     // the payload) when its sizes do not fit.
     std::unique_ptr<CSurfaceData> ReadSurfaceRaw(CRecordReader& r, int w, int h, int bytes, uint8_t depth);
@@ -47,7 +50,8 @@ private:
     int LoadLayerProporzioniDivine(CRecordReader& r, s_MireloProporzioniDivine* golden);
     void ReadLayerPuntiFuga(CRecordReader& r, s_MireloLayer& layer);
     int LoadLayerPuntiFuga(CRecordReader& r, s_MireloPuntiFuga* vanishing);
-    // Appends count pairs x, y of the record to the list, at most the pairs it holds.
+    // Appends count pairs x, y of the record to the list, at most the pairs it
+    // holds; the number appended.
     int ReadPointList(CRecordReader& r, int count, cList<s_Point<int>*>* points);
     // The halftone section into a new record that replaces the layer's; 0 (the
     // load ends) when a tile or mask in it has no pixels or does not fit the file.
@@ -61,7 +65,10 @@ private:
     // count); 0 when the section's end record came first.
     int LoadGradientData(CRecordReader& r, int count, cList<s_MireloGradientItem*>* stops);
     // The shape section into a new record that replaces the layer's.
-    void ReadLayerShape(CRecordReader& r, s_MireloLayer& layer);
+    // False (the load then fails) when the record goes past the shape limits.
+    bool ReadLayerShape(CRecordReader& r, s_MireloLayer& layer);
+    // 1 when read; 0 at the first curve, segment or point past the limits or a
+    // border width outside them, before anything more is built.
     int LoadLayerShape(CRecordReader& r, s_MireloForme* shape);
     // The balloon section into a new record that replaces the layer's, whose
     // own text record the layer's text pointer then names.

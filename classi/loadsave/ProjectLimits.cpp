@@ -46,6 +46,11 @@ bool DrawnSizeHolds(int w, int h, double scaleX, double scaleY) {
     return dw <= kSide && dh <= kSide && dw * dh <= static_cast<double>(kPixels);
 }
 
+bool SizeHolds(int w, int h) {
+    if (w <= 0 || h <= 0) return w <= kSide && h <= kSide;  // an empty size builds nothing
+    return w <= kSide && h <= kSide && static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= kPixels;
+}
+
 bool LayerHolds(const s_MireloLayer& l) {
     const CSurfaceData* pixels = l.surface ? l.surface->GetData() : nullptr;
     const s_LayerFrame now{l.position, l.scaleX, l.scaleY, l.rotateCentre, l.angle};

@@ -14,6 +14,24 @@ inline constexpr int kCoordinate = (1 << 30) - 1;
 // What the readers accept for one raster: sides and pixel count.
 inline constexpr int kSide = 65535;
 inline constexpr uint64_t kPixels = uint64_t{1} << 28;
+// Layers a project may hold: each one is built as its record is read.
+inline constexpr int kLayers = 16384;
+// Pages a design may hold: each keeps its project's thumbnail (at most
+// kThumbSide a side), so the thumbnails of a design stay under about 1 GB.
+inline constexpr int kDesignPages = 1000;
+inline constexpr int kThumbSide = 512;
+
+// A shape record: the border's dot size (the panel offers 1 to 50), its
+// curves, all their segments and its outline points. Drawing walks each
+// segment with dots of the border's size, so these bound its time.
+inline constexpr int kShapeBorder = 1000;
+inline constexpr int kShapeCurves = 256;
+inline constexpr int kShapeSegments = 4096;
+inline constexpr int kShapePoints = 16384;
+
+// True unless w x h is larger than a raster can hold (a side of 0 or less
+// makes an empty size, which passes).
+bool SizeHolds(int w, int h);
 
 // True when a raster of w x h drawn at the scales stays within the reader limits.
 bool DrawnSizeHolds(int w, int h, double scaleX, double scaleY);

@@ -249,9 +249,11 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
         }
         break;
     case 16: {
-        uint32_t rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
+        uint32_t rm = 0x7C00, gm = 0x03E0, bm = 0x001F, am = 0;
         if (in.compression == 3) {
-            const uint8_t* m = rd.Take(12);
+            // As for 32 bits, headers of 56 bytes and more hold an alpha mask after the colour masks.
+            const bool alphaMask = in.headerSize >= 56;
+            const uint8_t* m = rd.Take(alphaMask ? 16 : 12);
             if (!m) {
                 rc = fmt::kReadFailed;
                 break;
@@ -259,12 +261,14 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
             rm = Le32(m);
             gm = Le32(m + 4);
             bm = Le32(m + 8);
+            if (alphaMask) am = Le32(m + 12) & 0xFFFF;
         }
+        keepAlpha = am != 0;
         if (!seekData()) {
             rc = fmt::kReadFailed;
             break;
         }
-        const Mask16 r = MakeMask16(rm), g = MakeMask16(gm), b = MakeMask16(bm);
+        const Mask16 r = MakeMask16(rm), g = MakeMask16(gm), b = MakeMask16(bm), a = MakeMask16(am);
         const size_t rowLen = static_cast<size_t>((w + 1) / 2) * 4;
         for (int y = 0; y < h && rc == fmt::kOk; ++y) {
             progress.SetProgress(y, h);
@@ -279,6 +283,7 @@ FileFormatResult Decode(const std::vector<uint8_t>& file, CSurfaceData** slot, C
                 out[4 * x] = Channel16(v, b);
                 out[4 * x + 1] = Channel16(v, g);
                 out[4 * x + 2] = Channel16(v, r);
+                if (keepAlpha) out[4 * x + 3] = Channel16(v, a);
             }
         }
         break;

@@ -20,8 +20,14 @@ namespace fmt {
 
 FileFormatResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return kOpenFailed;
+    // Non-blocking open: a FIFO without a writer must not stall the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return kOpenFailed;
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return kOpenFailed;
+    }
     FileFormatResult rc = kOk;
     struct stat st {};
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||

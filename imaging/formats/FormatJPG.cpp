@@ -107,8 +107,12 @@ FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** sl
     jpeg_read_header(c, TRUE);
     // Huffman coding spends at least about a bit on every 8 x 8 block: data that
     // short of the declared size is refused before the surface is made.
+    // Arithmetic coding can code a plain picture in next to nothing, so any
+    // bound is a choice: a byte for at most 1024 blocks, beyond any photograph.
     const uint64_t blocks = (uint64_t{c->image_width} + 7) / 8 * ((uint64_t{c->image_height} + 7) / 8);
-    if (!c->arith_code && available * 16 < blocks) return fmt::kDecodeFailed;
+    if (available * (c->arith_code ? 1024 : 16) < blocks) return fmt::kDecodeFailed;
+    // Only 8-bit samples are decoded (the library refuses others as well).
+    if (c->data_precision != 8) return fmt::kDecodeFailed;
     // Bound the output before the library allocates anything for it.
     if (static_cast<uint64_t>(c->image_width) * c->image_height > fmt::kMaxImagePixels) return fmt::kNoMemory;
     // A thumbnail decodes at the smallest DCT scale whose longer side still reaches minEdge.

@@ -19,6 +19,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LoopbackServer.h"
 #include "tests/app/RecordingMailClient.h"
+#include "tests/support/MemoryUse.h"
 
 namespace apptest {
 namespace {
@@ -268,6 +269,61 @@ TEST_F(UpdateCheck, TheNewsWindowLoadsThePageAndHidingSetsTool181) {
         EXPECT_FALSE(news.timerNews.isActive());
     }
     EXPECT_TRUE(opener.Calls().empty());
+}
+
+// Pictures of the news page are bounded by their decoded pixels: one larger than
+// a picture may be is left out, and so is what goes past the page's total.
+TEST_F(UpdateCheck, NewsPicturesAreBoundedByTheirPixels) {
+    struct Case {
+        const char* name;
+        int side, count;  // square pictures of side x side, each at its own address
+        int shown;
+    };
+    const int fitting = static_cast<int>(TNewsBrowser::kPagePixels / (2000 * 2000));
+    const Case cases[] = {{"pictures larger than one may be", 3000, 8, 0},
+                          {"more pictures than the page holds", 2000, 24, fitting},
+                          {"small pictures", 40, 10, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage plain(c.side, c.side, QImage::Format_RGB32);
+            plain.fill(Qt::darkGreen);
+            plain.save(&buffer, "PNG");
+        }
+        std::string page = "<html><body><p>Pictures</p>";
+        for (int i = 0; i < c.count; ++i) {
+            const std::string name = "/news/p" + std::to_string(c.side) + "_" + std::to_string(i) + ".png";
+            server.pages[name] = png.toStdString();
+            page += "<img src=\"" + name.substr(6) + "\">";
+        }
+        server.pages["/news/internetnews.php"] = page + "</body></html>";
+        server.requests.clear();
+        testsupport::ResetPeakMemory();
+        const long before = testsupport::StatusKilobytes("VmHWM");
+        TfrmInternetNews news(m.get());
+        news.show();
+        const auto shown = [&] {
+            int n = 0;
+            for (int i = 0; i < c.count; ++i) {
+                const QUrl address(QString::fromStdString(server.Site() + "/news/p" + std::to_string(c.side) + "_" +
+                                                          std::to_string(i) + ".png"));
+                if (!news.CppWebBrowser->document()->resource(QTextDocument::ImageResource, address).value<QImage>().isNull())
+                    ++n;
+            }
+            return n;
+        };
+        server.WaitForRequests(static_cast<size_t>(1 + c.count));
+        LoopbackServer::WaitFor([&] { return shown() >= c.shown; });
+        LoopbackServer::WaitFor([] { return false; }, 1);  // any late picture comes in too
+        EXPECT_EQ(shown(), c.shown);
+        if (!testsupport::kSanitizedAllocator) {
+            EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 200L * 1024);
+        }
+        news.hide();
+    }
 }
 
 }  // namespace

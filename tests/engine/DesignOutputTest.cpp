@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
@@ -105,6 +111,32 @@ protected:
     }
     static bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 };
+
+// While it lives, writes past `bytes` into any file fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int);
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 constexpr Colour kRed{0, 0, 255, 255};
 constexpr Colour kBlue{255, 0, 0, 255};
@@ -382,4 +414,57 @@ TEST_F(DesignOutputTest, PackageKeepsThePathOfAPageWhoseCopyFailed) {
     for (const auto& entry : fs::directory_iterator(target))
         EXPECT_TRUE(entry.path().filename() == "pages" || entry.path().filename() == "book.amrd")
             << entry.path();
+}
+
+// A package saved again where the disk has no room for it: the save answers 0
+// and the package, its design file and the open design stay as they were.
+TEST_F(DesignOutputTest, PackageThatCannotBeWrittenLeavesTheOldOneWhole) {
+    struct Case {
+        const char* name;
+        size_t pageBytes;  // of each page's project file
+        rlim_t room;       // what a file may hold during the second save
+    };
+    const Case cases[] = {
+        {"a page copy runs out of room", 200000, 65536},
+        {"the design file runs out of room", 100, 4096},  // the design file takes more than its header
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = home / ("P " + std::to_string(c.pageBytes));
+        fs::create_directories(target);
+        ASSERT_EQ(NewProject(20, 20), 1);
+        NewDesign(20, 20);
+        for (char tag : {'a', 'b'}) {
+            const fs::path page = home / (std::string(1, tag) + std::to_string(c.pageBytes) + ".amrl");
+            std::ofstream(page, std::ios::binary) << std::string(c.pageBytes, tag);
+            Import(page.string());
+        }
+        const std::string design = (target / "book.amrd").string();
+        clock.seconds = 1700000000;
+        ASSERT_EQ(Package(design), 1);
+        const std::string designBytes = ReadBytes(design);
+        const std::vector<std::string> paths = {At(0)->path, At(1)->path};
+        const std::string folder = Design().directory;
+
+        clock.seconds += 7;
+        {
+            FileSizeLimit full(c.room);
+            EXPECT_EQ(Package(design), 0);
+        }
+        EXPECT_EQ(ReadBytes(design), designBytes);
+        EXPECT_EQ(ReadBytes(target / "pages" / "page_1.amrl"), std::string(c.pageBytes, 'a'));
+        EXPECT_EQ(ReadBytes(target / "pages" / "page_2.amrl"), std::string(c.pageBytes, 'b'));
+        EXPECT_EQ(At(0)->path, paths[0]);
+        EXPECT_EQ(At(1)->path, paths[1]);
+        EXPECT_EQ(Design().directory, folder);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(target)) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"book.amrd", "pages"}));
+
+        // The design opens from its package exactly as before.
+        ASSERT_EQ(Status(e.Command(0x120003, "commandDesignLoad", Text(design))), 1);
+        ASSERT_EQ(Status(e.Command(0x120007, "commandDesignGetNumPages")), 2);
+        EXPECT_EQ(At(1)->path, "\\pages\\page_2.amrl");
+    }
 }

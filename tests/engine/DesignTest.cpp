@@ -13,6 +13,7 @@
 #include "imaging/formats/FileFormat.h"
 #include "platform/Random.h"
 #include "platform/TestDoubles.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -382,4 +383,22 @@ TEST_F(DesignTest, ThreePageDesignSurvivesAReload) {
         EXPECT_EQ(engine->GetLayerCount(), 1 + i);
     }
     EXPECT_TRUE(box.calls.empty());
+}
+
+// A page naming a FIFO or an endless device opens at once, as a page whose
+// project cannot be read: it has no thumbnail.
+TEST_F(DesignTest, APageNamingASpecialFileLoadsWithoutItsThumbnail) {
+    ASSERT_EQ(NewProject(), 1);
+    for (const auto kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        const std::string page = (home / "special.amrl").string();
+        ASSERT_TRUE(testsupport::PutSpecialFile(page, kind));
+        NewDesign();
+        Import(page);
+        const std::string designPath = (home / "special.dmrl").string();
+        ASSERT_EQ(SaveDesign(designPath), 1);
+        ASSERT_EQ(LoadDesign(designPath), 1);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(At(0)->thumbnail, nullptr);
+    }
 }

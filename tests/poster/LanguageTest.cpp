@@ -5,6 +5,7 @@
 #include "platform/TestDoubles.h"
 #include "poster/Language.h"
 #include "tests/poster/PosterTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace postertest {
 namespace {
@@ -76,6 +77,25 @@ TEST_F(PosterCatalogue, AMissingFileIsNamedAndChangesNothing) {
     EXPECT_EQ(texts.GetLanguage(), 0);
     ASSERT_EQ(messages.calls.size(), 1u);
     EXPECT_EQ(messages.calls[0].caption, (folder / "cat/error.cat").string());
+}
+
+// A FIFO or an endless device in place of a catalogue is one that cannot be opened.
+TEST_F(PosterCatalogue, ASpecialFileInPlaceOfACatalogueCannotBeOpened) {
+    for (const auto kind : testsupport::kSpecialFiles) {
+        for (const char* file : {"cat/poster.cat", "cat/error.cat"}) {
+            SCOPED_TRACE(std::string(testsupport::NameOf(kind)) + " as " + file);
+            for (const char* f : {"cat/poster.cat", "cat/error.cat"}) fs::remove(folder / f);
+            WriteFile("cat/poster.cat", "I00200:Fallito\n");
+            WriteFile("cat/error.cat", "");
+            ASSERT_TRUE(testsupport::PutSpecialFile(folder / file, kind));
+            messages.calls.clear();
+            CLanguage texts;
+            texts.Load(1);
+            ASSERT_EQ(messages.calls.size(), 1u);
+            EXPECT_EQ(messages.calls[0].text, "Could not open File Catalog");
+            EXPECT_EQ(messages.calls[0].caption, (folder / file).string());
+        }
+    }
 }
 
 TEST_F(PosterCatalogue, ErrorEntriesOfTheLanguageInFileOrder) {

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,71 @@ TEST_F(PosterReception, OtherMessagesAndOverlongPathsChangeNothing) {
     // The receiver still takes the next frame.
     EXPECT_TRUE(Send(EncodePosterFrame(image)));
     EXPECT_NE(w->Surface(), nullptr);
+}
+
+// A raw client of the hand-over socket that sends `bytes` and keeps its end open.
+class RawClient {
+public:
+    explicit RawClient(const std::string& bytes) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string path = PosterSocketPath();
+        std::memcpy(addr.sun_path, path.c_str(), std::min(path.size(), sizeof addr.sun_path - 1));
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    ~RawClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+    bool connected() const { return connected_; }
+    // True once the receiver closed its end.
+    bool Closed() const {
+        char c;
+        return ::recv(fd_, &c, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// Senders that stop halfway hold the receiver only a few seconds and only so
+// many at once; the socket outlives them and the loss of its file.
+TEST_F(PosterReception, HalfFramesAreDroppedAndTheSocketSurvives) {
+    CPosterReceiver receiver;
+    std::vector<std::string> got;
+    receiver.received = [&](const std::string& path) { got.push_back(path); };
+    ASSERT_TRUE(receiver.Listen());
+    const std::string half = EncodePosterFrame("/tmp/half-sent.bmp").substr(0, 12);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<RawClient>(half));
+        ASSERT_TRUE(clients.back()->connected()) << i;
+        QCoreApplication::processEvents();
+    }
+    const auto closed = [&] {
+        return std::count_if(clients.begin(), clients.end(), [](const auto& c) { return c->Closed(); });
+    };
+    // Those beyond the limit are closed as they come, the others at their deadline.
+    EXPECT_TRUE(apptest::WaitUntil([&] { return closed() >= 40 - kPosterMaxConnections; }, 1500));
+    EXPECT_LE(closed(), 40 - kPosterMaxConnections);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return closed() == 40; }, kPosterFrameTimeoutMs + 3000));
+    EXPECT_TRUE(got.empty());
+
+    RawClient whole(EncodePosterFrame("/tmp/whole.bmp"));
+    ASSERT_TRUE(whole.connected());
+    EXPECT_TRUE(apptest::WaitUntil([&] { return got.size() == 1; }, 3000));
+
+    // The socket file removed: the receiver makes it again and takes the next frame.
+    ASSERT_TRUE(std::filesystem::remove(PosterSocketPath()));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return std::filesystem::exists(PosterSocketPath()); }, 3000));
+    RawClient again(EncodePosterFrame("/tmp/again.bmp"));
+    ASSERT_TRUE(again.connected());
+    EXPECT_TRUE(apptest::WaitUntil([&] { return got.size() == 2; }, 3000));
+    EXPECT_EQ(got, (std::vector<std::string>{"/tmp/whole.bmp", "/tmp/again.bmp"}));
 }
 
 TEST_F(PosterReception, ASecondWindowRunsWithoutTheSocketAndAStaleOneIsReplaced) {

@@ -5,6 +5,7 @@
 #include "platform/TestDoubles.h"
 #include "services/Language.h"
 #include "tests/services/Files.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 using platform::fakes::RecordingMessageBox;
@@ -166,3 +167,23 @@ TEST_F(LanguageTest, ReloadReplacesEveryText) {
 }
 
 }  // namespace
+
+// A FIFO or an endless device in place of a catalogue is a catalogue that cannot
+// be opened: the load ends at once with the message of a missing one.
+TEST_F(LanguageTest, ASpecialFileInPlaceOfACatalogueCannotBeOpened) {
+    for (const auto kind : testsupport::kSpecialFiles) {
+        for (const char* file : {"cat/main.cat", "cat/error.cat"}) {
+            SCOPED_TRACE(std::string(testsupport::NameOf(kind)) + " as " + file);
+            for (const char* f : {"cat/main.cat", "cat/error.cat"}) std::filesystem::remove(home / f);
+            WriteMain("I00001:uno\n");
+            WriteErrors("Ix70000000:esci?\n");
+            ASSERT_TRUE(testsupport::PutSpecialFile(home / file, kind));
+            box.calls.clear();
+            lang.Load(1);
+            ASSERT_EQ(box.calls.size(), 1u);
+            EXPECT_EQ(box.calls[0].text, "Could not open File Catalog");
+            EXPECT_EQ(box.calls[0].caption, (home / file).string());
+            EXPECT_EQ(lang.GetError(0x70000000), std::string(CLanguage::kErrorNotFound));
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/Settings.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 TEST(Settings, ParsesSectionsKeysAndValues) {
@@ -46,4 +47,14 @@ TEST(Settings, ReadsTheProgramFoldersFileAndNothingWithoutOne) {
     std::ofstream(folder / "cfg/settings.ini") << "[web]\nhome=https://maker.example\n";
     EXPECT_EQ(ProgramSetting("web", "home"), "https://maker.example");
     EXPECT_EQ(CSettings::Load().Get("web", "partner2"), "");
+}
+
+// A FIFO or an endless device in place of the file reads as no settings, at once.
+TEST(Settings, ASpecialFileInItsPlaceReadsAsNone) {
+    testsupport::TempProgramFolder folder;
+    for (const auto kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        ASSERT_TRUE(testsupport::PutSpecialFile(folder / "cfg/settings.ini", kind));
+        EXPECT_EQ(ProgramSetting("web", "home"), "");
+    }
 }

@@ -12,6 +12,7 @@
 #include "classi/loadsave/LoadSaveDesign.h"
 #include "classi/loadsave/TagTable.h"
 #include "platform/TestDoubles.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -263,4 +264,63 @@ TEST_F(DesignFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
                             [](const auto& p) { return p.filename().string().rfind("d.dmrl", 0) == 0; }),
               1);
+}
+
+TEST_F(DesignFileTest, ASpecialFileIsNoDesign) {
+    for (const auto kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        ASSERT_TRUE(testsupport::PutSpecialFile(home / "special.dmrl", kind));
+        box.calls.clear();
+        EXPECT_EQ(CMireloArtLoadSaveDesign(read.get()).Load((home / "special.dmrl").string()), 0);
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, "CLoadDesign::Load");
+    }
+}
+
+// Designs beyond the page count or a page size a raster can hold are refused
+// with the open message before any page is kept; those at the limits load.
+TEST_F(DesignFileTest, PageCountAndPageSizesHaveLimits) {
+    // n pages; `sizes` go into the first one, `design` ahead of them all.
+    const auto pages = [](int n, const std::vector<std::string>& sizes = {}, const std::string& design = "") {
+        std::vector<std::string> r;
+        if (!design.empty()) r.push_back(design);
+        for (int i = 0; i < n; ++i) {
+            r.push_back("[PAGE INIT]");
+            if (i == 0) r.insert(r.end(), sizes.begin(), sizes.end());
+            for (const char* rec : {"[PAGE ISFILELINK] 1 ", "[PAGE FILEPATH] /p.amrl", "[PAGE COMPLETE]"}) r.push_back(rec);
+        }
+        r.push_back("[END]");
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+        int status;
+        int pagesRead;
+    };
+    const Case cases[] = {
+        {"1000 pages", pages(1000), 1, 1000},
+        {"1001 pages", pages(1001), 0, 0},
+        {"100000 pages", pages(100000), 0, 0},
+        {"a page of 65535 x 4096", pages(2, {"[PAGE WIDTH] 65535 ", "[PAGE HEIGHT] 4096 "}), 1, 2},
+        {"a page 65536 wide", pages(2, {"[PAGE WIDTH] 65536 "}), 0, 0},
+        {"a page of 30000 x 30000", pages(2, {"[PAGE WIDTH] 30000 ", "[PAGE HEIGHT] 30000 "}), 0, 0},
+        {"a design of 16384 x 16384", pages(1, {}, "[DESIGN DIM] 16384 16384 "), 1, 1},
+        {"a design of 16385 x 16384", pages(1, {}, "[DESIGN DIM] 16385 16384 "), 0, 0},
+        {"a design 70000 high", pages(1, {}, "[DESIGN DIM] 10 70000 "), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        read = std::make_unique<s_MireloArtProjectDesign>();
+        box.calls.clear();
+        EXPECT_EQ(Load(DesignFile(c.records)), c.status);
+        EXPECT_EQ(read->pages->Count(), c.pagesRead);
+        if (c.status == 0) {
+            ASSERT_EQ(box.calls.size(), 1u);
+            EXPECT_EQ(box.calls[0].text, "CLoadDesign::Load");
+            EXPECT_EQ(box.calls[0].caption, (home / "in.dmrl").string());
+        } else {
+            EXPECT_TRUE(box.calls.empty());
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/TestDoubles.h"
 #include "surface/Surface.h"
 #include "tests/support/MemoryUse.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -432,5 +433,45 @@ TEST_F(ProjectFileTest, TenThousandSmallLayersLoadInUnderOneGigabyte) {
     EXPECT_EQ(q.layers.Count(), 10000);
     if (!testsupport::kSanitizedAllocator) {  // its allocator keeps what was freed
         EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 1024L * 1024);
+    }
+}
+
+// Layer records past what a project may hold are refused before more layers are
+// built: the refusal costs little memory and leaves nothing of the file behind.
+TEST_F(ProjectFileTest, TooManyLayerRecordsAreRefusedCheaply) {
+    std::string bytes = Header() + Rec("[EFFECTIVE DIM] 4 4 ");
+    for (int i = 0; i < 200000; ++i) bytes += Rec("[LAYER NAME] l");
+    bytes += Rec("[END]");
+    WriteAll(home / "flood.amrl", bytes);
+    testsupport::ResetPeakMemory();
+    const long before = testsupport::StatusKilobytes("VmHWM");
+    Project q;
+    CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+    EXPECT_EQ(reader.Load(home / "flood.amrl"), 0);
+    EXPECT_EQ(q.layers.Count(), 0);
+    if (!testsupport::kSanitizedAllocator) {
+        EXPECT_LT(testsupport::StatusKilobytes("VmHWM") - before, 256L * 1024);
+    }
+}
+
+// A FIFO or an endless device named as a project cannot be opened: the load, the
+// thumbnail probe and the resolution probe answer at once, with the open message.
+TEST_F(ProjectFileTest, ASpecialFileIsNoProject) {
+    for (const auto kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        const auto path = home / "special.amrl";
+        ASSERT_TRUE(testsupport::PutSpecialFile(path, kind));
+        box.calls.clear();
+        Project q;
+        CMireloArtLoadSaveProject reader(&q.header, &q.layers);
+        EXPECT_EQ(reader.Load(path), 0);
+        CSurfaceData* thumb = nullptr;
+        EXPECT_EQ(reader.LoadThumb(path.string(), &thumb), 0);
+        int w = 0, h = 0, bleed = 0, dpi = 0, pages = 0, unit = 0;
+        EXPECT_EQ(reader.LoadInfo(path.string(), &thumb, &w, &h, &bleed, &dpi, &pages, &unit), 0);
+        EXPECT_EQ(thumb, nullptr);
+        ASSERT_EQ(box.calls.size(), 3u);
+        EXPECT_EQ(box.calls[0].text, "CLoadProject::Load");
+        EXPECT_EQ(box.calls[0].caption, path.string());
     }
 }

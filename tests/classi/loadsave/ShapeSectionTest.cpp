@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "classi/loadsave/LoadSaveProject.h"
+#include "classi/loadsave/ProjectLimits.h"
 #include "imaging/core/SurfaceData.h"
 #include "layers/generated/Shape.h"
 #include "layers/generated/ShapeCatalogue.h"
@@ -198,11 +200,27 @@ TEST_F(ShapeSectionTest, PointCountsAddAtMostThePairsOfTheirRecord) {
 }
 
 TEST_F(ShapeSectionTest, CutAndHostileSectionsEndSafely) {
-    // Many segments past the end of a long outline are read at once.
-    std::string points = "[LAYER SP SHAPE POINTS] ", lines;
-    for (int i = 0; i < 20000; ++i) points += "1 2 ";
-    std::vector<std::string> many = {"[LAYER SP SHAPE POINTS NUM] 20000 ", points, "[LAYER SP SHAPE SHAPES] "};
-    for (int i = 0; i < 20000; ++i) many.push_back("[LAYER SP SHAPE SHAPE LINES] 0 99999 99999 99999 99999 99999 99999 ");
+    using namespace project_limits;
+    // As many segments as a shape may have, past the end of as long an outline as
+    // it may have, are read at once; one more segment, point or curve, or a border
+    // wider than the limit, and the project is refused.
+    const auto pointRecords = [](int n) {
+        std::vector<std::string> r = {"[LAYER SP SHAPE POINTS NUM] " + std::to_string(n) + " "};
+        for (int left = n; left > 0; left -= 1000) {
+            std::string rec = "[LAYER SP SHAPE POINTS] ";
+            for (int i = 0; i < std::min(left, 1000); ++i) rec += "1 2 ";
+            r.push_back(rec);
+        }
+        return r;
+    };
+    const auto withSegments = [](std::vector<std::string> r, int n) {
+        r.push_back("[LAYER SP SHAPE SHAPES] ");
+        for (int i = 0; i < n; ++i) r.push_back("[LAYER SP SHAPE SHAPE LINES] 0 99999 99999 99999 99999 99999 99999 ");
+        return r;
+    };
+    std::vector<std::string> many = withSegments(pointRecords(kShapePoints), kShapeSegments);
+    std::vector<std::string> curves;
+    for (int i = 0; i <= kShapeCurves; ++i) curves.push_back("[LAYER SP SHAPE SHAPES] ");
     struct Case {
         const char* what;
         std::string bytes;
@@ -219,15 +237,21 @@ TEST_F(ShapeSectionTest, CutAndHostileSectionsEndSafely) {
          1, 0},
         {"extreme numbers",
          ShapeFile({"[LAYER SP SHAPE LIMIT] -2147483648 -99999999999 2147483647 99999999999 ",
-                    "[LAYER SP SHAPE SCALEX] 99999999999999999999999999999999999999 ",
-                    "[LAYER SP SHAPE DIM BORDER] -99999999999 "}),
+                    "[LAYER SP SHAPE SCALEX] 99999999999999999999999999999999999999 "}),
          1, 0},
+        {"a border of the limit", ShapeFile({"[LAYER SP SHAPE DIM BORDER] " + std::to_string(kShapeBorder) + " "}), 1, 0},
         {"two sections", ShapeFile({"[LAYER SP SHAPE END]", "[LAYER SP SHAPE]", "[LAYER SP SHAPE SHAPES] "}), 1, 1},
         {"shape before a layer",
          Header() + Rec("[EFFECTIVE DIM] 4 4 ") + Rec("[LAYER SP SHAPE]") + Rec("[LAYER SP SHAPE SHAPES] ") +
              Rec("[LAYER SP SHAPE END]") + Rec("[END]"),
          0, 0},
         {"many segments", ShapeFile(many), 1, 1},
+        {"a border past the limit",
+         ShapeFile({"[LAYER SP SHAPE DIM BORDER] " + std::to_string(kShapeBorder + 1) + " "}), 0, 0, 0},
+        {"a border below 0", ShapeFile({"[LAYER SP SHAPE DIM BORDER] -99999999999 "}), 0, 0, 0},
+        {"a segment too many", ShapeFile(withSegments(pointRecords(3), kShapeSegments + 1)), 0, 0, 0},
+        {"a point too many", ShapeFile(pointRecords(kShapePoints + 1)), 0, 0, 0},
+        {"a curve too many", ShapeFile(curves), 0, 0, 0},
     };
     for (const Case& c : cases) {
         Project q;
@@ -246,9 +270,10 @@ TEST_F(ShapeSectionTest, CutAndHostileSectionsEndSafely) {
         DrawShapeRecord(*s, surface);
     }
     Project many_;
-    ASSERT_EQ(Load(cases[5].bytes, many_), 1);
+    ASSERT_EQ(Load(cases[6].bytes, many_), 1);
     const s_MireloForme& m = *many_.layers.First()->shape;
-    EXPECT_EQ(m.shapes->First()->lines->Count(), 20000);
+    EXPECT_EQ(m.shapes->First()->lines->Count(), kShapeSegments);
+    EXPECT_EQ(m.points->Count(), kShapePoints);
     EXPECT_EQ(m.shapes->First()->lines->Last()->points[5], m.points->First());
 }
 

@@ -325,6 +325,7 @@ TEST(BmpRead, FilesMadeByImageMagick) {
         int bits;
         int compression;
         int lowMask;  // bits ImageMagick fills that this reader leaves 0 (16-bit files)
+        bool alpha = false;  // the file's alpha mask keeps its alpha
     } cases[] = {
         {"b1.bmp", "-monochrome BMP3:", 1, 0, 0},
         {"b4.bmp", "-colors 9 -compress None BMP3:", 4, 0, 0},
@@ -334,7 +335,9 @@ TEST(BmpRead, FilesMadeByImageMagick) {
         {"b24v5.bmp", "BMP:", 24, 0, 0},
         {"b16.bmp", "-define bmp:subtype=RGB555 BMP:", 16, -1, 7},
         {"b565.bmp", "-define bmp:subtype=RGB565 BMP:", 16, 3, 7},
-        {"b32.bmp", "-alpha set -channel A -evaluate set 50% +channel BMP:", 32, -1, 0},
+        {"b32.bmp", "-alpha set -channel A -evaluate set 50% +channel BMP:", 32, -1, 0, true},
+        {"b4444.bmp", "-alpha set -channel A -evaluate set 50% +channel -define bmp:subtype=ARGB4444 BMP:", 16, 3, 15,
+         true},
     };
     for (const auto& c : cases) {
         const std::string out = TempPath(c.name);
@@ -367,7 +370,8 @@ TEST(BmpRead, FilesMadeByImageMagick) {
                     e.b &= ~c.lowMask;
                     e.g &= c.bits == 16 && std::string(c.name) == "b565.bmp" ? ~3 : ~c.lowMask;
                 }
-                if (c.bits != 32) e.a = 255;  // the 32-bit file's alpha mask keeps its alpha
+                if (!c.alpha) e.a = 255;
+                else if (c.lowMask) e.a &= ~c.lowMask;
                 ASSERT_EQ(got, e) << c.name << " " << x << "," << y;
             }
     }

@@ -97,23 +97,46 @@ TEST(JpegRead, EmptyAndHeaderDamageFail) {
 }
 
 // A picture of 16000 x 16000 declared in a file of a few hundred bytes is refused
-// before its surface is made.
+// before its surface is made, in Huffman and in arithmetic coding, from a file
+// and from a stream (as a project's payload is read).
 TEST(JpegRead, DeclaredSizeTheDataCannotHoldIsRefused) {
-    auto jpeg = EncodePattern(16, 16);
-    size_t sof = 0;
-    for (size_t i = 0; i + 9 < jpeg.size() && !sof; ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i;
-    ASSERT_NE(sof, 0u);
-    for (size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
-        jpeg[at] = 0x3E;
-        jpeg[at + 1] = 0x80;
+    const std::string small = TempPath("small16.jpg");
+    fmttest::WriteBytes(small, EncodePattern(16, 16));
+    struct Case {
+        const char* name;
+        const char* command;  // makes the file from the small one; none: the small one itself
+    };
+    const Case cases[] = {{"huffman", nullptr}, {"arithmetic", "djpeg -pnm '%s' | cjpeg -arithmetic"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> jpeg = fmttest::ReadBytes(small);
+        if (c.command) {
+            if (!fmttest::HasTool("djpeg") || !fmttest::HasTool("cjpeg")) continue;
+            std::string command = c.command;
+            command.replace(command.find("%s"), 2, small);
+            const std::string made = TempPath("made.jpg");
+            fmttest::Run(command + " > '" + made + "'");
+            jpeg = fmttest::ReadBytes(made);
+        }
+        size_t sof = 0;
+        for (size_t i = 0; i + 9 < jpeg.size() && !sof; ++i)
+            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC9)) sof = i;
+        ASSERT_NE(sof, 0u);
+        for (size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
+            jpeg[at] = 0x3E;
+            jpeg[at + 1] = 0x80;
+        }
+        const std::string path = TempPath("huge.jpg");
+        fmttest::WriteBytes(path, jpeg);
+        CFormat_JPG jpg;
+        Slot slot;
+        EXPECT_EQ(jpg.LoadFile(slot.in(), path), fmt::kDecodeFailed);
+        EXPECT_EQ(slot.get(), nullptr);
+        std::ifstream in(path, std::ios::binary);
+        Slot streamed;
+        EXPECT_EQ(jpg.LoadFromStream(streamed.in(), in, 0, static_cast<uint32_t>(jpeg.size())), fmt::kDecodeFailed);
+        EXPECT_EQ(streamed.get(), nullptr);
     }
-    const std::string path = TempPath("huge.jpg");
-    fmttest::WriteBytes(path, jpeg);
-    CFormat_JPG jpg;
-    Slot slot;
-    EXPECT_EQ(jpg.LoadFile(slot.in(), path), fmt::kDecodeFailed);
-    EXPECT_EQ(slot.get(), nullptr);
 }
 
 TEST(JpegRead, CutInScanDataStillLoads) {
@@ -173,6 +196,8 @@ TEST(JpegRead, PixelsMatchDjpegForFileRangeStreamAndGrey) {
     fmttest::WriteBytes(big, wrapped);
     const std::string grey = TempPath("grey.jpg");
     fmttest::Run("djpeg -pnm '" + plain + "' | cjpeg -grayscale > '" + grey + "'");
+    const std::string arithmetic = TempPath("arithmetic.jpg");
+    fmttest::Run("djpeg -pnm '" + plain + "' | cjpeg -arithmetic -progressive > '" + arithmetic + "'");
 
     auto check = [](const std::string& ref, CSurfaceData* s, const char* what) {
         int w = 0, h = 0;
@@ -196,6 +221,16 @@ TEST(JpegRead, PixelsMatchDjpegForFileRangeStreamAndGrey) {
     Slot g;
     ASSERT_EQ(jpg.LoadFile(g.in(), grey), fmt::kOk);
     check(grey, g.get(), "grey");
+
+    // Arithmetic data is decoded once as a check before its picture: the picture is the same.
+    Slot a;
+    ASSERT_EQ(jpg.LoadFile(a.in(), arithmetic), fmt::kOk);
+    check(arithmetic, a.get(), "arithmetic");
+    std::ifstream ain(arithmetic, std::ios::binary);
+    Slot as;
+    ASSERT_EQ(jpg.LoadFromStream(as.in(), ain, 0, static_cast<uint32_t>(fmttest::ReadBytes(arithmetic).size())),
+              fmt::kOk);
+    check(arithmetic, as.get(), "arithmetic stream");
 }
 
 TEST(JpegRead, RangeAndStreamSizesAreBoundedByTheFile) {
