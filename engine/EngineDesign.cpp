@@ -117,7 +117,10 @@ int CMireloZUV::DesignSave(const char* path) {
     CMireloArtLoadSaveDesign file(&m_Design);
     const int status = file.Save(path);
     // The folder moves only with a file written there: relative page paths resolve against it.
-    if (status == 1) m_Design.directory = FolderOf(path);
+    if (status == 1) {
+        m_Design.directory = FolderOf(path);
+        m_Design.modified = 0;
+    }
     return status;
 }
 
@@ -263,6 +266,7 @@ void CMireloZUV::DesignPagesMoveAfter(int target, int moved) {
     if (!t || !m || t == m) return;
     SelectionKeeper keep(m_Design);
     m_Design.pages->Move(m_Design.pages->CellOf(m), m_Design.pages->CellOf(t), target > moved);
+    m_Design.modified = 1;
 }
 
 void CMireloZUV::DesignPagesImport(const char* path) {

@@ -124,6 +124,7 @@ void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, v
         std::memcpy(&dx, arg(0), 4);
         std::memcpy(&dy, arg(1), 4);
         if (current_ && !noMerge_ && current_->layer == layer && current_->code == 0x1005) {
+            DestroyAfter(current_);  // merged or not, a new step ends what could be redone
             dx = SaturatingAdd(current_->Do<int>(0), dx);
             dy = SaturatingAdd(current_->Do<int>(1), dy);
             current_->doBlocks[0] = Value(dx);

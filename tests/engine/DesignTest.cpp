@@ -198,7 +198,7 @@ TEST_F(DesignTest, MoveAfterEndsThePageAtTheTarget) {
         Pages("WXYZ");
         Move(c.target, c.moved);
         EXPECT_EQ(Paths(), c.expected);
-        EXPECT_EQ(Design().modified, 0);
+        EXPECT_EQ(Design().modified, c.target != c.moved ? 1 : 0);  // a move is an edit to keep
     }
 }
 
@@ -304,8 +304,12 @@ TEST_F(DesignTest, NewDesignWithPagesReadsBackWithEveryField) {
     At(2)->height = 34;
     const std::vector<std::string> paths = Paths();
     const std::string designPath = (home / "d.dmrl").string();
+    // A save that fails keeps the mark; one that succeeds clears it.
+    ASSERT_EQ(Design().modified, 1);
+    EXPECT_NE(SaveDesign((home / "no folder" / "d.dmrl").string()), 1);
+    EXPECT_EQ(Design().modified, 1);
     ASSERT_EQ(SaveDesign(designPath), 1);
-    EXPECT_EQ(Design().modified, 1);  // a save does not reset it
+    EXPECT_EQ(Design().modified, 0);
 
     Select(1);
     ASSERT_EQ(LoadDesign(designPath), 1);

@@ -99,6 +99,41 @@ TEST_F(FreeTransformTest, DisableEndsTheFrameOnlyWhenItIsOn) {
     EXPECT_EQ(P()[2], (s_Point<int>{610, 419}));
 }
 
+// Ending a turned frame leaves the layer upright around the frame's centre,
+// and the next enable frames it there; a scaled frame keeps its first corner.
+TEST_F(FreeTransformTest, DisableAfterATurnKeepsTheCentre) {
+    struct Case {
+        float angle;
+        s_Point<int> dragTo;  // handle 4 first, {0, 0} for none
+        s_Point<int> position;
+    };
+    for (const Case& c : {Case{90, {}, {10, 20}}, Case{-90, {}, {10, 20}}, Case{180, {}, {10, 20}},
+                          Case{30, {}, {10, 20}}, Case{90, {610, 420}, {10, 20}}, Case{0, {610, 420}, {10, 20}}}) {
+        Natural();
+        if (c.dragTo.x != 0) {
+            Drag(4, c.dragTo);
+            Release();
+        }
+        if (c.angle != 0) SendFloat(0x150f, "commandLayerTransformAngleAbsolute", c.angle);
+        const s_Point<int> centre = Centre();
+        const Corners before = P();
+        Send(0x1509, "commandLayerDisableTransform");
+        EXPECT_EQ(layer->angle, 0.0) << c.angle;
+        if (c.dragTo.x == 0) {
+            EXPECT_EQ(layer->position, c.position) << c.angle;
+        } else if (c.angle == 0) {
+            EXPECT_EQ(layer->position, before[0]);
+        }
+        Enable();
+        const s_Point<int> again = Centre();
+        EXPECT_LE(std::abs(again.x - centre.x), 1) << c.angle;
+        EXPECT_LE(std::abs(again.y - centre.y), 1) << c.angle;
+        EXPECT_EQ(P()[1].y, P()[0].y) << "upright again, " << c.angle;
+        Send(0x1509, "commandLayerDisableTransform");
+        layer->scaleX = layer->scaleY = 1.0;
+    }
+}
+
 // Each drag from the natural frame, angle 0.
 TEST_F(FreeTransformTest, HandlesResizeAgainstTheFixedSide) {
     struct Case {
