@@ -106,6 +106,10 @@ int CMireloZUV::DesignLoad(const char* path) {
     if (!path) return 0;
     CMireloArtLoadSaveDesign file(&m_Design);
     const int status = file.Load(path);
+    if (status != 1) {
+        DesignNew(0, 0, 0, 0, 0, 0);  // a refused file leaves no design open
+        return status;
+    }
     m_Design.directory = FolderOf(path);
     DesignLoadPageThumbs();
     m_Design.inUse = status == 1 ? 1 : 0;

@@ -233,7 +233,7 @@ CMireloUndoRedo::PixelMarks CMireloUndoRedo::MarkPixels(cList<s_MireloLayer*>* l
     for (s_MireloLayer* l : *layers)
         for (bool mask : {false, true})
             if (CSurfaceUndoRedo* h = HistoryOf(l, mask))
-                marks.layers.push_back({l, mask, h->EntriesOpened(), PlacementOf(*l)});
+                marks.layers.push_back({l, mask, h->EntriesOpened(), h->EntriesFolded(), PlacementOf(*l)});
     return marks;
 }
 
@@ -247,7 +247,9 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
             if (!h) continue;
             auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
                                    [l, mask](const PixelMark& m) { return m.layer == l && m.mask == mask; });
-            if (it == marks.layers.end() || h->EntriesOpened() <= it->opened) continue;
+            if (it == marks.layers.end()) continue;
+            if (h->EntriesFolded() > it->folded) TakeBackSteps(l, mask, h->EntriesFolded() - it->folded);
+            if (h->EntriesOpened() <= it->opened) continue;
             tagUndoRedoListDraw::PixelSteps s;
             s.layer = l;
             s.mask = mask;
@@ -260,6 +262,19 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
     if (code == kCommandDrawBeginFix && JoinWorkingCopy(steps)) return;
     tagUndoRedoListDraw* e = recorded_ && recorded_ == current_ ? recorded_ : Append(code, nullptr, name);
     for (auto& s : steps) e->pixels.push_back(s);
+}
+
+// A working copy left unchanged was folded into the state before it: the
+// entries that counted its opening count one step less each time.
+void CMireloUndoRedo::TakeBackSteps(const s_MireloLayer* layer, bool mask, uint64_t count) {
+    auto* cell = current_ ? entries_->CellOf(current_) : nullptr;
+    for (; cell && count > 0; cell = cell->prev)
+        for (auto& p : cell->item->pixels)
+            if (p.layer == layer && p.mask == mask && p.steps > 0 && count > 0) {
+                const int taken = static_cast<int>(std::min<uint64_t>(count, static_cast<uint64_t>(p.steps)));
+                p.steps -= taken;
+                count -= static_cast<uint64_t>(taken);
+            }
 }
 
 // The working copy a drawing opens is no step of its own: it joins the pixel

@@ -32,17 +32,22 @@ int CLoadDesign::Load(const std::string& path) {
     uint8_t header[kFileHeaderSize];
     const size_t n = std::fread(header, 1, sizeof header, file.get());
     if (!IsFileSignature(header, n, kKindDesign)) return 0;
-    if (n < kFileHeaderSize) return 1;  // a header cut short holds no records
+    if (n < kFileHeaderSize) return 0;  // cut short before its first record
 
     CRecordReader r(table_, file.get(), size);
     s_MireloArtProjectDesign& d = *design_;
     std::unique_ptr<s_MireloArtProjectDesignPage> page;  // the page under construction
     bool unknownShown = false;
+    bool ended = false;
+    const int pagesBefore = d.pages ? d.pages->Count() : 0;
     try {
         for (;;) {
             if (r.ReadRecord() == 0 && r.AtEnd()) break;
             const int32_t id = r.MatchTag();
-            if (id == kTagDesignEnd) break;
+            if (id == kTagDesignEnd) {
+                ended = true;
+                break;
+            }
             if (id >= kTagPageWidth && id <= kTagPageLinkMaster && !page)
                 page = std::make_unique<s_MireloArtProjectDesignPage>();
             switch (id) {
@@ -93,7 +98,16 @@ int CLoadDesign::Load(const std::string& path) {
             }
         }
     } catch (const std::bad_alloc&) {
-        // out of memory: the pages completed so far stay
+        return 1;  // out of memory: the pages completed so far stay
+    }
+    if (!ended) {
+        // A file cut short: what it did hold is not the design, and a save would make the loss permanent.
+        while (d.pages && d.pages->Count() > pagesBefore) {
+            s_MireloArtProjectDesignPage* last = d.pages->Last();
+            d.pages->Remove(last);
+            delete last;
+        }
+        return 0;
     }
     return 1;  // an unfinished page is dropped with `page`
 }

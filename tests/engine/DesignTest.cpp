@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,4 +388,23 @@ TEST_F(DesignTest, ThreePageDesignSurvivesAReload) {
         EXPECT_EQ(engine->GetLayerCount(), 1 + i);
     }
     EXPECT_TRUE(box.calls.empty());
+
+    // The same file cut short is refused whole: nothing stays open and the file keeps its bytes.
+    std::string bytes;
+    {
+        std::ifstream in(designPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 40u);
+    for (size_t cut : {bytes.size() - 3, bytes.size() / 2}) {
+        SCOPED_TRACE(cut);
+        const std::string cutPath = (home / "cut.dmrl").string();
+        std::ofstream(cutPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(cut));
+        ASSERT_EQ(LoadDesign(designPath), 1);
+        EXPECT_EQ(LoadDesign(cutPath), 0);
+        EXPECT_EQ(Count(), 0);
+        EXPECT_EQ(Design().inUse, 0);
+        EXPECT_EQ(Design().modified, 0);
+        EXPECT_EQ(fs::file_size(cutPath), cut);
+    }
 }
