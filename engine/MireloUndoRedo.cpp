@@ -425,9 +425,56 @@ void CMireloUndoRedo::Reapply(tagUndoRedoListDraw& e) {
     }
 }
 
+namespace {
+
+// The steps a pixel history can still go back.
+int StepsHeld(const CSurfaceUndoRedo* h) {
+    int n = 0;
+    for (const auto* e = h->CurrentEntry(); e && e->older; e = e->older) ++n;
+    return n;
+}
+
+bool ChangesTheDocumentSize(int code) {
+    return code == 0x50002 || code == 0x50003 || code == 0x50005 || code == 0x50008;
+}
+
+}  // namespace
+
+// A size state is put back only with its pixels: when a layer's history no
+// longer holds the steps (it keeps ten), the page would not match the layers.
+bool CMireloUndoRedo::PixelsHeld(const tagUndoRedoListDraw& e) {
+    std::vector<std::pair<const CSurfaceUndoRedo*, int>> needed;
+    for (const auto& s : e.pixels) {
+        const CSurfaceUndoRedo* h = HistoryOf(s.layer, s.mask);
+        if (!h) continue;
+        auto it = std::find_if(needed.begin(), needed.end(), [h](const auto& n) { return n.first == h; });
+        if (it == needed.end()) needed.emplace_back(h, s.steps);
+        else it->second += s.steps;
+    }
+    return std::all_of(needed.begin(), needed.end(), [](const auto& n) { return StepsHeld(n.first) >= n.second; });
+}
+
+// Entries up to and including the one given can never be undone: they go.
+void CMireloUndoRedo::DropThrough(tagUndoRedoListDraw* entry) {
+    auto* start = entries_->first;
+    if (!start) return;
+    while (start->next) {
+        tagUndoRedoListDraw* gone = start->next->item;
+        if (gone == recorded_) recorded_ = nullptr;
+        entries_->Delete(start->next);
+        delete gone;
+        if (gone == entry) break;
+    }
+    current_ = start->item;
+}
+
 tagUndoRedoListDraw* CMireloUndoRedo::Undo() {
     if (!current_ || current_->code == kStartMarker) return nullptr;
     tagUndoRedoListDraw* e = current_;
+    if (ChangesTheDocumentSize(e->code) && !PixelsHeld(*e)) {
+        DropThrough(e);
+        return nullptr;
+    }
     Restore(*e);
     StepPixels(*e, true);
     auto* cell = entries_->CellOf(e);

@@ -110,6 +110,8 @@ private:
     void DestroyAfter(tagUndoRedoListDraw* entry);
     bool JoinWorkingCopy(const std::vector<tagUndoRedoListDraw::PixelSteps>& steps);
     void TakeBackSteps(const s_MireloLayer* layer, bool mask, uint64_t count);
+    static bool PixelsHeld(const tagUndoRedoListDraw& e);
+    void DropThrough(tagUndoRedoListDraw* entry);
     void DestroyAll();
     static void Restore(tagUndoRedoListDraw& e);
     static void Reapply(tagUndoRedoListDraw& e);
