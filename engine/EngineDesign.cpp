@@ -284,6 +284,31 @@ void CMireloZUV::DesignPagesImport(const char* path) {
     ReadPageThumb(*page, page->path);
 }
 
+std::optional<s_Point<int>> CMireloZUV::DesignPageOtherSize(int index) const {
+    const Page* page = PageAt(m_Design, index);
+    if (!page || page->hasFile != 1) return std::nullopt;
+    const std::string path = DesignResolvePagePath(*page);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;  // nothing to measure
+    s_MireloArtProject scratch;
+    cList<s_MireloLayer*> none;
+    CMireloArtLoadSaveProject file(&scratch, &none);
+    CSurfaceData* thumb = nullptr;
+    int w = 0, h = 0, bleed = 0, dpi = 0, pages = 0, unit = 0;
+    file.LoadInfo(path, &thumb, &w, &h, &bleed, &dpi, &pages, &unit);
+    delete thumb;
+    DeleteItems(none);
+    if (w < 1 || h < 1 || (w == m_Design.pageWidth && h == m_Design.pageHeight)) return std::nullopt;
+    return s_Point<int>{w, h};
+}
+
+std::vector<int> CMireloZUV::DesignPagesOfOtherSize() const {
+    std::vector<int> pages;
+    for (int i = 0; m_Design.pages && i < m_Design.pages->Count(); ++i)
+        if (DesignPageOtherSize(i)) pages.push_back(i);
+    return pages;
+}
+
 int CMireloZUV::DesignPagesIsNew(int index) {
     const Page* page = PageAt(m_Design, index);
     return page ? page->isNew : 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,32 @@ TEST_F(DesignTest, NewDesignWithPagesReadsBackWithEveryField) {
 
 // A design of three pages built, saved, closed and reloaded in a fresh engine,
 // each page opened from its file.
+// Pages are composited 1:1 onto the design's page: a page project of another
+// size is found, with its size, so that the windows can say what will be cut.
+TEST_F(DesignTest, PagesOfAnotherSizeAreFoundWithTheirSize) {
+    struct Project {
+        const char* name;
+        int w, h;
+    };
+    for (const Project& p : {Project{"same", 48, 32}, Project{"larger", 96, 64}, Project{"smaller", 20, 32},
+                             Project{"taller", 48, 33}}) {
+        ASSERT_EQ(NewProject(p.w, p.h), 1);
+        ASSERT_EQ(SaveProject((home / (std::string(p.name) + ".amrl")).string()), 1);
+    }
+    NewDesign(48, 32, 300, 0, 1, 3);
+    for (const char* name : {"same", "larger", "smaller", "taller", "missing"})
+        Import((home / (std::string(name) + ".amrl")).string());
+    Add();  // a new page has no project yet
+    box.calls.clear();
+    const std::vector<std::optional<s_Point<int>>> expected = {
+        std::nullopt, s_Point<int>{96, 64}, s_Point<int>{20, 32}, s_Point<int>{48, 33}, std::nullopt, std::nullopt};
+    for (int i = 0; i < Count(); ++i) EXPECT_EQ(engine->DesignPageOtherSize(i), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(engine->DesignPageOtherSize(-1), std::nullopt);
+    EXPECT_EQ(engine->DesignPageOtherSize(Count()), std::nullopt);
+    EXPECT_EQ(engine->DesignPagesOfOtherSize(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(box.calls.empty());  // the missing page's file is not reported again
+}
+
 TEST_F(DesignTest, ThreePageDesignSurvivesAReload) {
     ASSERT_EQ(NewProject(), 1);
     NewDesign(48, 32, 150, 0, 1, 3);
