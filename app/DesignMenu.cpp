@@ -169,6 +169,50 @@ bool TfrmMain::AskPageSave() {
     return true;
 }
 
+namespace {
+
+constexpr int kTextPageOtherSize = 12700, kTextPagesOtherSize = 12701;
+
+std::string SizeText(int w, int h) { return std::to_string(w) + " \u00d7 " + std::to_string(h); }
+
+// The catalogue text with %1 and %2 replaced.
+std::string Filled(int id, const std::string& first, const std::string& second) {
+    std::string text = g_Engine ? g_Engine->GetLanguage()->GetString(id) : "";
+    for (const auto& [mark, value] : {std::pair<const char*, const std::string&>{"%1", first}, {"%2", second}})
+        if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+}  // namespace
+
+int TfrmMain::LastPage() const {
+    if (!engine_ || !engine_->GetDesign().pages) return -1;
+    return engine_->GetDesign().pages->Count() - 1;
+}
+
+void TfrmMain::WarnOtherPageSize(int page) {
+    if (!engine_) return;
+    const auto size = engine_->DesignPageOtherSize(page);
+    if (!size) return;
+    const s_MireloArtProjectDesign& d = engine_->GetDesign();
+    Dialogs().Message(Filled(kTextPageOtherSize, SizeText(size->x, size->y), SizeText(d.pageWidth, d.pageHeight)),
+                      TitleString(), platform::MsgButtons::Ok);
+}
+
+bool TfrmMain::ConfirmPageSizes() {
+    if (!engine_) return true;
+    std::string pages;
+    for (int page : engine_->DesignPagesOfOtherSize()) {
+        const auto size = engine_->DesignPageOtherSize(page);
+        if (!size) continue;
+        pages += (pages.empty() ? "" : ", ") + std::to_string(page + 1) + " (" + SizeText(size->x, size->y) + ")";
+    }
+    if (pages.empty()) return true;
+    const s_MireloArtProjectDesign& d = engine_->GetDesign();
+    return Dialogs().Message(Filled(kTextPagesOtherSize, SizeText(d.pageWidth, d.pageHeight), pages), TitleString(),
+                             platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+}
+
 // ---- file items ----------------------------------------------------------------------------
 
 void TfrmMain::RunDesignEditExits() {
@@ -255,7 +299,7 @@ void TfrmMain::mnuDSavePackagePrjClick(QObject*) {
 void TfrmMain::mnuDRenderPrj_ImagesClick(QObject*) {
     if (!engine_ || engine_->IsDesignEmpty()) return;
     if (EngineBusyCheck()) return;
-    if (!AskPageSave()) return;
+    if (!AskPageSave() || !ConfirmPageSizes()) return;
     int filter = 1;
     auto path = CFileDialog().SaveDialog(this, {}, {}, CFileDialog::kFlags, kRenderImageFilter, &filter);
     if (path) {
@@ -272,7 +316,7 @@ void TfrmMain::mnuDRenderPrj_ImagesClick(QObject*) {
 void TfrmMain::mnuDRenderPrj_PdfClick(QObject*) {
     if (!engine_ || engine_->IsDesignEmpty()) return;
     if (EngineBusyCheck()) return;
-    if (!AskPageSave()) return;
+    if (!AskPageSave() || !ConfirmPageSizes()) return;
     auto path = CFileDialog().SaveDialog(this, {}, {}, CFileDialog::kFlags, kPdfFilter);
     if (path) {
         std::string target = DesignPdfPath(*path);
@@ -340,6 +384,7 @@ void TfrmMain::mnuDPages_ImportClick(QObject*) {
     NewDesignUnlessStarted();
     Send(kCommandPageImport, "commandDesignPages_Import", path->data());
     PaintView();
+    WarnOtherPageSize(LastPage());
 }
 
 // ---- template packages ---------------------------------------------------------------------

@@ -127,6 +127,7 @@ void TfrmMain::PagesDblClick(QObject* sender) {
         RefreshLayersPanel(0, 0, 1, 1);
         ShowDrawingView();
         mnuZoomFitClick();
+        WarnOtherPageSize(page);
     }
     PaintView();
 }

@@ -823,6 +823,7 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
     std::string path = target;
     main->SendCommand(kCommandPagesImport, "commandDesignPages_Import", path.data());
     main->PaintView();
+    main->WarnOtherPageSize(main->LastPage());
 }
 
 // ---- the page buttons -----------------------------------------------------------------------

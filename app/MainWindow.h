@@ -681,6 +681,10 @@ private:
     bool AskDesignSave();
     // The page project's save question before a render: false when the command stops.
     bool AskPageSave();
+    // Pages are composited 1:1: a page whose project has another size is named.
+    void WarnOtherPageSize(int page);
+    int LastPage() const;
+    bool ConfirmPageSizes();
     // Save or package: true when the design was written or has no pages.
     bool SaveDesign(int code, const char* name, const char* caption);
     void RunDesignEditExits();

@@ -112,6 +112,10 @@ int CMireloZUV::DesignLoad(const char* path) {
     if (!path) return 0;
     CMireloArtLoadSaveDesign file(&m_Design);
     const int status = file.Load(path);
+    if (status != 1) {
+        DesignNew(0, 0, 0, 0, 0, 0);  // a refused file leaves no design open
+        return status;
+    }
     m_Design.directory = FolderOf(path);
     DesignLoadPageThumbs();
     m_Design.inUse = status == 1 ? 1 : 0;
@@ -123,7 +127,10 @@ int CMireloZUV::DesignSave(const char* path) {
     CMireloArtLoadSaveDesign file(&m_Design);
     const int status = file.Save(path);
     // The folder moves only with a file written there: relative page paths resolve against it.
-    if (status == 1) m_Design.directory = FolderOf(path);
+    if (status == 1) {
+        m_Design.directory = FolderOf(path);
+        m_Design.modified = 0;
+    }
     return status;
 }
 
@@ -269,6 +276,7 @@ void CMireloZUV::DesignPagesMoveAfter(int target, int moved) {
     if (!t || !m || t == m) return;
     SelectionKeeper keep(m_Design);
     m_Design.pages->Move(m_Design.pages->CellOf(m), m_Design.pages->CellOf(t), target > moved);
+    m_Design.modified = 1;
 }
 
 void CMireloZUV::DesignPagesImport(const char* path) {
@@ -280,6 +288,31 @@ void CMireloZUV::DesignPagesImport(const char* path) {
     m_Design.inUse = 1;
     m_Design.modified = 1;
     ReadPageThumb(*page, page->path);
+}
+
+std::optional<s_Point<int>> CMireloZUV::DesignPageOtherSize(int index) const {
+    const Page* page = PageAt(m_Design, index);
+    if (!page || page->hasFile != 1) return std::nullopt;
+    const std::string path = DesignResolvePagePath(*page);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;  // nothing to measure
+    s_MireloArtProject scratch;
+    cList<s_MireloLayer*> none;
+    CMireloArtLoadSaveProject file(&scratch, &none);
+    CSurfaceData* thumb = nullptr;
+    int w = 0, h = 0, bleed = 0, dpi = 0, pages = 0, unit = 0;
+    file.LoadInfo(path, &thumb, &w, &h, &bleed, &dpi, &pages, &unit);
+    delete thumb;
+    DeleteItems(none);
+    if (w < 1 || h < 1 || (w == m_Design.pageWidth && h == m_Design.pageHeight)) return std::nullopt;
+    return s_Point<int>{w, h};
+}
+
+std::vector<int> CMireloZUV::DesignPagesOfOtherSize() const {
+    std::vector<int> pages;
+    for (int i = 0; m_Design.pages && i < m_Design.pages->Count(); ++i)
+        if (DesignPageOtherSize(i)) pages.push_back(i);
+    return pages;
 }
 
 int CMireloZUV::DesignPagesIsNew(int index) {

@@ -190,10 +190,19 @@ void CMireloZUV::LayerEnableTransform() {
 }
 
 // A layer whose frame is off keeps everything: clearing the corners would
-// only make the next enable start from them anyway.
+// only make the next enable start from them anyway. A turned frame's first
+// corner is not where the layer was: the layer ends upright around the
+// frame's centre, so it stays on the page and the next enable frames it there.
 void CMireloZUV::LayerDisableTransform() {
     s_MireloLayer* l = m_CurrentLayer;
     if (!l || (l->kind & kLayerTransformOn) == 0) return;
+    int W = 0, H = 0;
+    if (l->angle != 0.0 && RasterSize(*l, W, H)) {
+        const s_Point<int> m = FrameCentreOrOrigin(l->corners);
+        const int w = FrameSide(W, l->scaleX), h = FrameSide(H, l->scaleY);
+        l->position = Clamped({m.x - w / 2, m.y - h / 2}, kCornerLimit);
+        l->angle = 0;
+    }
     l->kind = static_cast<int16_t>(l->kind & ~kLayerTransformOn);
     l->corners = {};
 }

@@ -319,11 +319,15 @@ void CMireloZUV::LayerCollapseAll() {
 
 void CMireloZUV::LayerCollapseVisible() {
     std::unique_ptr<CSurfaceData> raster;
+    // The paper stays the document's: the merged pixels are the layers' alone.
+    std::unique_ptr<CSurfaceData> paper = std::move(m_Project.paper);
     try {
         raster = RenderWorkingSize(1);
     } catch (int) {
+        m_Project.paper = std::move(paper);
         return;
     }
+    m_Project.paper = std::move(paper);
     if (!raster || !m_Layers) return;
     DeleteVisibleLayers();
     AppendMergedLayer(std::move(raster));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "classi/loadsave/LoadSaveProject.h"
@@ -84,6 +85,7 @@ int CMireloZUV::SaveImagesLayers(const char* path) {
     const long double ratio = m_Project.workDpi > 0
                                   ? static_cast<long double>(m_Project.dpi) / static_cast<long double>(m_Project.workDpi)
                                   : 1.0L;
+    std::set<std::string> written;
     for (s_MireloLayer* layer : *m_Layers) {
         CSurfaceData* pixels = layer->surface ? layer->surface->GetData() : nullptr;
         if (!pixels || layer->deletedInHistory || !layer->visible) continue;
@@ -92,7 +94,11 @@ int CMireloZUV::SaveImagesLayers(const char* path) {
         std::unique_ptr<CSurfaceData> sized(resize.Resize(5, &pixels, std::max(w, 1), std::max(h, 1)));
         if (!sized) return 0x20000;
         sized->SetDpi(static_cast<float>(m_Project.dpi), static_cast<float>(m_Project.dpi));
-        status = SaveSurface(sized.get(), folder + base + SafeNameComponent(layer->name) + ext, m_Options.jpegQuality);
+        // Layers may share a name: a repeated one gets a number, so no layer's file replaces another's.
+        const std::string name = SafeNameComponent(layer->name);
+        std::string file = name;
+        for (int k = 2; !written.insert(file).second; ++k) file = name + " " + std::to_string(k);
+        status = SaveSurface(sized.get(), folder + base + file + ext, m_Options.jpegQuality);
         if (status != 1) break;
     }
     return status;

@@ -124,6 +124,7 @@ void CMireloUndoRedo::Record(int code, s_MireloLayer* layer, const char* name, v
         std::memcpy(&dx, arg(0), 4);
         std::memcpy(&dy, arg(1), 4);
         if (current_ && !noMerge_ && current_->layer == layer && current_->code == 0x1005) {
+            DestroyAfter(current_);  // merged or not, a new step ends what could be redone
             dx = SaturatingAdd(current_->Do<int>(0), dx);
             dy = SaturatingAdd(current_->Do<int>(1), dy);
             current_->doBlocks[0] = Value(dx);
@@ -232,7 +233,7 @@ CMireloUndoRedo::PixelMarks CMireloUndoRedo::MarkPixels(cList<s_MireloLayer*>* l
     for (s_MireloLayer* l : *layers)
         for (bool mask : {false, true})
             if (CSurfaceUndoRedo* h = HistoryOf(l, mask))
-                marks.layers.push_back({l, mask, h->EntriesOpened(), PlacementOf(*l)});
+                marks.layers.push_back({l, mask, h->EntriesOpened(), h->EntriesFolded(), PlacementOf(*l)});
     return marks;
 }
 
@@ -246,7 +247,9 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
             if (!h) continue;
             auto it = std::find_if(marks.layers.begin(), marks.layers.end(),
                                    [l, mask](const PixelMark& m) { return m.layer == l && m.mask == mask; });
-            if (it == marks.layers.end() || h->EntriesOpened() <= it->opened) continue;
+            if (it == marks.layers.end()) continue;
+            if (h->EntriesFolded() > it->folded) TakeBackSteps(l, mask, h->EntriesFolded() - it->folded);
+            if (h->EntriesOpened() <= it->opened) continue;
             tagUndoRedoListDraw::PixelSteps s;
             s.layer = l;
             s.mask = mask;
@@ -259,6 +262,19 @@ void CMireloUndoRedo::RecordPixels(int code, const char* name, const PixelMarks&
     if (code == kCommandDrawBeginFix && JoinWorkingCopy(steps)) return;
     tagUndoRedoListDraw* e = recorded_ && recorded_ == current_ ? recorded_ : Append(code, nullptr, name);
     for (auto& s : steps) e->pixels.push_back(s);
+}
+
+// A working copy left unchanged was folded into the state before it: the
+// entries that counted its opening count one step less each time.
+void CMireloUndoRedo::TakeBackSteps(const s_MireloLayer* layer, bool mask, uint64_t count) {
+    auto* cell = current_ ? entries_->CellOf(current_) : nullptr;
+    for (; cell && count > 0; cell = cell->prev)
+        for (auto& p : cell->item->pixels)
+            if (p.layer == layer && p.mask == mask && p.steps > 0 && count > 0) {
+                const int taken = static_cast<int>(std::min<uint64_t>(count, static_cast<uint64_t>(p.steps)));
+                p.steps -= taken;
+                count -= static_cast<uint64_t>(taken);
+            }
 }
 
 // The working copy a drawing opens is no step of its own: it joins the pixel
@@ -409,9 +425,56 @@ void CMireloUndoRedo::Reapply(tagUndoRedoListDraw& e) {
     }
 }
 
+namespace {
+
+// The steps a pixel history can still go back.
+int StepsHeld(const CSurfaceUndoRedo* h) {
+    int n = 0;
+    for (const auto* e = h->CurrentEntry(); e && e->older; e = e->older) ++n;
+    return n;
+}
+
+bool ChangesTheDocumentSize(int code) {
+    return code == 0x50002 || code == 0x50003 || code == 0x50005 || code == 0x50008;
+}
+
+}  // namespace
+
+// A size state is put back only with its pixels: when a layer's history no
+// longer holds the steps (it keeps ten), the page would not match the layers.
+bool CMireloUndoRedo::PixelsHeld(const tagUndoRedoListDraw& e) {
+    std::vector<std::pair<const CSurfaceUndoRedo*, int>> needed;
+    for (const auto& s : e.pixels) {
+        const CSurfaceUndoRedo* h = HistoryOf(s.layer, s.mask);
+        if (!h) continue;
+        auto it = std::find_if(needed.begin(), needed.end(), [h](const auto& n) { return n.first == h; });
+        if (it == needed.end()) needed.emplace_back(h, s.steps);
+        else it->second += s.steps;
+    }
+    return std::all_of(needed.begin(), needed.end(), [](const auto& n) { return StepsHeld(n.first) >= n.second; });
+}
+
+// Entries up to and including the one given can never be undone: they go.
+void CMireloUndoRedo::DropThrough(tagUndoRedoListDraw* entry) {
+    auto* start = entries_->first;
+    if (!start) return;
+    while (start->next) {
+        tagUndoRedoListDraw* gone = start->next->item;
+        if (gone == recorded_) recorded_ = nullptr;
+        entries_->Delete(start->next);
+        delete gone;
+        if (gone == entry) break;
+    }
+    current_ = start->item;
+}
+
 tagUndoRedoListDraw* CMireloUndoRedo::Undo() {
     if (!current_ || current_->code == kStartMarker) return nullptr;
     tagUndoRedoListDraw* e = current_;
+    if (ChangesTheDocumentSize(e->code) && !PixelsHeld(*e)) {
+        DropThrough(e);
+        return nullptr;
+    }
     Restore(*e);
     StepPixels(*e, true);
     auto* cell = entries_->CellOf(e);

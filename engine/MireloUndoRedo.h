@@ -66,7 +66,7 @@ public:
     struct PixelMark {
         s_MireloLayer* layer = nullptr;
         bool mask = false;
-        uint64_t opened = 0;
+        uint64_t opened = 0, folded = 0;
         s_LayerPlacement placement;
     };
     struct PixelMarks {
@@ -109,6 +109,9 @@ private:
     tagUndoRedoListDraw* Append(int code, s_MireloLayer* layer, const char* name);
     void DestroyAfter(tagUndoRedoListDraw* entry);
     bool JoinWorkingCopy(const std::vector<tagUndoRedoListDraw::PixelSteps>& steps);
+    void TakeBackSteps(const s_MireloLayer* layer, bool mask, uint64_t count);
+    static bool PixelsHeld(const tagUndoRedoListDraw& e);
+    void DropThrough(tagUndoRedoListDraw* entry);
     void DestroyAll();
     static void Restore(tagUndoRedoListDraw& e);
     static void Reapply(tagUndoRedoListDraw& e);

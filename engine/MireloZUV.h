@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     int GetSelectedPage() const { return m_Design.selectedPage; }
     int IsDesignInUse() const { return m_Design.inUse; }
     int IsDesignModified() const { return m_Design.modified; }
+    // The size of the project of page `index` (0-based) when it differs from the
+    // design's page size, which the page is composited onto 1:1; none for a page
+    // without a readable project or of the design's size.
+    std::optional<s_Point<int>> DesignPageOtherSize(int index) const;
+    // The pages (0-based) whose project has another size than the design's page.
+    std::vector<int> DesignPagesOfOtherSize() const;
     s_MireloLayer* GetCurrentLayer() const { return m_CurrentLayer; }
     void SelectLayer(s_MireloLayer* layer);
     s_MireloLayer* EnumLayers(uint8_t restart);

@@ -68,12 +68,45 @@ CSurfaceData** CSurfaceUndoRedo::NewEntry() {
     return &current_->surface;
 }
 
+namespace {
+
+bool SamePixels(const CSurfaceData& a, const CSurfaceData& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() ||
+        a.GetBytesPerPixel() != b.GetBytesPerPixel())
+        return false;
+    const size_t row = static_cast<size_t>(a.GetWidth()) * static_cast<size_t>(a.GetBytesPerPixel());
+    for (int y = 0; y < a.GetHeight(); ++y)
+        if (std::memcmp(a.RowPtr(y), b.RowPtr(y), row) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+// The older entry keeps its place and takes the copy's surface (the same
+// pixels): a tool that holds the copy as its reference keeps a live surface.
+void CSurfaceUndoRedo::FoldUnchangedCopy() {
+    tagSurfaceList* copy = current_;
+    tagSurfaceList* older = copy->older;
+    if (!copy->copy || copy->newer || !copy->surface || !older || !older->surface) return;
+    if (!SamePixels(*copy->surface, *older->surface)) return;
+    delete older->surface;
+    older->surface = copy->surface;
+    copy->surface = nullptr;
+    older->newer = nullptr;
+    current_ = older;
+    DeleteEntry(copy);
+    ++folded_;
+    ++changes_;
+}
+
 CSurfaceData* CSurfaceUndoRedo::NewEntryCopy(const CSurfaceData* source) {
+    if (current_->surface == source) FoldUnchangedCopy();
     CSurfaceData** slot = NewEntry();
     try {
         auto* copy = new CSurfaceData(source);
         copy->CopyPixels(source);
         *slot = copy;
+        current_->copy = true;
         return copy;
     } catch (int) {
     } catch (const std::bad_alloc&) {

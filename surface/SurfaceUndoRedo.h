@@ -15,6 +15,7 @@ public:
         CSurfaceData* surface = nullptr;  // owned; null while the entry is empty
         int32_t spare = 0;
         int32_t rect[6] = {};
+        bool copy = false;  // opened as a copy of the state before it
         tagSurfaceList* older = nullptr;
         tagSurfaceList* newer = nullptr;
     };
@@ -40,7 +41,9 @@ public:
     // Slot of a new, empty current entry; the current entry itself when it is empty.
     CSurfaceData** NewEntry();
     // Opens a new entry holding a copy of the source and returns the copy; when
-    // the copy cannot be made the entry stays empty and null is returned.
+    // the copy cannot be made the entry stays empty and null is returned. A
+    // current entry that is a copy nobody drew in (a tool's working copy left
+    // as it was) is folded into the state before it first, so it costs no step.
     CSurfaceData* NewEntryCopy(const CSurfaceData* source);
     // Hands a surface to the history as the new current state; null is ignored.
     void Push(CSurfaceData* surface);
@@ -60,6 +63,9 @@ public:
     // How many entries were ever opened after the first (each one undo step);
     // filling an empty current entry or a reset does not count.
     uint64_t EntriesOpened() const { return opened_; }
+    // How many unchanged copies were folded into the entry before them; each
+    // took back one step that EntriesOpened counted.
+    uint64_t EntriesFolded() const { return folded_; }
     // Grows whenever the current pixels may have changed: a new or refilled
     // entry, an undo or redo step, a reset, or MarkChanged after drawing into
     // the current pixels in place. Equal values: the same pixels.
@@ -71,6 +77,7 @@ public:
 private:
     void DeleteFrom(tagSurfaceList* entry);
     void DropOldest();
+    void FoldUnchangedCopy();
     void PageOut();
     int Step(tagSurfaceList* to);
 
@@ -78,5 +85,6 @@ private:
     tagSurfaceList* current_ = nullptr;
     uint32_t limit_;
     uint64_t opened_ = 0;
+    uint64_t folded_ = 0;
     uint64_t changes_ = 0;
 };

@@ -34,7 +34,7 @@ int CLoadDesign::Load(const std::string& path) {
     uint8_t header[kFileHeaderSize];
     const size_t n = std::fread(header, 1, sizeof header, file.get());
     if (!IsFileSignature(header, n, kKindDesign)) return 0;
-    if (n < kFileHeaderSize) return 1;  // a header cut short holds no records
+    if (n < kFileHeaderSize) return 0;  // cut short before its first record
 
     CRecordReader r(table_, file.get(), size);
     s_MireloArtProjectDesign& d = *design_;
@@ -42,11 +42,15 @@ int CLoadDesign::Load(const std::string& path) {
     bool unknownShown = false;
     int added = 0;  // pages this load appended
     bool refused = false;
+    bool ended = false;
     try {
         for (;;) {
             if (r.ReadRecord() == 0 && r.AtEnd()) break;
             const int32_t id = r.MatchTag();
-            if (id == kTagDesignEnd) break;
+            if (id == kTagDesignEnd) {
+                ended = true;
+                break;
+            }
             if (id >= kTagPageWidth && id <= kTagPageLinkMaster && !page)
                 page = std::make_unique<s_MireloArtProjectDesignPage>();
             switch (id) {
@@ -104,16 +108,17 @@ int CLoadDesign::Load(const std::string& path) {
             if (refused) break;
         }
     } catch (const std::bad_alloc&) {
-        // out of memory: the pages completed so far stay
+        return 1;  // out of memory: the pages completed so far stay
     }
-    if (refused) {
-        // Nothing of a design beyond the limits is kept: its pages would be built next.
+    if (refused || !ended) {
+        // Nothing of a design beyond the limits is kept (its pages would be built next), and what a
+        // file cut short did hold is not the design: a save would make the loss permanent.
         for (; added > 0 && d.pages; --added) {
             s_MireloArtProjectDesignPage* last = d.pages->Last();
-            d.pages->Delete(d.pages->last);
+            d.pages->Remove(last);
             delete last;
         }
-        platform::ShowMessage("CLoadDesign::Load", path, platform::MsgButtons::Ok);
+        if (refused) platform::ShowMessage("CLoadDesign::Load", path, platform::MsgButtons::Ok);
         return 0;
     }
     return 1;  // an unfinished page is dropped with `page`

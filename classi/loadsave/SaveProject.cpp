@@ -161,7 +161,8 @@ bool CSaveProject::WriteLayer(CRecordWriter& w, const s_MireloLayer& l) {
     if (!WriteImage(w, kTagLayerEraserRaw, kTagLayerEraserPng, kTagLayerEraserJpg, l.eraserSource.get()))
         return false;
 
-    switch (static_cast<uint16_t>(l.kind)) {
+    // The free-transform bit says how the layer is drawn, not what it is.
+    switch (static_cast<uint16_t>(l.kind & ~kLayerTransformOn)) {
     case kLayerRetino: return WriteLayerRetini(w, l.halftone.get());
     case kLayerProporzioniDivine: return WriteLayerProporzioniDivine(w, l.golden.get());
     case kLayerPuntiFuga: return WriteLayerPuntiFuga(w, l.vanishing.get());

@@ -129,6 +129,49 @@ TEST_F(DesignMenu, ImportAsksForAProjectAndStartsTheDesignOnlyWithAFile) {
     EXPECT_EQ(Pages(), 1);
 }
 
+// Pages are composited 1:1 onto the design's page: a page project of another
+// size is named at import, and a render asks before it writes such pages.
+TEST_F(DesignMenu, PagesOfAnotherSizeAreNamedAtImportAndBeforeARender) {
+    const std::string small = Out("small.amrl");
+    g_Engine->Command(0x5, "commandSavePrj", const_cast<char*>(small.c_str()));  // the 64 x 48 project
+    OnePage();
+    const s_MireloArtProjectDesign& d = g_Engine->GetDesign();
+    const std::string pageSize = std::to_string(d.pageWidth) + " \u00d7 " + std::to_string(d.pageHeight);
+    ASSERT_NE(d.pageWidth, 64);
+    dialogs.messages.clear();
+    dialogs.files.push_back({small, 1});
+    m->mnuDPages_ImportClick();
+    ASSERT_EQ(Pages(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The page's project is 64 \u00d7 48 pixels and the design's pages are " + pageSize +
+                  ". The page is placed 1:1 from the top-left corner: what lies outside the design's page is cut, "
+                  "and what it does not cover stays white.");
+    EXPECT_EQ(dialogs.messages[0].caption, TfrmMain::TitleString());
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MsgButtons::Ok);
+
+    m->answers = {{kPdf, 1}, {kImages, 1}};
+    for (Handler render : {&TfrmMain::mnuDRenderPrj_PdfClick, &TfrmMain::mnuDRenderPrj_ImagesClick}) {
+        for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+            dialogs.messages.clear();
+            dialogs.fileCalls.clear();
+            m->sent.clear();
+            dialogs.answers = {answer};
+            dialogs.files.push_back({Out("book"), 1});
+            (m.get()->*render)(nullptr);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, "These pages are not the size of the design's pages (" + pageSize +
+                                                    " pixels) and come out cut or partly white:\n\r2 (64 \u00d7 48)"
+                                                    "\n\rRender the pages anyway?");  // the catalogue's line breaks
+            EXPECT_EQ(dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
+            const bool rendered = m->WasSent(kPdf) || m->WasSent(kImages);
+            EXPECT_EQ(rendered, answer == MsgAnswer::Yes);
+            EXPECT_EQ(dialogs.fileCalls.size(), answer == MsgAnswer::Yes ? 1u : 0u);
+            dialogs.files.clear();
+        }
+    }
+}
+
 TEST_F(DesignMenu, SaveAppendsTheExtensionUnlessTheFileNameEndsInIt) {
     OnePage();
     const struct {
@@ -266,9 +309,11 @@ TEST_F(DesignMenu, LoadingTakesThePagesToolAndRemembersThePath) {
     m->mnuDPages_AddClick();
     dialogs.files.push_back({Out("book"), 1});
     m->mnuDSavePrjClick();
-    // Close asks (the design is still modified: a save is no reason to forget it).
-    dialogs.answers = {MsgAnswer::No};
+    // The save cleared the modified mark: close asks nothing.
+    EXPECT_EQ(g_Engine->IsDesignModified(), 0);
+    dialogs.messages.clear();
     m->mnuDClosePrjClick();
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(m->WasSent(kClear));
     EXPECT_EQ(Pages(), 0);
     dialogs.files.push_back({Out("book.dmrl"), 1});

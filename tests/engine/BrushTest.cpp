@@ -261,6 +261,37 @@ TEST_F(BrushTest, ACommittedSegmentIsOneHistoryStep) {
     EXPECT_TRUE(Same(Pixels(), committed.get()));
 }
 
+// The lines tools: a click opens the working copy, a move previews the next
+// segment into it, the next click paints the segment and opens the copy again.
+// Each segment is one step of the layer's ten, so nine of twelve can be undone.
+TEST_F(BrushTest, EachLinesSegmentIsOneStepOfTheLayersHistory) {
+    Layer(60, 40);
+    SquareBrush(1);
+    Colour(kBlack);
+    constexpr int kSegments = 12;
+    const auto row = [](int k) { return 2 + 3 * k; };
+    Send(0x70001, {1});
+    for (int k = 0; k < kSegments; ++k) {
+        Send(0x70005, {5, row(k), 50, row(k)});
+        Send(0x7000a);
+        Send(0x80000);
+        Send(0x70003, {5, row(k), 50, row(k)});
+        Send(0x70001, {1});
+    }
+    Send(0x70005, {5, 39, 50, 39});  // a last preview, never committed
+    Send(0x7000a);
+    const auto painted = [&](int k) { return At(20, row(k)) == kBlack; };
+    for (int k = 0; k < kSegments; ++k) ASSERT_TRUE(painted(k)) << k;
+    EXPECT_EQ(At(20, 39), kWhite);
+    for (int undone = 1; undone <= 9; ++undone) {
+        Send(0x40000);
+        const int left = kSegments - undone;
+        for (int k = 0; k < kSegments; ++k) EXPECT_EQ(painted(k), k < left) << undone << " undone, segment " << k;
+    }
+    for (int redone = 1; redone <= 9; ++redone) Send(0x40001);
+    for (int k = 0; k < kSegments; ++k) EXPECT_TRUE(painted(k)) << k;
+}
+
 TEST_F(BrushTest, DrawingWithoutAnOpenDrawingOrAfterTheHistoryMovedDoesNothing) {
     Layer(30, 20);
     Colour(kBlack);

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,7 +202,7 @@ TEST_F(DesignTest, MoveAfterEndsThePageAtTheTarget) {
         Pages("WXYZ");
         Move(c.target, c.moved);
         EXPECT_EQ(Paths(), c.expected);
-        EXPECT_EQ(Design().modified, 0);
+        EXPECT_EQ(Design().modified, c.target != c.moved ? 1 : 0);  // a move is an edit to keep
     }
 }
 
@@ -305,8 +308,12 @@ TEST_F(DesignTest, NewDesignWithPagesReadsBackWithEveryField) {
     At(2)->height = 34;
     const std::vector<std::string> paths = Paths();
     const std::string designPath = (home / "d.dmrl").string();
+    // A save that fails keeps the mark; one that succeeds clears it.
+    ASSERT_EQ(Design().modified, 1);
+    EXPECT_NE(SaveDesign((home / "no folder" / "d.dmrl").string()), 1);
+    EXPECT_EQ(Design().modified, 1);
     ASSERT_EQ(SaveDesign(designPath), 1);
-    EXPECT_EQ(Design().modified, 1);  // a save does not reset it
+    EXPECT_EQ(Design().modified, 0);
 
     Select(1);
     ASSERT_EQ(LoadDesign(designPath), 1);
@@ -349,6 +356,32 @@ TEST_F(DesignTest, NewDesignWithPagesReadsBackWithEveryField) {
 
 // A design of three pages built, saved, closed and reloaded in a fresh engine,
 // each page opened from its file.
+// Pages are composited 1:1 onto the design's page: a page project of another
+// size is found, with its size, so that the windows can say what will be cut.
+TEST_F(DesignTest, PagesOfAnotherSizeAreFoundWithTheirSize) {
+    struct Project {
+        const char* name;
+        int w, h;
+    };
+    for (const Project& p : {Project{"same", 48, 32}, Project{"larger", 96, 64}, Project{"smaller", 20, 32},
+                             Project{"taller", 48, 33}}) {
+        ASSERT_EQ(NewProject(p.w, p.h), 1);
+        ASSERT_EQ(SaveProject((home / (std::string(p.name) + ".amrl")).string()), 1);
+    }
+    NewDesign(48, 32, 300, 0, 1, 3);
+    for (const char* name : {"same", "larger", "smaller", "taller", "missing"})
+        Import((home / (std::string(name) + ".amrl")).string());
+    Add();  // a new page has no project yet
+    box.calls.clear();
+    const std::vector<std::optional<s_Point<int>>> expected = {
+        std::nullopt, s_Point<int>{96, 64}, s_Point<int>{20, 32}, s_Point<int>{48, 33}, std::nullopt, std::nullopt};
+    for (int i = 0; i < Count(); ++i) EXPECT_EQ(engine->DesignPageOtherSize(i), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(engine->DesignPageOtherSize(-1), std::nullopt);
+    EXPECT_EQ(engine->DesignPageOtherSize(Count()), std::nullopt);
+    EXPECT_EQ(engine->DesignPagesOfOtherSize(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(box.calls.empty());  // the missing page's file is not reported again
+}
+
 TEST_F(DesignTest, ThreePageDesignSurvivesAReload) {
     ASSERT_EQ(NewProject(), 1);
     NewDesign(48, 32, 150, 0, 1, 3);
@@ -383,6 +416,25 @@ TEST_F(DesignTest, ThreePageDesignSurvivesAReload) {
         EXPECT_EQ(engine->GetLayerCount(), 1 + i);
     }
     EXPECT_TRUE(box.calls.empty());
+
+    // The same file cut short is refused whole: nothing stays open and the file keeps its bytes.
+    std::string bytes;
+    {
+        std::ifstream in(designPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 40u);
+    for (size_t cut : {bytes.size() - 3, bytes.size() / 2}) {
+        SCOPED_TRACE(cut);
+        const std::string cutPath = (home / "cut.dmrl").string();
+        std::ofstream(cutPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(cut));
+        ASSERT_EQ(LoadDesign(designPath), 1);
+        EXPECT_EQ(LoadDesign(cutPath), 0);
+        EXPECT_EQ(Count(), 0);
+        EXPECT_EQ(Design().inUse, 0);
+        EXPECT_EQ(Design().modified, 0);
+        EXPECT_EQ(fs::file_size(cutPath), cut);
+    }
 }
 
 // A page naming a FIFO or an endless device opens at once, as a page whose

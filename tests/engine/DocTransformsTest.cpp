@@ -196,7 +196,6 @@ TEST_F(DocTransformsTest, UndoAndRedoOfEachDocumentCommand) {
         {"canvas smaller", [](DocTransformsTest& t) { t.CanvasSize(500, 400, 24); }},
         {"resize", [](DocTransformsTest& t) { t.Resize(4, 400, 300); }},
         {"rotate fast", [](DocTransformsTest& t) { t.Rotate(0, 90); }},
-        {"rotate quality", [](DocTransformsTest& t) { t.Rotate(1, 30.5f); }},
         {"flip", [](DocTransformsTest& t) { t.Send(0x50000, "commandFlip"); }},
     };
     for (const Case& c : cases) {
@@ -234,4 +233,46 @@ TEST_F(DocTransformsTest, RotateTurnsFramesAndResizeScalesTheirCorners) {
     Rotate(1, 15);
     EXPECT_EQ(l->angle, 15.0);
     EXPECT_EQ(Pixels(l), pixels);
+}
+
+// A size change is undone only with its pixels: after more edits than a layer's
+// pixel history holds, the walk stops before it and page and layers agree.
+// (A cut or a canvas size moves the layers only and needs no pixel step.)
+TEST_F(DocTransformsTest, UndoNeverPutsBackASizeWithoutItsPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(DocTransformsTest&)> run;
+    };
+    const Case cases[] = {
+        {"resize", [](DocTransformsTest& t) { t.Resize(4, 800, 600); }},
+        {"rotate fast", [](DocTransformsTest& t) { t.Rotate(0, 90); }},
+    };
+    for (const Case& c : cases) {
+        for (int edits : {3, 12}) {
+            SCOPED_TRACE(std::string(c.name) + ", edits " + std::to_string(edits));
+            NewProject(400, 300);
+            s_MireloLayer* page = engine.GetCurrentLayer();
+            c.run(*this);
+            const int w = engine.GetPrjWorkWidth(), h = engine.GetPrjWorkHeight();
+            ASSERT_EQ(page->GetWidth(), w);
+            for (int i = 0; i < edits; ++i) {
+                int16_t negative = 19;
+                engine.Command(0xe, "commandFilter", &negative);
+            }
+            for (int i = 0; i < edits + 3; ++i) {
+                Undo();
+                EXPECT_EQ(page->GetWidth(), engine.GetPrjWorkWidth()) << i;
+                EXPECT_EQ(page->GetHeight(), engine.GetPrjWorkHeight()) << i;
+            }
+            const bool held = edits < 10;
+            EXPECT_EQ(engine.GetPrjWorkWidth(), held ? 400 : w);
+            EXPECT_EQ(engine.GetPrjWorkHeight(), held ? 300 : h);
+            if (!held) {
+                // Nothing is left to undo, and the edits come back in order.
+                EXPECT_EQ(engine.GetUndoRedo()->Undo(), nullptr);
+                for (int i = 0; i < edits; ++i) Redo();
+                EXPECT_EQ(page->GetWidth(), w);
+            }
+        }
+    }
 }

@@ -99,6 +99,38 @@ TEST_F(FreeTransformTest, DisableEndsTheFrameOnlyWhenItIsOn) {
     EXPECT_EQ(P()[2], (s_Point<int>{610, 419}));
 }
 
+// Ending a turned frame leaves the layer upright around the frame's centre,
+// and the next enable frames it there; a scaled frame keeps its first corner.
+TEST_F(FreeTransformTest, DisableAfterATurnKeepsTheCentre) {
+    struct Case {
+        float angle;
+        s_Point<int> dragTo;  // handle 4 first, {0, 0} for none
+    };
+    for (const Case& c : {Case{90, {}}, Case{-90, {}}, Case{180, {}}, Case{30, {}}, Case{90, {610, 420}},
+                          Case{0, {610, 420}}}) {
+        SCOPED_TRACE(testing::Message() << c.angle << (c.dragTo.x ? " scaled" : ""));
+        Natural();
+        if (c.dragTo.x != 0) {
+            Drag(4, c.dragTo);
+            Release();
+        }
+        if (c.angle != 0) SendFloat(0x150f, "commandLayerTransformAngleAbsolute", c.angle);
+        const s_Point<int> centre = Centre();
+        Send(0x1509, "commandLayerDisableTransform");
+        // Upright where the frame was: the frame's first corner before the turn.
+        EXPECT_EQ(layer->angle, 0.0);
+        EXPECT_LE(std::abs(layer->position.x - 10), 1) << layer->position.x;
+        EXPECT_LE(std::abs(layer->position.y - 20), 1) << layer->position.y;
+        Enable();
+        const s_Point<int> again = Centre();
+        EXPECT_LE(std::abs(again.x - centre.x), 1);
+        EXPECT_LE(std::abs(again.y - centre.y), 1);
+        EXPECT_EQ(P()[1].y, P()[0].y);  // a new frame is upright
+        Send(0x1509, "commandLayerDisableTransform");
+        layer->scaleX = layer->scaleY = 1.0;
+    }
+}
+
 // Each drag from the natural frame, angle 0.
 TEST_F(FreeTransformTest, HandlesResizeAgainstTheFixedSide) {
     struct Case {

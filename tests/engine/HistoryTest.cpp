@@ -117,6 +117,19 @@ TEST_F(HistoryTest, PansMergeAndUndoByTheirSum) {
     EXPECT_EQ(h.EntryCount(), 2);
     Redo(engine);
     EXPECT_EQ(bg->position, (s_Point<int>{6, -2}));
+
+    // A pan merged after an undo drops what could be redone.
+    engine.Command(0x40004, "commandUndoRedoSaveCommandDraw");
+    Pan(engine, 10, 0);
+    engine.Command(0x40004, "commandUndoRedoSaveCommandDraw");
+    Pan(engine, 5, 0);
+    Undo(engine);
+    Pan(engine, 3, 0);
+    EXPECT_EQ(h.EntryCount(), 3);
+    Redo(engine);
+    EXPECT_EQ(bg->position, (s_Point<int>{19, -2}));
+    Undo(engine);
+    EXPECT_EQ(bg->position, (s_Point<int>{6, -2}));
 }
 
 TEST_F(HistoryTest, EndsOfTheHistory) {

@@ -355,10 +355,11 @@ TEST_F(LayerStructureTest, CollapseVisibleKeepsHiddenAndDeletedLayersAndTheHisto
     s_MireloLayer* deleted = Solid(10, 10, 0, 0);
     Send(0x1004, "commandLayerDelete");  // deleted in the history, still visible
     ASSERT_EQ(deleted->deletedInHistory, 1);
+    // The merged pixels are the layers' without the paper, which stays the document's.
+    std::unique_ptr<CSurfaceData> expected = Render(1);
     auto paper = std::make_unique<CSurfaceData>(16, 16, 4);
     paper->Fill(100, 100, 100, 255);
     engine.m_Project.paper = std::move(paper);
-    std::unique_ptr<CSurfaceData> expected = Render(1);
 
     Send(0x1304, "commandLayerCollapseVisible");
     const auto layers = Layers();

@@ -151,6 +151,22 @@ TEST_F(PaperTest, ScaleAndOpacityReachTheView) {
     EXPECT_EQ(ViewRow(4, 2), "llll");
 }
 
+// The paper stays a setting of the document: the merged layer of the visible
+// layers holds their pixels without it, and the view shows it once.
+TEST_F(PaperTest, CollapseVisibleLeavesThePaperOutOfTheMergedPixels) {
+    Document(4, 2);
+    Load(Stripes());
+    double scale = 1.0;
+    engine.Command(0x30002, "commandSetSizePaper", &scale);
+    engine.Command(0x1304, "commandLayerCollapseVisible");
+    const s_MireloLayer* merged = engine.GetCurrentLayer();
+    ASSERT_NE(merged, nullptr);
+    ASSERT_NE(engine.m_Project.paper, nullptr);
+    const CSurfaceData& pixels = *merged->surface->GetData();
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(pixels.PixelPtr(x, 0)[0], 255) << x;
+    EXPECT_EQ(ViewRow(4, 2), "dldl");
+}
+
 TEST_F(PaperTest, UnreadablePaperLeavesNoneAndReportsNothing) {
     // Without a document the command passes too.
     Load(PaperPath("c_003"));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/MireloZUV.h"
 #include "filters/registry/CFiltri.h"
@@ -192,6 +194,10 @@ TEST_F(ViewSaveTest, EachVisibleLayerIsItsOwnFile) {
     Layer(20, 10, "Background");
     Layer(10, 5, "Layer 1");
     Layer(4, 4, "../up/and away");
+    // Repeated names, and a name that is what a repeat would become: each its own file.
+    Layer(6, 6, "Layer 1");
+    Layer(3, 3, "Layer 1 2");
+    Layer(5, 5, "../up/and away");
     std::filesystem::create_directories(home / "out");
     const auto path = (home / "out/pic.png").string();
     EXPECT_EQ(*static_cast<int*>(engine.Command(0x7, "commandSaveImagesLayers", const_cast<char*>(path.c_str()))), 1);
@@ -200,9 +206,15 @@ TEST_F(ViewSaveTest, EachVisibleLayerIsItsOwnFile) {
     EXPECT_FALSE(std::filesystem::exists(home / "out/pic_Hidden.png"));
     EXPECT_TRUE(std::filesystem::exists(home / "out/pic_.._up_and away.png"));  // no folder escape
     EXPECT_FALSE(std::filesystem::exists(home / "up"));
-    auto layer1 = Read(home / "out/pic_Layer 1.png");
-    ASSERT_NE(layer1, nullptr);
-    EXPECT_EQ(layer1->GetWidth(), 10);
+    for (const auto& [file, width] : std::vector<std::pair<std::string, int>>{{"pic_Layer 1.png", 10},
+                                                                              {"pic_Layer 1 2.png", 6},
+                                                                              {"pic_Layer 1 2 2.png", 3},
+                                                                              {"pic_.._up_and away.png", 4},
+                                                                              {"pic_.._up_and away 2.png", 5}}) {
+        auto read = Read(home / "out" / file);
+        ASSERT_NE(read, nullptr) << file;
+        EXPECT_EQ(read->GetWidth(), width) << file;
+    }
 }
 
 TEST_F(ViewSaveTest, PdfPageHasThePhysicalSize) {

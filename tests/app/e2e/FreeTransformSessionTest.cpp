@@ -133,5 +133,41 @@ TEST_F(FreeTransformSession, ArrowKeysMoveTheFrameAndEscResetsIt) {
     EXPECT_EQ(reset.white, reset.otherPoints);
 }
 
+// Turned with the pop-up's Rotate 90° right and then ended: the photograph stays
+// on the page, upright where the frame was, and a new frame finds it there.
+TEST_F(FreeTransformSession, EndingATurnedFrameLeavesThePhotographOnThePage) {
+    FinishStartUp();
+    Main().mnuLinguaIngleseClick();
+    const auto photo = WritePhotograph(folder.path(), 400, 300);
+    OpenThroughMenu(photo);
+    ASSERT_EQ(g_Engine->HasDocument(), 1);
+    TriggerMenu("View", "Fit to window");
+    TfrmMain& m = Main();
+    s_MireloLayer* layer = g_Engine->GetCurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    CFileFormat formats;
+    CSurfaceData* read = nullptr;
+    ASSERT_EQ(formats.Load(&read, photo.string()), 1);
+    const std::unique_ptr<CSurfaceData> decoded(read);
+
+    g_Engine->Command(0x1508, "commandLayerEnableTransform");
+    m.SetTool(712);
+    m.show();
+    Settle();
+    m.popmenuTransform_Rotate90RightClick();
+    ASSERT_NE(layer->corners[1].y, layer->corners[0].y);
+    m.popmenuTransform_DisableClick();
+    Settle();
+    EXPECT_EQ(layer->kind & kLayerTransformOn, 0);
+    EXPECT_EQ(layer->position, (s_Point<int>{0, 0}));
+    const Shown ended = Compare(m, *decoded, layer->position);
+    ASSERT_GT(ended.photoPoints, 1000);
+    EXPECT_LT(ended.Mean(), 24.0);
+
+    g_Engine->Command(0x1508, "commandLayerEnableTransform");
+    EXPECT_EQ(layer->corners[0], (s_Point<int>{0, 0}));
+    EXPECT_EQ(layer->corners[2], (s_Point<int>{400, 300}));
+}
+
 }  // namespace
 }  // namespace e2e

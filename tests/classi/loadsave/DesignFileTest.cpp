@@ -196,12 +196,16 @@ TEST_F(DesignFileTest, ReaderCases) {
                      "[PAGE INIT]", "[PAGE FILEPATH] /e", "[END]"}),
          1, {"/d"}, 0},
         {"path after three blanks keeps its inner blanks",
-         DesignFile({"[PAGE INIT]", "[PAGE FILEPATH]   /my  pages/p 1.amrl", "[PAGE COMPLETE]"}), 1,
+         DesignFile({"[PAGE INIT]", "[PAGE FILEPATH]   /my  pages/p 1.amrl", "[PAGE COMPLETE]", "[END]"}), 1,
          {"/my  pages/p 1.amrl"}, 0},
-        {"cut before the end keeps the completed pages",
+        // Cut short, a design would lose pages for good at its next save: it is refused whole.
+        {"cut before the end is refused",
          DesignFile({"[PAGES]", "[PAGE INIT]", "[PAGE FILEPATH] /f", "[PAGE COMPLETE]", "[PAGE INIT]",
                      "[PAGE FILEPATH] /g"}).substr(0, kFileHeaderSize + 84),
-         1, {"/f"}, 0},
+         0, {}, 0},
+        {"cut after complete pages is refused",
+         DesignFile({"[PAGES]", "[PAGE INIT]", "[PAGE FILEPATH] /f", "[PAGE COMPLETE]", "[PAGES END]"}), 0, {}, 0},
+        {"no record at all is refused", Header(), 0, {}, 0},
         {"two unknown records show one message",
          DesignFile({"[WHAT] 1", "no tag", "[PAGE INIT]", "[PAGE COMPLETE]", "[END]"}), 1, {""}, 1},
         {"records after the end are not read",
@@ -209,7 +213,7 @@ TEST_F(DesignFileTest, ReaderCases) {
         {"a text longer than 1023 characters is kept whole",
          DesignFile({"[PAGE INIT]", "[PAGE FILEPATH] " + longPath, "[PAGE COMPLETE]", "[END]"}), 1, {longPath}, 0},
         {"a project file is no design", DesignFile({"[PAGE INIT]", "[PAGE COMPLETE]"}, kKindProject), 0, {}, 0},
-        {"a header of the signature only", Header().substr(0, kHeaderSignatureSize), 1, {}, 0},
+        {"a header of the signature only", Header().substr(0, kHeaderSignatureSize), 0, {}, 0},
         {"a header shorter than its signature", Header().substr(0, 16), 0, {}, 0},
     };
     for (const Case& c : cases) {
@@ -230,7 +234,8 @@ TEST_F(DesignFileTest, ReaderCases) {
 
 TEST_F(DesignFileTest, ReaderTakesTheDesignRecords) {
     ASSERT_EQ(Load(DesignFile({"[DESIGN MISUREUNIT] 257 ", "[DESIGN DIRECTORY]  /work/x/",
-                               "[DESIGN FILENAME] my design.dmrl", "[DESIGN DIM] 5 -6 ", "[DESIGN PAGES]"})),
+                               "[DESIGN FILENAME] my design.dmrl", "[DESIGN DIM] 5 -6 ", "[DESIGN PAGES]",
+                               "[END]"})),
               1);
     EXPECT_EQ(read->unit, 1);
     EXPECT_EQ(read->directory, "/work/x/");
