@@ -196,6 +196,20 @@ TEST_F(PlannerViewSession, BackInTheDrawingViewTheLayersPanelShowsTheLayers) {
     ASSERT_EQ(m.viewMode, 1);
     EXPECT_TRUE(m.frameLeftMain->isVisible());
     EXPECT_EQ(shownRows(), 2);
+
+    // The layers refreshed while the planner view hides the panel show once the
+    // drawing view comes.
+    planner->click();
+    while (m.GetTool() != ToolPlannerIdle && std::chrono::steady_clock::now() < until + std::chrono::seconds(2))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(m.viewMode, 4);
+    ASSERT_EQ(m.LoadProjectFile(WritePhotograph(folder.path(), 90, 60).c_str(), 0), 1);
+    Settle();
+    drawing->click();
+    Settle();
+    ASSERT_EQ(m.viewMode, 1);
+    EXPECT_TRUE(m.frameLeftMain->isVisible());
+    EXPECT_EQ(shownRows(), 1);
 }
 
 }  // namespace
