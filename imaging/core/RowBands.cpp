@@ -112,11 +112,9 @@ bool RunBandsRaw(CProgressBar* bar, int first, int last, int stepBase, int stepT
         cv.notify_one();
     });
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m);
-            if (cv.wait_for(lock, kPumpInterval, [&] { return finished; })) break;
-        }
-        pumpIfDue();
+        pumpIfDue();  // at once, as a plain loop's first step, then every 30 ms
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, kPumpInterval, [&] { return finished; })) break;
     }
     if (failure) std::rethrow_exception(failure);
     return !stop.load();
