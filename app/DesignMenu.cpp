@@ -122,6 +122,10 @@ void TfrmMain::BuildDesignMenu() {
     mnuDFile->addSeparator();
     item(mnuDFile, "Render the pages as images...", "mnuDRenderPrj_Images", &TfrmMain::mnuDRenderPrj_ImagesClick);
     item(mnuDFile, "Render the pages as PDF...", "mnuDRenderPrj_Pdf", &TfrmMain::mnuDRenderPrj_PdfClick);
+    mnuDFile->addSeparator();
+    QAction* exit = mnuDFile->addAction(tr("E&xit"));
+    exit->setObjectName("mnuDPrjEnd");
+    connect(exit, &QAction::triggered, this, [this] { mnuEsciClick(); });
     // Pages are moved by dragging them with the design-page tool.
     mnuDPages = NamedMenu(menuDesign, "P&ages", "mnuDPages");
     item(mnuDPages, "Add a page", "mnuDPages_Add", &TfrmMain::mnuDPages_AddClick);

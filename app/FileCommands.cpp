@@ -94,6 +94,18 @@ std::string WithExtension(const std::string& name, const char* ext) {
 
 int StatusOf(void* result) { return result ? *static_cast<int*>(result) : -1; }
 
+// The shipped templates are opened as new, unnamed projects and never written over.
+bool InTemplatesFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path templates = fs::weakly_canonical(platform::ProgramPath("templates"), ec);
+    const fs::path file = fs::weakly_canonical(fs::path(path), ec);
+    const auto [end, at] = std::mismatch(templates.begin(), templates.end(), file.begin(), file.end());
+    return !templates.empty() && end == templates.end();
+}
+
+constexpr const char* kIncompleteFile =
+    "The file is incomplete or damaged: it opened, but part of the picture may be missing.";
+
 }  // namespace
 
 bool TfrmMain::AskSaveChanges() {
@@ -164,6 +176,8 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         frameLeftMain->ClearLayerRows();
         RefreshLayersPanel(0, 0, 1, 1);
         FormResize();
+        if (!project && engine_ && engine_->OpenedDamaged())
+            Dialogs().Message(kIncompleteFile, TitleString(), platform::MsgButtons::Ok);
         return 1;
     }
     documentPath.clear();
@@ -220,18 +234,25 @@ void TfrmMain::mnuSalvaClick() {
     SaveProject();
 }
 
+// A project that came from its own file (not a picture, not a template) is
+// written back to it; any other document asks where.
 bool TfrmMain::SaveProject() {
     if (EngineBusyCheck()) return false;
-    std::string folder, name;
-    if (documentPath.size() > 3) {
-        folder = FolderOf(documentPath);
-        name = NameOf(documentPath);
+    std::string target;
+    if (Upper(ExtensionOf(documentPath)) == ".AMRL" && !InTemplatesFolder(documentPath)) {
+        target = documentPath;
+    } else {
+        std::string folder, name;
+        if (documentPath.size() > 3) {
+            folder = FolderOf(documentPath);
+            name = NameOf(documentPath);
+        }
+        auto path = CFileDialog().SaveDialog(this, folder, name, CFileDialog::kFlags,
+                                             {{"All files supported ( *.amrl)", "*.amrl;"}});
+        if (!path) return false;
+        target = *path;
+        if (Upper(NameOf(target)).find(".AMRL") == std::string::npos) target += ".amrl";
     }
-    auto path = CFileDialog().SaveDialog(this, folder, name, CFileDialog::kFlags,
-                                         {{"All files supported ( *.amrl)", "*.amrl;"}});
-    if (!path) return false;
-    std::string target = *path;
-    if (Upper(NameOf(target)).find(".AMRL") == std::string::npos) target += ".amrl";
     const int status = StatusOf(Send(0x5, "commandSavePrj", target.data()));
     if (status != 1) ShowStatusMessage(status, "commandSaveImage");
     else documentPath = target;

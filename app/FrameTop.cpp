@@ -110,7 +110,8 @@ void TframeTop::BuildMenus() {
     popmnuShareEmail_Big = popmnuShareEmail->addAction("1280 x 1024");
     popmnuShareEmail_Norm = popmnuShareEmail->addAction("1024 x 768");
     popmnuShareEmail_Small = popmnuShareEmail->addAction("800 x 600");
-    popmnuShareClipboard = popmnuShare->addAction("Clipboard");  // runs no command
+    popmnuShareClipboard = popmnuShare->addAction("Clipboard");
+    connect(popmnuShareClipboard, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuShare_ClipboardClick(); });
     const std::pair<QAction*, void (TfrmMain::*)()> mails[] = {
         {popmnuShareEmail_Orig, &TfrmMain::mnuShare_EmailOrigClick},
         {popmnuShareEmail_Big, &TfrmMain::mnuShare_EmailBigClick},

@@ -188,12 +188,14 @@ void TfrmMain::TurnFrame(int code, const char* name, std::optional<float> angle)
     PaintView();
 }
 
-void TfrmMain::popmenuTransform_Rotate90LeftClick() { TurnFrame(kTurnBy, kTurnByName, 90.0f); }
-void TfrmMain::popmenuTransform_Rotate90RightClick() { TurnFrame(kTurnBy, kTurnByName, -90.0f); }
+// The engine turns the frame clockwise on screen for a positive angle (y grows
+// downwards): left is -90, right +90.
+void TfrmMain::popmenuTransform_Rotate90LeftClick() { TurnFrame(kTurnBy, kTurnByName, -90.0f); }
+void TfrmMain::popmenuTransform_Rotate90RightClick() { TurnFrame(kTurnBy, kTurnByName, 90.0f); }
 void TfrmMain::popmenuTransform_Rotate180Click() { TurnFrame(kTurnBy, kTurnByName, 180.0f); }
 void TfrmMain::popmenuTransform_RotateAnyClick() { TurnFrame(kTurnBy, kTurnByName, AskAngle(this)); }
-void TfrmMain::popmenuTransform_Rotate90LeftAbsClick() { TurnFrame(kTurnTo, kTurnToName, 90.0f); }
-void TfrmMain::popmenuTransform_Rotate90RightAbsClick() { TurnFrame(kTurnTo, kTurnToName, -90.0f); }
+void TfrmMain::popmenuTransform_Rotate90LeftAbsClick() { TurnFrame(kTurnTo, kTurnToName, -90.0f); }
+void TfrmMain::popmenuTransform_Rotate90RightAbsClick() { TurnFrame(kTurnTo, kTurnToName, 90.0f); }
 void TfrmMain::popmenuTransform_Rotate180AbsClick() { TurnFrame(kTurnTo, kTurnToName, 180.0f); }
 void TfrmMain::popmenuTransform_RotateAnyAbsClick() { TurnFrame(kTurnTo, kTurnToName, AskAngle(this)); }
 
@@ -204,9 +206,11 @@ void TfrmMain::popmenuTransform_DisableClick() {
     PaintView();
 }
 
-// The wheel zooms the free-transform frame, not the view.
+// The wheel zooms the picture in the free-transform frame, not the view. The
+// factor scales the texture window, so a smaller window shows the picture larger:
+// up (away from the user) enlarges.
 void TfrmMain::FormMouseWheel(int wheelDelta) {
-    float factor = wheelDelta > 0 ? 1.1f : 0.9f;
+    float factor = wheelDelta > 0 ? 0.9f : 1.1f;
     if (frameLeftMain->IsCompositeFocused() || toolId != ToolTransform) return;
     Send(0x1510, "commandLayerTransformZoom", &factor);
     PaintView();

@@ -157,7 +157,8 @@ bool TfrmNuovo::OpenTemplate(QObject* sender, int category) {
     std::error_code ec;
     if (!found || !std::filesystem::is_regular_file(found->path, ec)) return false;
     opening_ = true;
-    if (TfrmMain* m = Main()) m->LoadProjectFile(found->path.c_str(), 1);
+    // The template starts a new project: it has no file name, so Save asks for one.
+    if (TfrmMain* m = Main(); m && m->LoadProjectFile(found->path.c_str(), 1)) m->documentPath.clear();
     opening_ = false;
     done(mrYes);
     return true;

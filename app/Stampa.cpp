@@ -374,7 +374,14 @@ void TfrmStampa::butStampaClick() {
     if (!printer_->End(painter)) Dialogs().Message(kPrintFailed, "Mirelo Art", platform::MsgButtons::Ok);
 }
 
-bool TfrmStampa::PrinterSetupDialog() { return Printer().Setup(this); }
+bool TfrmStampa::PrinterSetupDialog() {
+    // Without a printer there is nothing to set up: the print goes to a PDF file.
+    if (Printer().StandsInForNone()) {
+        Dialogs().Message(kNoPrinterText, "Mirelo Art", platform::MsgButtons::Ok);
+        return false;
+    }
+    return Printer().Setup(this);
+}
 
 void TfrmStampa::toolbarConfiguraClick() {
     if (PrinterSetupDialog()) FormShow();

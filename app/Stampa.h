@@ -18,6 +18,8 @@ class QToolButton;
 class TfrmStampa;
 // What a print that cannot begin or end shows.
 inline constexpr const char* kPrintFailedText = "Failed to print!";
+inline constexpr const char* kNoPrinterText =
+    "No printer is installed: printing writes a PDF file, whose name is asked when printing.";
 namespace ui {
 class CPrinter;
 }

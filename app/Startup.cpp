@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <QTimer>
+
 #include "app/FiltriOption.h"
 #include "app/InternetNews.h"
 #include "app/Nuovo.h"
@@ -28,6 +30,12 @@ MireloArtWindows::MireloArtWindows(platformqt::QtPlatform& hooks) : hooks_(hooks
     frmAllarm = new TfrmAllarm(owner);
     main_->showMaximized();
     main_->FormShow();
+    // The state asked for before the first map does not reach every window
+    // manager: ask again once the window is up.
+    QTimer::singleShot(0, main_.get(), [w = main_.get()] {
+        w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    });
 }
 
 MireloArtWindows::~MireloArtWindows() {

@@ -1,9 +1,9 @@
-// How soon Esc stops the five slowest artistic filters on a 12-megapixel photograph
-// (4000 x 3000). Each filter runs once whole, timing every visit to the message
-// pump, then again with Esc seen at a quarter, a half and three quarters of its
-// run. "esc_ms" is the longest time from the pump seeing Esc to the filter
-// returning, "gap_ms" the longest stretch between two pumps of the whole run
-// (how long a key can wait before it is seen); both must stay under 500 ms.
+// How soon the window hears from every filter of the registry on a 12-megapixel
+// photograph (4000 x 3000). Each filter runs once whole, timing every visit to the
+// message pump, then again with Esc seen at a quarter, a half and three quarters of
+// its run. "gap_ms" is the longest stretch between two pumps of the whole run (how
+// long a repaint or a key can wait), which must stay under 100 ms; "esc_ms" the
+// longest time from the pump seeing Esc to the filter returning, under 500 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,25 +106,23 @@ void BM_EscLatency(benchmark::State& state) {
             state.counters["pumps"] = visits;
             state.counters["gap_ms"] = gapMs;
             state.counters["esc_ms"] = escMs;
-            if (escMs >= 500 || gapMs >= 500) state.SetLabel("Esc takes 500 ms or more");
+            if (gapMs >= 100) state.SetLabel("the window waits 100 ms or more");
+            else if (escMs >= 500) state.SetLabel("Esc takes 500 ms or more");
         }
     }
     platform::SetMessagePumpHook(nullptr);
     platform::SetMainProgressView(nullptr);
 }
 
-// The five slowest at their default values, and brush strokes of length 32 and width 16.
-BENCHMARK(BM_EscLatency)
-    ->ArgNames({"id", "v0", "v1"})
-    ->Args({144, 0, 0})
-    ->Args({800, 0, 0})
-    ->Args({116, 0, 0})
-    ->Args({143, 0, 0})
-    ->Args({124, 0, 0})
-    ->Args({123, 32, 16})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// Every filter of the registry at its default values, and brush strokes of length
+// 32 and width 16. The registry is asked in main, once the program has started.
+void EveryFilter(benchmark::internal::Benchmark* b) {
+    CFiltri reg;
+    CFilterTemplate* none = reg.FindFilter(9999);
+    for (int id = 1; id < 0x8000; ++id)
+        if (reg.FindFilter(id) != none && reg.GetFilterDef(static_cast<int16_t>(id))) b->Args({id, 0, 0});
+    b->Args({123, 32, 16});
+}
 
 // The palette's small preview of brush strokes (length 32, width 16) on the photograph,
 // rendered again after Esc stopped the filter: the strokes far from it are passed over.
@@ -146,3 +144,16 @@ void BM_BrushStrokesPreview(benchmark::State& state) {
 BENCHMARK(BM_BrushStrokesPreview)->ArgName("id")->Arg(123)->Arg(124)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_EscLatency", BM_EscLatency)
+        ->ArgNames({"id", "v0", "v1"})
+        ->Apply(EveryFilter)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

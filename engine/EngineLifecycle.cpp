@@ -11,6 +11,7 @@
 #include "imaging/core/SurfaceData.h"
 #include "imaging/core/SurfaceResize.h"
 #include "imaging/formats/FileFormat.h"
+#include "imaging/formats/FormatJPG.h"
 #include "surface/Surface.h"
 
 namespace {
@@ -90,6 +91,7 @@ int CMireloZUV::NuovoPrjFromFile(const char* path, int dpi) {
         CFileFormat format;
         CSurfaceData* loaded = nullptr;
         status = format.Load(&loaded, path, nullptr, nullptr, 0);
+        m_OpenedDamaged = status == 1 && format.GetJpeg() && format.GetJpeg()->LastDecodeDamaged();
         std::unique_ptr<CSurfaceData> owned(loaded);
         if (status == 1 && !owned) status = fmt::kReadFailed;
         if (status == 1) {

@@ -39,6 +39,9 @@ public:
     // ---- read-only accessors --------------------------------------------------
     int HasDocument() const;
     int IsModified() const { return m_Modified; }
+    // The picture last opened as a new project decoded with its reader's warnings
+    // (a JPEG cut short or damaged): it opened, part of it may be missing.
+    bool OpenedDamaged() const { return m_OpenedDamaged; }
     int IsDesignEmpty() const;
     const std::string* GetDesignName() const { return m_Design.name; }
     int GetDesignKind() const { return m_Design.kind; }
@@ -504,6 +507,7 @@ public:
     s_Point<int> m_BrushPoint, m_CloneOffset;
     std::unique_ptr<CSurfaceData> m_TipA, m_TipB;
     int m_Modified = 0;
+    bool m_OpenedDamaged = false;
     std::unique_ptr<CMireloUndoRedo> m_UndoRedo;
     std::unique_ptr<CSurfaceTransform2D> m_Transform;
     uint8_t* m_FilterColour = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -38,7 +40,12 @@ class QtDialogs : public CDialogs {
 public:
     platform::MsgAnswer Message(std::string_view text, std::string_view caption,
                                 platform::MsgButtons buttons) override {
-        QMessageBox box;
+        // Owned by the dialog the user is in (or the active window), so the window
+        // manager stacks the box above it and a modal dialog does not hide it.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) owner = QApplication::activeWindow();
+        QMessageBox box(owner);
+        box.setWindowModality(Qt::ApplicationModal);
         // A catalogue break is LF CR; the box shows LF alone.
         box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).remove(QLatin1Char('\r')));
         box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
@@ -49,6 +56,10 @@ public:
         case platform::MsgButtons::YesNo: box.setStandardButtons(B::Yes | B::No); break;
         case platform::MsgButtons::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
         }
+        QTimer::singleShot(0, &box, [&box] {
+            box.raise();
+            box.activateWindow();
+        });
         switch (box.exec()) {
         case B::Yes: return platform::MsgAnswer::Yes;
         case B::No: return platform::MsgAnswer::No;

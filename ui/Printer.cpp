@@ -52,6 +52,7 @@ CPrinter::CPrinter() {
     }
     if (info.isNull()) {
         printer_ = MakePdf(PdfPageFromSettings());
+        standIn_ = true;
     } else {
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
@@ -90,13 +91,25 @@ int CPrinter::PageHeight() const {
     return qRound(printer_->pageLayout().paintRect(QPageLayout::Millimeter).height() / 25.4 * printer_->resolution());
 }
 
-bool CPrinter::Setup(QWidget* owner) { return Dialogs().PrinterSetup(owner, *printer_); }
+bool CPrinter::Setup(QWidget* owner) {
+    const bool pdf = IsPdf();
+    const bool confirmed = Dialogs().PrinterSetup(owner, *printer_);
+    // A print dialog confirmed on the PDF printer without a printer to choose
+    // leaves a system printer of no name: the file stays the output.
+    if (pdf && printer_->outputFormat() != QPrinter::PdfFormat && printer_->printerName().isEmpty())
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    return confirmed;
+}
 
 std::optional<std::pair<int, int>> CPrinter::PrintPages(QWidget* owner, int from, int to) {
     return Dialogs().PrintPages(owner, *printer_, from, to);
 }
 
 CPrinter::Job CPrinter::Begin(QPainter& painter, QWidget* owner) {
+    if (!IsPdf() && (printer_->printerName().isEmpty() || !printer_->isValid())) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setResolution(PdfPageFromSettings().dpi);
+    }
     if (IsPdf()) {
         int index = 1;
         const auto path = Dialogs().SaveFile(owner, platform::ProgramFolder().string(), "print.pdf",

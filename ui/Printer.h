@@ -42,6 +42,8 @@ public:
 
     QPrinter& Printer() { return *printer_; }
     bool IsPdf() const;
+    // The PDF printer stands in because no printer is installed.
+    bool StandsInForNone() const { return standIn_; }
     // The printable area in printer pixels.
     int PageWidth() const;
     int PageHeight() const;
@@ -52,7 +54,9 @@ public:
     std::optional<std::pair<int, int>> PrintPages(QWidget* owner, int from, int to);
 
     // Begins a job on `painter`. The PDF printer first asks for its file (Cancelled
-    // when the user declines); Failed when the printer or the file refuses.
+    // when the user declines); Failed when the printer or the file refuses. A system
+    // printer that is no longer valid (none chosen in a dialog that listed none)
+    // gives way to the PDF printer.
     Job Begin(QPainter& painter, QWidget* owner);
     // Ends the job; false when the printer reports a failure.
     bool End(QPainter& painter);
@@ -61,6 +65,7 @@ private:
     explicit CPrinter(std::unique_ptr<QPrinter> printer);
     static std::unique_ptr<QPrinter> MakePdf(const PdfPage& page);
     std::unique_ptr<QPrinter> printer_;
+    bool standIn_ = false;
 };
 
 }  // namespace ui

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include <tbb/blocked_range.h>
@@ -70,8 +73,7 @@ bool RunBandsRaw(CProgressBar* bar, int first, int last, int stepBase, int stepT
         nextPump = std::chrono::steady_clock::now() + kPumpInterval;
     };
     const int grain = std::max(1, count / (threads * kPiecesPerThread));
-    tbb::task_arena arena(threads);
-    arena.execute([&] {
+    const auto all = [&] {
         tbb::parallel_for(
             tbb::blocked_range<int>(first, last, grain),
             [&](const tbb::blocked_range<int>& piece) {
@@ -84,7 +86,37 @@ bool RunBandsRaw(CProgressBar* bar, int first, int last, int stepBase, int stepT
                 done.fetch_add(static_cast<int>(piece.size()), std::memory_order_relaxed);
             },
             tbb::simple_partitioner());
+    };
+    if (!bar) {
+        tbb::task_arena arena(threads);
+        arena.execute(all);
+        return !stop.load();
+    }
+    // With a bar the calling thread only steps it and pumps, every 30 ms, while the
+    // workers run the pieces: a long piece never holds the window.
+    tbb::task_arena arena(threads, 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+    std::exception_ptr failure;
+    arena.enqueue([&] {
+        std::exception_ptr caught;
+        try {
+            all();
+        } catch (...) {
+            caught = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(m);
+        failure = caught;
+        finished = true;
+        cv.notify_one();
     });
+    for (;;) {
+        pumpIfDue();  // at once, as a plain loop's first step, then every 30 ms
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, kPumpInterval, [&] { return finished; })) break;
+    }
+    if (failure) std::rethrow_exception(failure);
     return !stop.load();
 }
 

@@ -244,6 +244,7 @@ FileFormatResult CFormat_JPG::Decode(CSurfaceData** slot, CIOManager* stream, in
     const long size = stream->Size(), at = stream->Tell();
     const uint64_t available = size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
     const FileFormatResult rc = DecodeCore(&c, err, slot, progress_, available, minEdge);
+    damaged_ = rc == fmt::kOk && err.pub.num_warnings > 0;
     if (rc != fmt::kOk) progress_.End();
     jpeg_destroy_decompress(&c);
     return rc;

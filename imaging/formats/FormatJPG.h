@@ -30,6 +30,9 @@ public:
     FileFormatResult SaveToMemory(CSurfaceData** slot, std::unique_ptr<uint8_t[]>& block, uint32_t& length);
 
     FileFormatResult Decode(CSurfaceData** slot, CIOManager* stream, int minEdge = 0);
+    // The last decode succeeded with the library's warnings: a file cut short (its
+    // missing part left grey) or with damaged data.
+    bool LastDecodeDamaged() const { return damaged_; }
     FileFormatResult Encode(CSurfaceData** slot, CIOManager* stream);
 
     // A thumbnail flag above 1 is the longest edge the thumbnail needs.
@@ -40,4 +43,5 @@ public:
 
 private:
     int16_t quality_ = 80;
+    bool damaged_ = false;
 };

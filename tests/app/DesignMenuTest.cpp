@@ -413,6 +413,23 @@ TEST_F(DesignMenu, TheDesignViewShowsTheDesignMenuBar) {
     EXPECT_EQ(m->findChild<QAction*>("mnuDPlugIn_None")->text().toStdString(), "Nessun plug-in");
 }
 
+// File > Exit of the design menu ends the program as the drawing menu's Exit does.
+TEST_F(DesignMenu, FileExitClosesTheMainWindow) {
+    m->show();
+    m->toolbutClick(5);
+    ASSERT_EQ(m->menuBar(), m->menuDesign);
+    const QList<QAction*> items = m->mnuDFile->actions();
+    ASSERT_FALSE(items.isEmpty());
+    QAction* exit = items.back();
+    EXPECT_EQ(exit->objectName(), "mnuDPrjEnd");
+    EXPECT_EQ(exit->text().toStdString(), "E&xit");
+    exit->trigger();
+    EXPECT_FALSE(m->isVisible());
+    m->mnuLinguaItalianoClick();
+    EXPECT_NE(exit->text().toStdString(), "E&xit");
+    EXPECT_FALSE(exit->text().isEmpty());
+}
+
 TEST_F(DesignMenu, APackageItemIsCheckedAloneAndSelectsItsComboEntry) {
     QComboBox* combo = m->frameRightMainDesign->cbPlugIn;
     combo->clear();

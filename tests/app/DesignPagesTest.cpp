@@ -297,8 +297,9 @@ TEST_F(DesignPages, YesSavesTheDocumentBeforeThePageOpens) {
     dialogs.files.push_back({(folder / "kept.amrl").string(), 1});
     DoubleClick(CentreOf(1));
     EXPECT_EQ(m->log, (std::vector<Cmd>{{0x5, {}}, {0x120208, {1}}, {0x120201, {1}}}));
-    // A save dialog that is cancelled opens nothing.
+    // A save dialog that is cancelled opens nothing (a document of no name asks).
     m->toolbutClick(0);
+    m->documentPath.clear();
     ShowPages(3);
     dialogs.answers = {platform::MsgAnswer::Yes};
     DoubleClick(CentreOf(1));

@@ -111,7 +111,6 @@ TEST_F(FileCommands, CancelInTheSaveQuestionCancelsTheCommand) {
 }
 
 TEST_F(FileCommands, SaveProjectProposesTheDocumentNameAndAddsTheExtension) {
-    m->documentPath = "/photos/holiday/photo.jpg";
     m->answers = {{0x5, 1}};
     struct Case {
         const char* typed;
@@ -121,6 +120,7 @@ TEST_F(FileCommands, SaveProjectProposesTheDocumentNameAndAddsTheExtension) {
                  {"/p/work.Amrl", "/p/work.Amrl"},
                  {"/p/x.amrl.d/work", "/p/x.amrl.d/work.amrl"}};
     for (const Case& c : cases) {
+        m->documentPath = "/photos/holiday/photo.jpg";  // a picture: the chooser asks for the project's name
         dialogs.fileCalls.clear();
         dialogs.files.push_back({std::string(c.typed), 1});
         m->mnuSalvaClick();
@@ -136,10 +136,38 @@ TEST_F(FileCommands, SaveProjectProposesTheDocumentNameAndAddsTheExtension) {
     }
 
     m->answers = {{0x5, 0x10004}};
+    m->documentPath = "/p/x.amrl.d/work.jpg";
     dialogs.files.push_back({std::string("/p/full"), 1});
     m->mnuSalvaClick();
     EXPECT_EQ(dialogs.messages.back().caption, "commandSaveImage");
-    EXPECT_EQ(m->documentPath, "/p/x.amrl.d/work.amrl");
+    EXPECT_EQ(m->documentPath, "/p/x.amrl.d/work.jpg");
+}
+
+// A project that came from its own file is written back to it without a chooser;
+// one without a name, or a template of the program folder, asks where.
+TEST_F(FileCommands, SaveWritesAProjectBackToItsFileAndNeverOverATemplate) {
+    const std::string templ = (folder / "templates/bc/Hello.amrl").string();
+    struct Case {
+        std::string document;
+        bool asks;
+        std::string written;
+    } cases[] = {{"/p/work.amrl", false, "/p/work.amrl"},
+                 {"/p/Work.AMRL", false, "/p/Work.AMRL"},
+                 {"", true, "/p/chosen.amrl"},
+                 {templ, true, "/p/chosen.amrl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        m->answers = {{0x5, 1}};
+        m->documentPath = c.document;
+        m->sent.clear();
+        dialogs.fileCalls.clear();
+        dialogs.files = {{std::string("/p/chosen"), 1}};
+        m->mnuSalvaClick();
+        EXPECT_EQ(dialogs.fileCalls.size(), c.asks ? 1u : 0u);
+        ASSERT_NE(m->Find(0x5), nullptr);
+        EXPECT_EQ(m->Find(0x5)->text, c.written);
+        EXPECT_EQ(m->documentPath, c.written);
+    }
 }
 
 TEST_F(FileCommands, SaveImageAsTakesTheChosenEntrysExtension) {
@@ -316,6 +344,7 @@ TEST_F(FileCommands, AFileCommandWhileACommandRunsWaitsForItsEnd) {
     };
     for (const Case& c : cases) {
         m->modified = 1;
+        m->documentPath.clear();  // a project with a file name would be saved without a chooser
         m->sent.clear();
         dialogs.messages.clear();
         dialogs.fileCalls.clear();

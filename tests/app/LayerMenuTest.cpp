@@ -270,11 +270,11 @@ TEST_F(LayerMenu, PopUpItemsSendTheirCommandWithItsAngleThenRepaint) {
     const Case cases[] = {
         {"popmenuTransform_Flip", 0x150C, {}},
         {"popmenuTransform_Mirror", 0x150D, {}},
-        {"popmenuTransform_Rotate90Left", 0x150E, 90.0f},
-        {"popmenuTransform_Rotate90Right", 0x150E, -90.0f},
+        {"popmenuTransform_Rotate90Left", 0x150E, -90.0f},
+        {"popmenuTransform_Rotate90Right", 0x150E, 90.0f},
         {"popmenuTransform_Rotate180", 0x150E, 180.0f},
-        {"popmenuTransform_Rotate90LeftAbs", 0x150F, 90.0f},
-        {"popmenuTransform_Rotate90RightAbs", 0x150F, -90.0f},
+        {"popmenuTransform_Rotate90LeftAbs", 0x150F, -90.0f},
+        {"popmenuTransform_Rotate90RightAbs", 0x150F, 90.0f},
         {"popmenuTransform_Rotate180Abs", 0x150F, 180.0f},
     };
     TransformedLayer();
@@ -297,16 +297,54 @@ TEST_F(LayerMenu, RelativeTurnsAddToTheAngleAndAbsoluteTurnsSetIt) {
     input.inputs.push_back("30");
     Trigger("popmenuTransform_RotateAnyAbs");
     ASSERT_DOUBLE_EQ(layer->angle, 30.0);
-    Trigger("popmenuTransform_Rotate90Left");
-    Trigger("popmenuTransform_Rotate90Left");
+    Trigger("popmenuTransform_Rotate90Right");
+    Trigger("popmenuTransform_Rotate90Right");
     EXPECT_DOUBLE_EQ(layer->angle, 210.0);
-    Trigger("popmenuTransform_Rotate90LeftAbs");
-    Trigger("popmenuTransform_Rotate90LeftAbs");
+    Trigger("popmenuTransform_Rotate90RightAbs");
+    Trigger("popmenuTransform_Rotate90RightAbs");
     EXPECT_DOUBLE_EQ(layer->angle, 90.0);
     Trigger("popmenuTransform_Flip");
     EXPECT_EQ(layer->flip, 1);
     Trigger("popmenuTransform_Flip");
     EXPECT_EQ(layer->flip, 0);
+}
+
+// What the user sees: the frame's corner that holds the picture's top-left goes
+// where a clockwise (right) or counter-clockwise (left) quarter turn takes it on
+// screen, where y grows downwards; the wheel turned up shows the picture larger
+// (a smaller texture window), turned down smaller again.
+TEST_F(LayerMenu, QuarterTurnsAndTheWheelMatchTheScreen) {
+    struct Case {
+        const char* item;
+        int signX, signY;  // of the top-left corner from the frame's centre
+    };
+    const Case cases[] = {
+        {"popmenuTransform_Rotate90Right", +1, -1},
+        {"popmenuTransform_Rotate90Left", -1, +1},
+        {"popmenuTransform_Rotate90RightAbs", +1, -1},
+        {"popmenuTransform_Rotate90LeftAbs", -1, +1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        s_MireloLayer* layer = TransformedLayer();
+        Trigger(c.item);
+        const auto& k = layer->corners;
+        const int cx = (k[0].x + k[2].x) / 2, cy = (k[0].y + k[2].y) / 2;
+        EXPECT_EQ(k[0].x > cx ? 1 : -1, c.signX);
+        EXPECT_EQ(k[0].y > cy ? 1 : -1, c.signY);
+    }
+
+    s_MireloLayer* layer = TransformedLayer();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    m->imgMain->setFocus();
+    const auto window = [layer] { return layer->uv[2] - layer->uv[0]; };  // S1 - S0
+    const float whole = window();
+    Wheel({0, 120});
+    const float zoomedIn = window();
+    EXPECT_LT(zoomedIn, whole);
+    Wheel({0, -120});
+    EXPECT_GT(window(), zoomedIn);
 }
 
 TEST_F(LayerMenu, TheTypedAngleIsReadUpToTheFirstCharacterThatIsNoPartOfANumber) {
@@ -416,8 +454,8 @@ TEST_F(LayerMenu, TheWheelZoomsTheFrameUnderTheTransformToolUnlessTheBlendBoxHas
         std::optional<float> factor;
     };
     const Case cases[] = {
-        {ToolTransform, {0, 120}, false, 1.1f}, {ToolTransform, {0, -120}, false, 0.9f},
-        {ToolTransform, {0, 15}, false, 1.1f},  {ToolTransform, {120, 0}, false, {}},
+        {ToolTransform, {0, 120}, false, 0.9f}, {ToolTransform, {0, -120}, false, 1.1f},
+        {ToolTransform, {0, 15}, false, 0.9f},  {ToolTransform, {120, 0}, false, {}},
         {ToolTransform, {0, 120}, true, {}},    {ToolPanLayer, {0, 120}, false, {}},
     };
     TransformedLayer();

@@ -450,12 +450,13 @@ TEST_F(NewProjectTest, AClickOpensTheTemplateAndAGoneOneNothing) {
         if (c.code == 0x4) opened.push_back(c.text);
     EXPECT_EQ(opened, std::vector<std::string>{second});  // once, for the double click
     EXPECT_EQ(g_Engine->GetPrjWidth(), 1063);
-    EXPECT_EQ(m->documentPath, second);
+    // The template starts a project of no name: a save never writes over it.
+    EXPECT_TRUE(m->documentPath.empty());
 
     // A photo album opens from its size label too.
     Run([](TfrmNuovo& dlg) { Click(dlg.lblPhotoAlbumDesc[0]); });
     EXPECT_EQ(d.result(), mrYes);
-    EXPECT_EQ(m->documentPath, (folder / "templates/pa/album.amrl").string());
+    EXPECT_TRUE(m->documentPath.empty());
 
     // The file is gone: nothing opens and the dialog stays up.
     fs::remove(folder / "templates/bc/card1.amrl");

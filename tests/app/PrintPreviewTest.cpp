@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolButton>
 
 #include "tests/support/PrintedPdf.h"
@@ -168,6 +169,49 @@ TEST_F(PrintPreview, PrintsOnePageOrNothing) {
     EXPECT_NEAR(box.top(), 100, 1);
     EXPECT_NEAR(box.width(), 600, 1);  // (800 - 200) / 40 = 15 printer pixels per image pixel
     EXPECT_NEAR(box.height(), 300, 1);
+}
+
+// With no printer installed the set-up says so, and printing asks where to write
+// the PDF and writes it; so does a printer that a print dialog left without a name.
+TEST_F(PrintPreview, WithoutAPrinterPrintingAsksForThePdfAndWritesIt) {
+    struct Case {
+        const char* what;
+        bool standIn;  // the printer made when none is installed
+    };
+    for (const Case& c : {Case{"no printer installed", true}, Case{"a printer of no name", false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.standIn && !QPrinterInfo::availablePrinters().isEmpty()) continue;
+        dialogs.messages.clear();
+        dialogs.fileCalls.clear();
+        dialogs.printerSetupCalls = 0;
+        if (c.standIn) {
+            form.UsePrinter(std::make_unique<ui::CPrinter>());
+        } else {
+            form.UsePrinter(PageOf(800, 1000));
+            form.Printer().Printer().setOutputFormat(QPrinter::NativeFormat);
+            form.Printer().Printer().setPrinterName(QString());
+        }
+        QImage image(40, 20, QImage::Format_Grayscale8);
+        image.fill(0);
+        form.ShowImage(image);
+        if (c.standIn) {
+            form.toolbarConfiguraClick();
+            EXPECT_EQ(dialogs.printerSetupCalls, 0);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, kNoPrinterText);
+            dialogs.messages.clear();
+        }
+        const std::filesystem::path pdf = folder / (std::string(c.standIn ? "none" : "nameless") + ".pdf");
+        dialogs.files.push_back({pdf.string(), 1});
+        form.butStampaClick();
+        ASSERT_EQ(dialogs.fileCalls.size(), 1u);
+        EXPECT_TRUE(dialogs.fileCalls[0].save);
+        EXPECT_TRUE(dialogs.messages.empty());
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        if (!testsupport::HasPoppler()) continue;
+        EXPECT_EQ(testsupport::ReadPdfInfo(pdf).pages, 1);
+        EXPECT_GT(testsupport::InkBox(testsupport::RenderFirstPage(pdf, 100)).width(), 0);
+    }
 }
 
 TEST_F(PrintPreview, BestPrintButtonHidesTheWindow) {

@@ -86,11 +86,6 @@ TEST_F(ShareMenu, MenuAndTopStripSaveTheAttachmentWithTheSameBounds) {
             EXPECT_EQ(m->sent[0].text, SharedJpeg());
             EXPECT_EQ(m->sent[0].ints, row.bounds);
         }
-    // The clipboard item of the strip runs nothing.
-    m->sent.clear();
-    top.popmnuShareClipboard->trigger();
-    EXPECT_TRUE(m->sent.empty());
-    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // The attachment as identify reads it, the client's argument vector, and a
@@ -172,17 +167,22 @@ TEST_F(ShareMenu, AnExceptionWhileTheMailIsPreparedShowsTheFailure) {
     EXPECT_TRUE(mail.Calls().empty());
 }
 
+// The menu's item and the top strip's pop-up item copy alike.
 TEST_F(ShareMenu, TheClipboardTakesTheSavedBitmap) {
     MakeDocument(64, 48);
-    QGuiApplication::clipboard()->clear();
-    m->mnuShare_Clipboard->trigger();
-    const QImage held = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(held.size(), QSize(64, 48));
-    EXPECT_EQ(QColor(held.pixel(10, 10)), QColor(Qt::white));
-    const auto* saved = m->Find(0x6);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->text, (folder / "share/share.bmp").string());
-    EXPECT_TRUE(dialogs.messages.empty());
+    for (QAction* item : {m->mnuShare_Clipboard, m->frameTopMain->popmnuShareClipboard}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        QGuiApplication::clipboard()->clear();
+        m->sent.clear();
+        item->trigger();
+        const QImage held = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(held.size(), QSize(64, 48));
+        EXPECT_EQ(QColor(held.pixel(10, 10)), QColor(Qt::white));
+        const auto* saved = m->Find(0x6);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->text, (folder / "share/share.bmp").string());
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 
     // A second copy overwrites the file without a question.
     MakeDocument(30, 20);

@@ -46,8 +46,8 @@ Rgb PixelOf(const CSurfaceData& s, int x, int y) {
 
 // The photograph opened, Edit > Free transform, a right click on the canvas and
 // "Rotate 90° right" from the pop-up, Layer > Rasterise, then the image saved
-// as PNG: the turned layer leaves the top-left corner uncovered and still
-// covers the centre with the photograph's centre.
+// as PNG: the turned layer leaves the top-left corner uncovered, still covers
+// the centre with the photograph's centre, and has turned clockwise.
 TEST_F(LayerMenuSession, TurnedThroughThePopUpRasterisedAndSaved) {
     FinishStartUp();
     Main().mnuLinguaIngleseClick();
@@ -79,7 +79,7 @@ TEST_F(LayerMenuSession, TurnedThroughThePopUpRasterisedAndSaved) {
     QTest::mouseClick(pop, Qt::LeftButton, {}, pop->actionGeometry(turn).center());
     Settle();
     EXPECT_FALSE(pop->isVisible());
-    EXPECT_DOUBLE_EQ(layer->angle, -90.0);
+    EXPECT_DOUBLE_EQ(layer->angle, 90.0);
 
     TriggerMenu("Layer", "Rasterise the layer");
     EXPECT_EQ(layer->kind, 0);
@@ -107,6 +107,11 @@ TEST_F(LayerMenuSession, TurnedThroughThePopUpRasterisedAndSaved) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) nearest = std::min(nearest, middle.Diff(PixelOf(*decoded, 200 + dx, 150 + dy)));
     EXPECT_LT(nearest, 24);
+    // Turned clockwise, as "right" reads on screen: the sky of the photograph's
+    // top is now on the right, the grass of its bottom on the left.
+    const Rgb right = PixelOf(saved, 330, 150), left = PixelOf(saved, 70, 150);
+    EXPECT_GT(right.b, right.r);
+    EXPECT_GT(left.g, left.b);
 }
 
 }  // namespace

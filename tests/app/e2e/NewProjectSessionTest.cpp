@@ -112,8 +112,24 @@ TEST_F(NewProjectSession, ADoubleClickOnTheFirstBusinessCardOpensIt) {
     ASSERT_EQ(g_Engine->HasDocument(), 1);
     EXPECT_EQ(g_Engine->GetPrjWidth(), 1063);
     EXPECT_EQ(g_Engine->GetPrjHeight(), 638);
-    EXPECT_EQ(m.documentPath, (folder / "templates/bc/Classic.amrl").string());
     ExpectFitted(m);
+    // A new project of no name, unmodified: the template's path is not in the title
+    // and Save asks where, leaving the template as it was.
+    const fs::path templ = folder / "templates/bc/Classic.amrl";
+    EXPECT_TRUE(m.documentPath.empty());
+    EXPECT_EQ(g_Engine->IsModified(), 0);
+    EXPECT_FALSE(m.windowTitle().contains("Classic"));
+    const auto stamp = fs::last_write_time(templ);
+    const auto size = fs::file_size(templ);
+    dialogs.fileCalls.clear();
+    dialogs.files.push_back({(folder / "card").string(), 1});
+    TriggerMenu("File", "Save project...");
+    ASSERT_EQ(dialogs.fileCalls.size(), 1u);
+    EXPECT_TRUE(dialogs.fileCalls[0].save);
+    EXPECT_TRUE(fs::exists(folder / "card.amrl"));
+    EXPECT_EQ(m.documentPath, (folder / "card.amrl").string());
+    EXPECT_EQ(fs::last_write_time(templ), stamp);
+    EXPECT_EQ(fs::file_size(templ), size);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/FrameLeft.h"
 #include "app/FrameRightDesign.h"
 #include "app/PlanningView.h"
 #include "app/Stampa.h"
@@ -160,6 +161,55 @@ TEST_F(PlannerViewSession, ShowsThreeJobsSelectsOneAndPrintsTheColumns) {
     EXPECT_EQ(d.bandLeft, screenLeft);
     EXPECT_EQ(d.bandTop, screenTop);
     EXPECT_EQ(d.items[1].Left, bruno.Left);
+}
+
+// The planner's first entry, then back to the drawing: the layers panel shows
+// the document's layers at once, without a click on its "All" tab.
+TEST_F(PlannerViewSession, BackInTheDrawingViewTheLayersPanelShowsTheLayers) {
+    FinishStartUp();
+    TfrmMain& m = Main();
+    m.mnuLinguaIngleseClick();
+    OpenThroughMenu(WritePhotograph(folder.path(), 160, 120));
+    ASSERT_EQ(g_Engine->HasDocument(), 1);
+    g_Engine->Command(0x1001, "commandLayerInsert", nullptr);
+    m.RefreshLayersPanel(0, 0, 1, 1);
+    Settle();
+    const auto shownRows = [&m] {
+        int n = 0;
+        for (const auto& row : m.frameLeftMain->rows) n += row.imgDocument && row.imgDocument->isVisible() && row.layer;
+        return n;
+    };
+    ASSERT_EQ(shownRows(), 2);
+
+    auto* planner = m.findChild<QToolButton*>("toolbutPlanning");
+    auto* drawing = m.findChild<QToolButton*>("toolbutDisegna");
+    ASSERT_NE(planner, nullptr);
+    ASSERT_NE(drawing, nullptr);
+    planner->click();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m.GetTool() != ToolPlannerIdle && std::chrono::steady_clock::now() < until)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(m.viewMode, 4);
+    Settle();
+    drawing->click();
+    Settle();
+    ASSERT_EQ(m.viewMode, 1);
+    EXPECT_TRUE(m.frameLeftMain->isVisible());
+    EXPECT_EQ(shownRows(), 2);
+
+    // The layers refreshed while the planner view hides the panel show once the
+    // drawing view comes.
+    planner->click();
+    while (m.GetTool() != ToolPlannerIdle && std::chrono::steady_clock::now() < until + std::chrono::seconds(2))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(m.viewMode, 4);
+    ASSERT_EQ(m.LoadProjectFile(WritePhotograph(folder.path(), 90, 60).c_str(), 0), 1);
+    Settle();
+    drawing->click();
+    Settle();
+    ASSERT_EQ(m.viewMode, 1);
+    EXPECT_TRUE(m.frameLeftMain->isVisible());
+    EXPECT_EQ(shownRows(), 1);
 }
 
 }  // namespace

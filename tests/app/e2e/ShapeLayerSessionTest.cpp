@@ -151,10 +151,13 @@ TEST_F(ShapeLayerSession, OpensShowsAndSavesAShapeLayer) {
     EXPECT_EQ(g_Engine->GetLayerCount(), 2);
     EXPECT_TRUE(PixelsOf(*layer->surface->GetData()) == pixels);
 
-    // File > Save to a new name writes the layer back equal.
-    const fs::path saved = folder.path() / "saved.amrl";
-    dialogs.files.push_back({saved.string(), 0});
+    // File > Save writes the layer back equal, to the file it came from (gone
+    // meanwhile, so only this save can have made it), without asking where.
+    const fs::path saved = original;
+    fs::remove(saved);
+    dialogs.fileCalls.clear();
     TriggerMenu("File", "Save project...");
+    EXPECT_TRUE(dialogs.fileCalls.empty());
     ASSERT_TRUE(fs::exists(saved));
     Project q;
     CMireloArtLoadSaveProject reader(&q.header, &q.layers);
