@@ -1,6 +1,5 @@
 #include "app/PanelBrowser.h"
 
-#include <chrono>
 #include <cstring>
 
 #include <QEvent>
@@ -126,18 +125,13 @@ TpanelBrowser::TpanelBrowser(QWidget* parent)
     splitterLeft->setSizes({240, 600});
     box->addWidget(splitterLeft, 1);
     thumbTimer_.setInterval(0);
-    connect(&thumbTimer_, &QTimer::timeout, this, [this] {
-        // Thumbnails for at most a repaint's time, then the events get their turn.
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(40))
-            if (!MakeNextThumbnail()) {
-                thumbTimer_.stop();
-                break;
-            }
-    });
+    thumbTimer_.setSingleShot(true);
+    connect(&thumbTimer_, &QTimer::timeout, this, [this] { StartDecode(); });
 }
 
-TpanelBrowser::~TpanelBrowser() = default;
+TpanelBrowser::~TpanelBrowser() {
+    if (decoder_.joinable()) decoder_.join();
+}
 
 bool TpanelBrowser::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tbDimPreview) {
@@ -216,6 +210,7 @@ void TpanelBrowser::FillThumbnails(CTreeViewThumb& model) {
         listItems_[i] = item;
     }
     listviewIcon->setUpdatesEnabled(true);
+    ++generation_;
     if (!listItems_.empty()) thumbTimer_.start();
 }
 
@@ -228,29 +223,74 @@ int TpanelBrowser::PendingThumbnails() const {
     return n;
 }
 
-bool TpanelBrowser::MakeNextThumbnail() {
-    if (!model_) return false;
-    CThumbnailSystem& t = model_->Thumbnails();
-    const auto& items = t.Items();
+size_t TpanelBrowser::NextPending() const {
+    const auto& items = model_->Thumbnails().Items();
     const auto pending = [&](size_t i) {
         return i < listItems_.size() && listItems_[i] && items[i].state == CThumbnailSystem::ThumbState::pending;
     };
     // A visible cell first, then the rest in list order.
-    size_t next = items.size();
     const QRect view = listviewIcon->viewport()->rect();
-    for (size_t i = 0; i < items.size() && next == items.size(); ++i)
-        if (pending(i) && listviewIcon->visualItemRect(listItems_[i]).intersects(view)) next = i;
-    for (size_t i = 0; i < items.size() && next == items.size(); ++i)
-        if (pending(i)) next = i;
-    if (next == items.size()) return false;
-    if (t.MakeThumb(next) == CThumbnailSystem::ThumbState::made) {
-        listItems_[next]->setIcon(QIcon(QPixmap::fromImage(ToImage(items[next].image))));
+    for (size_t i = 0; i < items.size(); ++i)
+        if (pending(i) && listviewIcon->visualItemRect(listItems_[i]).intersects(view)) return i;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (pending(i)) return i;
+    return items.size();
+}
+
+void TpanelBrowser::ShowMade(size_t index) {
+    const auto& items = model_->Thumbnails().Items();
+    if (items[index].state == CThumbnailSystem::ThumbState::made) {
+        listItems_[index]->setIcon(QIcon(QPixmap::fromImage(ToImage(items[index].image))));
     } else {
         // No thumbnail, no item.
-        delete listItems_[next];
-        listItems_[next] = nullptr;
+        delete listItems_[index];
+        listItems_[index] = nullptr;
     }
+}
+
+bool TpanelBrowser::MakeNextThumbnail() {
+    if (!model_) return false;
+    const size_t next = NextPending();
+    if (next == model_->Thumbnails().Items().size()) return false;
+    model_->Thumbnails().MakeThumb(next);
+    ShowMade(next);
     return true;
+}
+
+void TpanelBrowser::StartDecode() {
+    if (decoding_ || !model_) return;
+    const CThumbnailSystem& t = model_->Thumbnails();
+    const size_t next = NextPending();
+    if (next == t.Items().size()) return;
+    if (decoder_.joinable()) decoder_.join();  // the last one has handed its cell back already
+    decoding_ = true;
+    // The worker reads only its own copy of the settings; the readers' cursor,
+    // progress and pump hooks do nothing off the window thread.
+    decoder_ = std::thread([this, settings = t.Settings(), name = t.Items()[next].caption, next,
+                            generation = generation_] {
+        Bitmap32 cell;
+        const bool made = settings.MakeCell(name, cell);
+        QMetaObject::invokeMethod(
+            this, [this, generation, next, name, made, cell = std::move(cell)]() mutable {
+                TakeDecoded(generation, next, name, made, std::move(cell));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TpanelBrowser::TakeDecoded(unsigned generation, size_t index, const std::string& name, bool made,
+                                Bitmap32 cell) {
+    decoding_ = false;
+    if (model_ && generation == generation_ && index < listItems_.size() && listItems_[index]) {
+        CThumbnailSystem& t = model_->Thumbnails();
+        const auto& items = t.Items();
+        if (index < items.size() && items[index].caption == name &&
+            items[index].state == CThumbnailSystem::ThumbState::pending) {
+            t.StoreCell(index, name, made, std::move(cell));
+            ShowMade(index);
+        }
+    }
+    thumbTimer_.start();
 }
 
 void TpanelBrowser::MakeAllThumbnails() {

@@ -2,10 +2,13 @@
 // The widgets of the view-mode strip and the file browser: panelTop with the
 // view-mode tool bar and the zoom controls, and panelBrowser with the
 // thumbnail-size slider, the folder tree and the thumbnail list. The browser
-// mirrors CTreeViewThumb; thumbnails are made on a timer, the visible cells
-// first, so a large folder shows at once.
+// mirrors CTreeViewThumb; thumbnails are decoded one at a time on a worker
+// thread, the visible cells first, and handed back to the window thread, so a
+// large folder shows at once and a large file never holds the window.
 #include <array>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -84,9 +87,9 @@ public:
     int NodeOf(const QTreeWidgetItem* item) const;
     // Lists the model's current thumbnails and starts making them.
     void FillThumbnails(CTreeViewThumb& model);
-    // Makes one pending thumbnail, a visible one first; false when none is left.
+    // Makes one pending thumbnail now, a visible one first; false when none is left.
     bool MakeNextThumbnail();
-    // Makes every pending thumbnail now.
+    // Makes every pending thumbnail now, on this thread.
     void MakeAllThumbnails();
     int PendingThumbnails() const;
     static QImage ToImage(const Bitmap32& bitmap);
@@ -96,10 +99,21 @@ protected:
 
 private:
     void AddChildItems(const CTreeViewThumb& model, int node, QTreeWidgetItem* item);
+    // The pending thumbnail to make next (a visible one first); the count of items when none.
+    size_t NextPending() const;
+    // Sets a made cell's icon, or drops the item whose file could not be decoded.
+    void ShowMade(size_t index);
+    // Starts decoding the next pending thumbnail on the worker.
+    void StartDecode();
+    // A worker's cell for the list it was started on.
+    void TakeDecoded(unsigned generation, size_t index, const std::string& name, bool made, Bitmap32 cell);
     CTreeViewThumb* model_ = nullptr;
     std::vector<QTreeWidgetItem*> treeItems_;  // by node
     std::vector<QListWidgetItem*> listItems_;  // by thumbnail index; null once removed
     QTimer thumbTimer_;
+    std::thread decoder_;
+    bool decoding_ = false;    // a decode runs on decoder_
+    unsigned generation_ = 0;  // counts the lists filled, so a late cell of an old one is dropped
 };
 
 // The top strip's picture for a width: the strip up to x = 1000, then its part

@@ -1,5 +1,6 @@
 #include "platform/Hooks.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,7 +11,7 @@ namespace {
 
 MessageBoxHook* g_messageBox = nullptr;
 CursorHook* g_cursor = nullptr;
-Cursor g_rememberedCursor = kCursorDefault;
+std::atomic<Cursor> g_rememberedCursor = kCursorDefault;  // a reader on another thread may set it
 ProgressView* g_progress = nullptr;
 MessagePumpHook* g_pump = nullptr;
 ClockHook* g_clock = nullptr;
@@ -63,7 +64,7 @@ MsgAnswer ShowMessage(std::string_view text, std::string_view caption, MsgButton
 
 void SetMessageBoxHook(MessageBoxHook* hook) { g_messageBox = hook; }
 
-Cursor GetScreenCursor() { return g_cursor ? g_cursor->Get() : g_rememberedCursor; }
+Cursor GetScreenCursor() { return g_cursor ? g_cursor->Get() : g_rememberedCursor.load(); }
 
 void SetScreenCursor(Cursor c) {
     if (g_cursor)

@@ -164,13 +164,38 @@ Bitmap32 CThumbnailSystem::Centre(const Bitmap32& fitted) const {
     return cell;
 }
 
+bool CThumbnailSystem::MakeCell(const std::string& name, Bitmap32& cell) const {
+    Bitmap32 fitted;
+    if (!ExtractThumb(name, fitted)) return false;
+    cell = fitted.width == width_ && fitted.height == height_ ? std::move(fitted) : Centre(fitted);
+    return true;
+}
+
 CThumbnailSystem::ThumbState CThumbnailSystem::MakeThumb(size_t index) {
     if (index >= items_.size()) return ThumbState::failed;
     Item& item = items_[index];
     if (item.state != ThumbState::pending) return item.state;
-    Bitmap32 fitted;
-    if (ExtractThumb(item.caption, fitted)) {
-        item.image = fitted.width == width_ && fitted.height == height_ ? std::move(fitted) : Centre(fitted);
+    item.state = MakeCell(item.caption, item.image) ? ThumbState::made : ThumbState::failed;
+    return item.state;
+}
+
+CThumbnailSystem CThumbnailSystem::Settings() const {
+    CThumbnailSystem copy;
+    copy.filters_ = filters_;
+    copy.width_ = width_;
+    copy.height_ = height_;
+    copy.background_ = background_;
+    copy.folder_ = folder_;
+    return copy;
+}
+
+CThumbnailSystem::ThumbState CThumbnailSystem::StoreCell(size_t index, const std::string& name, bool made,
+                                                         Bitmap32 cell) {
+    if (index >= items_.size() || items_[index].caption != name) return ThumbState::failed;
+    Item& item = items_[index];
+    if (item.state != ThumbState::pending) return item.state;
+    if (made && cell.width == width_ && cell.height == height_) {
+        item.image = std::move(cell);
         item.state = ThumbState::made;
     } else {
         item.state = ThumbState::failed;

@@ -46,6 +46,15 @@ public:
     Bitmap32 Centre(const Bitmap32& fitted) const;
     // Makes the thumbnail of one item; a failure marks it failed. Returns its state.
     ThumbState MakeThumb(size_t index);
+    // The cell of a file of the folder (ExtractThumb, then Centre when smaller);
+    // false when it cannot be decoded.
+    bool MakeCell(const std::string& name, Bitmap32& cell) const;
+    // The folder, cell size, background and filters without the items: a copy
+    // that another thread can make cells with while this one's list changes.
+    CThumbnailSystem Settings() const;
+    // Keeps a cell made from a Settings copy: only while the item at index is
+    // still pending and named name (else the list changed and nothing is kept).
+    ThumbState StoreCell(size_t index, const std::string& name, bool made, Bitmap32 cell);
 
     // Cuts path back to its last "/", which goes too unless it is the root.
     static void TrimPath(std::string& path);

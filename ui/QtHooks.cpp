@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QThread>
+
+#include <atomic>
 
 #include "ui/Dialogs.h"
 
@@ -14,9 +17,14 @@ namespace {
 
 int g_pumpDepth = 0;
 
+// Widgets belong to the application's thread: a reader run on another thread
+// (a thumbnail decoded in the background) shows, steps and pumps nothing.
+bool OnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
 class QtMessageBox : public platform::MessageBoxHook {
 public:
     platform::MsgAnswer Show(std::string_view text, std::string_view caption, platform::MsgButtons buttons) override {
+        if (!OnUiThread()) return platform::DefaultAnswer(buttons);
         return Dialogs().Message(text, caption, buttons);
     }
 };
@@ -25,7 +33,7 @@ class QtCursor : public platform::CursorHook {
 public:
     platform::Cursor Get() const override { return value_; }
     void Set(platform::Cursor c) override {
-        if (c == value_) return;
+        if (c == value_ || !OnUiThread()) return;
         if (value_ == platform::kCursorHourGlass) QApplication::restoreOverrideCursor();
         if (c == platform::kCursorHourGlass) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         value_ = c;
@@ -35,22 +43,23 @@ public:
     }
 
 private:
-    platform::Cursor value_ = platform::kCursorDefault;
+    std::atomic<platform::Cursor> value_ = platform::kCursorDefault;
 };
 
 class QtProgress : public platform::ProgressView {
 public:
     QPointer<QProgressBar> bar;
-    void SetMin(int v) override { if (bar) bar->setMinimum(v); }
-    void SetMax(int v) override { if (bar) bar->setMaximum(v); }
-    void SetPosition(int v) override { if (bar) bar->setValue(v); }
-    void SetVisible(bool visible) override { if (bar) bar->setVisible(visible); }
+    void SetMin(int v) override { if (OnUiThread() && bar) bar->setMinimum(v); }
+    void SetMax(int v) override { if (OnUiThread() && bar) bar->setMaximum(v); }
+    void SetPosition(int v) override { if (OnUiThread() && bar) bar->setValue(v); }
+    void SetVisible(bool visible) override { if (OnUiThread() && bar) bar->setVisible(visible); }
 };
 
 class QtPump : public platform::MessagePumpHook {
 public:
     bool escSeen = false;
     int Pump() override {
+        if (!OnUiThread()) return 0;
         escSeen = false;
         ++g_pumpDepth;
         QApplication::processEvents(QEventLoop::AllEvents);

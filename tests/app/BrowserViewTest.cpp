@@ -9,6 +9,9 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTimer>
 #include <QListWidget>
 #include <QSlider>
 #include <QTreeWidget>
@@ -25,16 +28,18 @@
 #include "imaging/formats/FileFormat.h"
 #include "services/TreeViewThumb.h"
 #include "tests/app/AppTestSupport.h"
+#include "ui/QtHooks.h"
 
 namespace fs = std::filesystem;
 
 namespace apptest {
 namespace {
 
-void WriteImage(const fs::path& path, int w, int h) {
+void WriteImage(const fs::path& path, int w, int h, const QColor& colour = QColor(200, 40, 40)) {
     fs::create_directories(path.parent_path());
     auto s = std::make_unique<CSurfaceData>(w, h, 4);
-    s->Fill(200, 40, 40, 255);
+    s->Fill(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+            static_cast<uint8_t>(colour.blue()), 255);
     CSurfaceData* raw = s.get();
     CFileFormat formats;
     ASSERT_EQ(formats.Save(&raw, path.string()), 1);
@@ -180,6 +185,76 @@ TEST_F(Browser, SizeSliderSetsTheEdgeAndReleasingInPlaceChangesNothing) {
     panel().MakeAllThumbnails();
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a.bmp", "b.png", "c.jpg"}));
     EXPECT_EQ(g_TreeViewThumb->Thumbnails().Items()[0].image.width, 64);
+}
+
+// A large picture's thumbnail is decoded off the window thread: a heartbeat timer
+// keeps beating every few milliseconds while it is made, the readers' progress and
+// cursor hooks (the Qt ones, bound to the window's bar) stay untouched, and the cell
+// that arrives is the one the browser makes on its own thread.
+TEST_F(Browser, LargeThumbnailArrivesWhileTheWindowKeepsRunning) {
+    platformqt::QtPlatform hooks;
+    hooks.BindProgressBar(m->ProgressBar());
+    WriteImage(pics / "large.png", 7000, 5000);
+    QElapsedTimer clock;
+    qint64 last = 0, worstGap = 0;
+    const auto sinceLast = [&] {
+        const qint64 now = clock.elapsed();
+        worstGap = std::max(worstGap, now - last);
+        last = now;
+    };
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, sinceLast);
+    clock.start();
+    beat.start();
+    QTest::qWait(20);
+    panel().treeviewDrive->setCurrentItem(panel().ItemOf(g_TreeViewThumb->RootNodes()[0]));
+    m->treeviewDriveClick();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"a.bmp", "b.png", "c.jpg", "large.png"}));
+    sinceLast();
+    while (panel().PendingThumbnails() > 0 && clock.elapsed() < 60000) QTest::qWait(5);
+    sinceLast();
+    beat.stop();
+    hooks.BindProgressBar(nullptr);
+    ASSERT_EQ(panel().PendingThumbnails(), 0);
+    EXPECT_LT(worstGap, 100);
+    EXPECT_EQ(platform::GetScreenCursor(), platform::kCursorDefault);
+
+    // 7000 x 5000 fits the cell as 128 x 91, from y = 18.
+    ASSERT_EQ(Listed().size(), 4u);
+    const QImage large = panel().listviewIcon->item(3)->icon().pixmap(128, 128).toImage();
+    ASSERT_EQ(large.size(), QSize(128, 128));
+    EXPECT_EQ(large.pixelColor(64, 17), QColor(207, 207, 207));
+    EXPECT_EQ(large.pixelColor(64, 18), QColor(200, 40, 40));
+    EXPECT_EQ(large.pixelColor(64, 108), QColor(200, 40, 40));
+    // The same cells as made on the window thread.
+    CThumbnailSystem own = g_TreeViewThumb->Thumbnails().Settings();
+    const auto& items = g_TreeViewThumb->Thumbnails().Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].caption);
+        Bitmap32 cell;
+        ASSERT_TRUE(own.MakeCell(items[i].caption, cell));
+        EXPECT_EQ(items[i].image.pixels, cell.pixels);
+    }
+}
+
+// A cell decoded for a list that has been refilled meanwhile is dropped, and the
+// new list still gets all its thumbnails.
+TEST_F(Browser, CellOfAnEarlierListIsDropped) {
+    WriteImage(pics / "0large.png", 4000, 3000, QColor(20, 40, 220));
+    panel().treeviewDrive->setCurrentItem(panel().ItemOf(g_TreeViewThumb->RootNodes()[0]));
+    m->treeviewDriveClick();
+    QTest::qWait(1);  // the first cell, the large one, is being decoded
+    fs::remove(pics / "0large.png");
+    g_TreeViewThumb->Refresh();
+    panel().FillThumbnails(*g_TreeViewThumb);
+    QElapsedTimer clock;
+    clock.start();
+    while (panel().PendingThumbnails() > 0 && clock.elapsed() < 60000) QTest::qWait(5);
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"a.bmp", "b.png", "c.jpg"}));
+    const QImage a = panel().listviewIcon->item(0)->icon().pixmap(128, 128).toImage();
+    EXPECT_EQ(a.pixelColor(64, 64), QColor(200, 40, 40));
+    EXPECT_EQ(a.pixelColor(64, 15), QColor(207, 207, 207));
 }
 
 // ---- view modes ------------------------------------------------------------------------------
