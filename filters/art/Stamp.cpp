@@ -4,6 +4,8 @@
 #include "filters/art/ArtKernels.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -350,6 +352,7 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
     // A batch is laid on the workers, driven from a thread of its own (it never
     // pumps), while the walk goes on; it is joined before the next batch, before
     // the stamps change and on every return.
+    std::atomic<bool> laid{true};  // outlives the thread that sets it
     std::thread layer;
     struct Join {
         std::thread& t;
@@ -357,19 +360,36 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
             if (t.joinable()) t.join();
         }
     } join{layer};
-    auto flush = [&] {
+    bool cancelled = false;
+    int walked = 0;  // rows of the walk done, for the bar while a batch is awaited
+    // Waits for the batch being laid, pumping meanwhile (a batch can take longer
+    // than a repaint); Esc seen then stops the walk.
+    auto await = [&] {
+        while (!laid.load(std::memory_order_acquire)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!cancelled && r.Cancelled(walked, r.height)) cancelled = true;
+        }
         if (layer.joinable()) layer.join();
+    };
+    auto flush = [&] {
+        await();
         laying.swap(marks);
         marks.clear();
+        laid.store(false, std::memory_order_release);
         try {
-            layer = std::thread(layBatch);
+            layer = std::thread([&] {
+                layBatch();
+                laid.store(true, std::memory_order_release);
+            });
         } catch (const std::system_error&) {
             layBatch();
+            laid.store(true, std::memory_order_release);
         }
     };
     constexpr size_t kBatch = 1 << 19;
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         if (r.Cancelled(y - r.top, r.height)) return;
+        walked = y - r.top;
         for (int x = r.left + 1; x < r.right - 1; ++x) {
             if (map[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]) continue;
             const int n = WalkRegion(r, tone, x, y, tol, map, points.get(), y - r.top);
@@ -386,12 +406,14 @@ void RegionStamps(const Run& r, StampSet& stamps, bool plaster) {
                 }
                 marks.push_back({a.x, a.y, b.x, b.y, c, platform::Rand() % 16});
                 if (marks.size() == kBatch) flush();
+                if (cancelled) return;
             }
         }
     }
     if (split) {
         flush();
-        layer.join();
+        await();
+        if (cancelled) return;
     }
     Seed();
     for (Stamp& st : stamps) BuildStamp(st, size, StampKind::Grey);

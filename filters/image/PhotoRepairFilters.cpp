@@ -54,6 +54,8 @@ public:
     void Scale(int n) {
         for (int c : {2, 1, 0}) Pass(planes_[c], n);
     }
+    // Esc was seen by a pump inside a pass (the rest of the pass is skipped).
+    bool Escaped() const { return escaped_; }
 
 private:
     size_t At(int x, int y) const { return static_cast<size_t>(y) * W_ + x; }
@@ -89,6 +91,11 @@ private:
             const int ex = std::min(bx + kBand, x1);
             if (bar_)
                 for (int x = bx; x < ex; ++x) bar_->SetProgress(x, W_);
+            // A pump for each band of columns: one scale's sweeps run long on this thread.
+            if (escaped_ || (bar_ && bar_->Step(ex - 1, W_) == 1)) {
+                escaped_ = true;
+                return;
+            }
             for (int y = y0; y < y1; ++y) SweepRow(&p[At(bx, y)], &q[At(bx, y)], ex - bx, s, ds);
         }
     }
@@ -146,6 +153,7 @@ private:
     Rect r_;
     float step_;
     CProgressBar* bar_;
+    bool escaped_ = false;
     std::array<Plane, 3> planes_;  // blue, green, red
     Plane scratch_;
 };
@@ -180,7 +188,7 @@ bool RepairRun(const CSurfaceData* src, CSurfaceData* dst, const Rect& r, CProgr
 
     for (int n = 1; n < scales; ++n) {
         repair.Scale(n);
-        if (PumpMessages() == 1) {
+        if (repair.Escaped() || PumpMessages() == 1) {
             dst->aborted = 1;
             return false;
         }
