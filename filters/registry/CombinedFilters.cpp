@@ -161,17 +161,21 @@ void CFilter_Combinati2::Apply(CSurfaceData*& src, CSurfaceData*& dst, s_FiltriP
     const int w = std::min(dst->width, t->width), h = std::min(dst->height, t->height);
     if (dst->depth != 4 || t->depth != 4) return;
     const std::vector<uint8_t> mask = MaskWeights(params->value[0], w, h);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = dst->PixelPtr(0, y);
-        uint8_t* s = t->PixelPtr(0, y);
-        const uint8_t* m = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x, d += 4, s += 4) {
-            const unsigned wd = m ? m[x] : d[3], ws = m ? 255u - m[x] : s[3];
-            d[3] = static_cast<uint8_t>(wd);
-            s[3] = static_cast<uint8_t>(ws);
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255u, (d[c] * wd + s[c] * ws) / 255u));
+    // Each row blends only itself: in bands, the bar stepped and the window pumped meanwhile.
+    Bands(dst, 0, h, 0, h, bands::Split(static_cast<long long>(w) * h), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* d = dst->PixelPtr(0, y);
+            uint8_t* s = t->PixelPtr(0, y);
+            const uint8_t* m = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x, d += 4, s += 4) {
+                const unsigned wd = m ? m[x] : d[3], ws = m ? 255u - m[x] : s[3];
+                d[3] = static_cast<uint8_t>(wd);
+                s[3] = static_cast<uint8_t>(ws);
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>(std::min(255u, (d[c] * wd + s[c] * ws) / 255u));
+            }
         }
-    }
+    });
 }
 
 CFilter_Combinati2Op::CFilter_Combinati2Op(CFilterTemplate* passThrough, int operation, CFilterTemplate* pencil,
