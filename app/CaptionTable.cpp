@@ -70,6 +70,7 @@ std::vector<CaptionRow> BuildTable() {
     t.Range(K::Caption, 70, {"mnuExport", "mnuExportLayer", "mnuExportProporzioniDivine", "mnuExportPuntiFuga"});
     t.Range(K::Caption, 80, {"mnuPrinterConfig", "mnuPrint"});
     t.Range(K::Caption, 85, {"mnuConfigFilters_Save", "mnuConfigFilters_Load"});
+    t.Range(K::Caption, 57, {"mnuSalvaAs"});
     t.Range(K::Caption, 90, {"mnuEsci"});
     t.Range(K::Caption, 100, {"mnuUndo", "mnuRedo"});
     t.Range(K::Caption, 110, {"mnuModify_Trasform"});

@@ -234,12 +234,17 @@ void TfrmMain::mnuSalvaClick() {
     SaveProject();
 }
 
+void TfrmMain::mnuSalvaAsClick() {
+    if (HoldWhileRunning([this] { mnuSalvaAsClick(); })) return;
+    SaveProject(true);
+}
+
 // A project that came from its own file (not a picture, not a template) is
-// written back to it; any other document asks where.
-bool TfrmMain::SaveProject() {
+// written back to it unless askName; any other document asks where.
+bool TfrmMain::SaveProject(bool askName) {
     if (EngineBusyCheck()) return false;
     std::string target;
-    if (Upper(ExtensionOf(documentPath)) == ".AMRL" && !InTemplatesFolder(documentPath)) {
+    if (!askName && Upper(ExtensionOf(documentPath)) == ".AMRL" && !InTemplatesFolder(documentPath)) {
         target = documentPath;
     } else {
         std::string folder, name;

@@ -234,6 +234,7 @@ void TfrmMain::BuildMenus() {
     Caption(mnuFilesRecenti->menuAction(), 60);
     BuildScanMenu(file);
     Caption(file->addAction(tr("&Save project..."), QKeySequence::Save, this, [this] { mnuSalvaClick(); }), 53);
+    Caption(file->addAction(tr("Sa&ve project as..."), QKeySequence::SaveAs, this, [this] { mnuSalvaAsClick(); }), 57);
     Caption(file->addAction(tr("Save image &as..."), this, [this] { mnuSalvaWithClick(); }), 54);
     Caption(file->addAction(tr("Export the layers..."), this, [this] { mnuExportLayerClick(); }), 71);
     Caption(file->addAction(tr("Export to PDF..."), this, [this] { mnuSalvaPDFClick(); }), 55);

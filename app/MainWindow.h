@@ -160,6 +160,7 @@ public:
     void mnuNewClick(QObject* sender = nullptr);
     void mnuApriClick(QObject* sender = nullptr);
     void mnuSalvaClick();
+    void mnuSalvaAsClick();  // Save project as: always asks for the file name
     void mnuSalvaWithClick();
     void mnuExportLayerClick();
     void mnuSalvaPDFClick();
@@ -693,8 +694,9 @@ private:
     QMenuBar* drawingMenu_ = nullptr;
     // Save question of the document commands: false when the answer was Cancel.
     bool AskSaveChanges();
-    // Save project: true when the project was written.
-    bool SaveProject();
+    // Save project: true when the project was written; askName asks for the file
+    // name even for a project that has one.
+    bool SaveProject(bool askName = false);
     // A file command asked for while a command runs is kept until it ends: true when kept.
     bool HoldWhileRunning(std::function<void()> command);
     void PostHeldCommand();

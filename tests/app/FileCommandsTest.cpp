@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "app/FiltriOption.h"
 #include "filters/framework/FilterTemplate.h"
@@ -168,6 +169,60 @@ TEST_F(FileCommands, SaveWritesAProjectBackToItsFileAndNeverOverATemplate) {
         EXPECT_EQ(m->Find(0x5)->text, c.written);
         EXPECT_EQ(m->documentPath, c.written);
     }
+}
+
+// Save project as, under Save project in the File menu, asks for the file name
+// even for a project that has one; the chosen file becomes the project's, and a
+// cancelled chooser writes nothing.
+TEST_F(FileCommands, SaveProjectAsAlwaysAsksForTheName) {
+    QAction* saveAs = m->menuBar()->findChild<QAction*>("mnuSalvaAs");
+    ASSERT_NE(saveAs, nullptr);
+    const QList<QAction*> items = m->menuBar()->actions().front()->menu()->actions();
+    const auto save = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->objectName() == "mnuSalva"; });
+    ASSERT_NE(save, items.end());
+    ASSERT_NE(save + 1, items.end());
+    EXPECT_EQ(*(save + 1), saveAs);
+    struct Case {
+        std::string document;
+        std::optional<std::string> typed;  // none: the chooser is cancelled
+        std::string written;               // empty: nothing is written
+        std::string folder, proposed;
+    } cases[] = {{"/p/work.amrl", std::string("/q/copy"), "/q/copy.amrl", "/p", "work.amrl"},
+                 {"/p/work.amrl", std::string("/p/work.amrl"), "/p/work.amrl", "/p", "work.amrl"},
+                 {"/p/work.amrl", std::nullopt, "", "/p", "work.amrl"},
+                 {"", std::string("/q/new"), "/q/new.amrl", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document + " -> " + c.typed.value_or("(cancelled)"));
+        m->answers = {{0x5, 1}};
+        m->documentPath = c.document;
+        m->sent.clear();
+        dialogs.fileCalls.clear();
+        dialogs.files.clear();
+        if (c.typed) dialogs.files.push_back({*c.typed, 1});  // none: the chooser is cancelled
+        saveAs->trigger();
+        ASSERT_EQ(dialogs.fileCalls.size(), 1u);
+        EXPECT_TRUE(dialogs.fileCalls[0].save);
+        EXPECT_EQ(dialogs.fileCalls[0].folder, c.folder);
+        EXPECT_EQ(dialogs.fileCalls[0].defaultName, c.proposed);
+        if (c.written.empty()) {
+            EXPECT_EQ(m->Find(0x5), nullptr);
+            EXPECT_EQ(m->documentPath, c.document);
+        } else {
+            ASSERT_NE(m->Find(0x5), nullptr);
+            EXPECT_EQ(m->Find(0x5)->text, c.written);
+            EXPECT_EQ(m->documentPath, c.written);
+        }
+    }
+    // A plain Save then writes to the name chosen last, without asking.
+    m->documentPath = "/p/work.amrl";
+    dialogs.files = {{std::string("/q/copy"), 1}};
+    saveAs->trigger();
+    m->sent.clear();
+    dialogs.fileCalls.clear();
+    m->mnuSalvaClick();
+    EXPECT_TRUE(dialogs.fileCalls.empty());
+    ASSERT_NE(m->Find(0x5), nullptr);
+    EXPECT_EQ(m->Find(0x5)->text, "/q/copy.amrl");
 }
 
 TEST_F(FileCommands, SaveImageAsTakesTheChosenEntrysExtension) {
