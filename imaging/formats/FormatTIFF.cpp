@@ -242,7 +242,7 @@ bool WriteStrips(TIFF* t, const CSurfaceData* s, int rowsPerStrip, CProgressBar&
     const size_t rowBytes = static_cast<size_t>(s->width) * 4;
     const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
     const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
-    const int group = std::max(1, static_cast<int>((size_t{8} << 20) / std::max<size_t>(1, stripBound)));
+    const int group = std::max(1, static_cast<int>((size_t{2} << 20) / std::max<size_t>(1, stripBound)));
     std::vector<std::vector<uint8_t>> coded(static_cast<size_t>(std::min(group, strips)));
     std::vector<size_t> sizes(coded.size());
     for (int g0 = 0; g0 < strips; g0 += group) {
