@@ -225,6 +225,15 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
         }
         // A literal reaches up to the next run of three or 128 bytes.
         size_t lit = 0;
+        // Eight bytes at a time while no byte equals the next one.
+        while (lit + 8 <= 128 && i + lit + 9 <= n) {
+            uint64_t a, b;
+            std::memcpy(&a, in + i + lit, 8);
+            std::memcpy(&b, in + i + lit + 1, 8);
+            const uint64_t d = a ^ b;
+            if ((d - 0x0101010101010101ull) & ~d & 0x8080808080808080ull) break;
+            lit += 8;
+        }
         while (i + lit < n && lit < 128) {
             if (i + lit + 2 < n && in[i + lit] == in[i + lit + 1] && in[i + lit] == in[i + lit + 2]) break;
             ++lit;
