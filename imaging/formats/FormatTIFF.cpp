@@ -210,12 +210,23 @@ FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path
 
 namespace {
 
-// One row in PackBits: runs of three or more equal bytes repeat, the rest go as literals.
+// One row in PackBits. A run of three or more equal bytes at the start of a
+// piece repeats; a literal goes on through runs of three (as cheap inside it as
+// cut out) and stops before a run of four or after 128 bytes.
 size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto load = [in](size_t at) {
+        uint64_t v;
+        std::memcpy(&v, in + at, 8);
+        return v;
+    };
+    const auto hasZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
     uint8_t* const start = out;
     size_t i = 0;
     while (i < n) {
         size_t run = 1;
+        const uint64_t same = in[i] * kOnes;
+        while (run + 8 <= 128 && i + run + 8 <= n && load(i + run) == same) run += 8;
         while (i + run < n && run < 128 && in[i + run] == in[i]) ++run;
         if (run >= 3) {
             *out++ = static_cast<uint8_t>(257 - run);
@@ -223,19 +234,16 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
             i += run;
             continue;
         }
-        // A literal reaches up to the next run of three or 128 bytes.
         size_t lit = 0;
-        // Eight bytes at a time while no byte equals the next one.
-        while (lit + 8 <= 128 && i + lit + 9 <= n) {
-            uint64_t a, b;
-            std::memcpy(&a, in + i + lit, 8);
-            std::memcpy(&b, in + i + lit + 1, 8);
-            const uint64_t d = a ^ b;
-            if ((d - 0x0101010101010101ull) & ~d & 0x8080808080808080ull) break;
+        // Eight places at a time while none starts a run of four.
+        while (lit + 8 <= 128 && i + lit + 11 <= n) {
+            const uint64_t a = load(i + lit);
+            if (hasZeroByte((a ^ load(i + lit + 1)) | (a ^ load(i + lit + 2)) | (a ^ load(i + lit + 3)))) break;
             lit += 8;
         }
         while (i + lit < n && lit < 128) {
-            if (i + lit + 2 < n && in[i + lit] == in[i + lit + 1] && in[i + lit] == in[i + lit + 2]) break;
+            const uint8_t* p = in + i + lit;
+            if (lit > 0 && i + lit + 3 < n && p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) break;
             ++lit;
         }
         *out++ = static_cast<uint8_t>(lit - 1);

@@ -240,11 +240,11 @@ TEST(ReaderBands, FourThreadsGiveTheOneThreadPixels) {
 // long runs and runs of two and three bytes, on odd sizes, give the same file at
 // one and four threads and read back unchanged through libtiff.
 TEST(TiffWrite, PackBitsStripsAtOneAndFourThreads) {
-    enum Kind { kPattern, kFlat, kShortRuns };
+    enum Kind { kPattern, kFlat, kShortRuns, kGrey };
     const struct {
         int w, h;
         Kind kind;
-    } cases[] = {{1, 1, kFlat}, {23, 7, kPattern}, {517, 301, kFlat}, {333, 97, kShortRuns}, {2049, 5, kPattern},
+    } cases[] = {{1, 1, kFlat}, {23, 7, kPattern}, {517, 301, kFlat}, {333, 97, kShortRuns}, {2049, 5, kPattern}, {257, 31, kGrey},
                  {1201, 1799, kShortRuns}};  // the last spans several groups of strips
     for (const auto& c : cases) {
         auto s = fmttest::Pattern(c.w, c.h, true);
@@ -259,6 +259,11 @@ TEST(TiffWrite, PackBitsStripsAtOneAndFourThreads) {
                     p[0] = p[1] = static_cast<uint8_t>(k * 30);
                     p[2] = x > c.w / 2 ? 9 : static_cast<uint8_t>(y);
                     p[3] = p[2];
+                } else if (c.kind == kGrey) {
+                    // Threes of one byte between opaque alphas, a patch of transparent black.
+                    const bool hole = x > 100 && x < 200 && y > 10;
+                    p[0] = p[1] = p[2] = hole ? 0 : static_cast<uint8_t>(126 + (x / 50));
+                    p[3] = hole ? 0 : 255;
                 }
             }
         const std::string one = TempPath("strips1.tif"), four = TempPath("strips4.tif");
