@@ -310,6 +310,69 @@ void OilInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector
     });
 }
 
+// A stroke as its three draws made it, with the box of every pixel it can touch.
+struct DrawnStroke {
+    int x, y, len;
+    int x0, y0, x1, y1;  // inclusive, clipped to the rectangle
+};
+
+// Strokes that read and write what earlier strokes left, run on the workers:
+// the draws are made in order a batch at a time; a stroke's level is one more
+// than the highest level of the batch's earlier strokes whose cells its box
+// shares, so strokes of one level never touch each other's pixels, and each
+// overlapping pair runs in list order. Levels run one after another, the
+// strokes of a level together. draw(j) makes stroke j's draws; stroke(s) lays it.
+// False (destination aborted) when Esc stopped the run.
+template <class Draw, class Stroke>
+bool OrderedStrokes(const Run& r, int n, Draw&& draw, Stroke&& stroke) {
+    constexpr int kBatch = 1 << 16;
+    constexpr int kCellShift = 5;  // cells of 32 x 32 pixels
+    const int cellsX = ((r.width - 1) >> kCellShift) + 1, cellsY = ((r.height - 1) >> kCellShift) + 1;
+    std::vector<uint32_t> cellLevel(static_cast<size_t>(cellsX) * cellsY);
+    std::vector<DrawnStroke> batch;
+    std::vector<uint32_t> level, count, order;
+    batch.reserve(kBatch);
+    level.reserve(kBatch);
+    order.resize(kBatch);
+    for (int j0 = 0; j0 < n; j0 += kBatch) {
+        const int j1 = std::min(n, j0 + kBatch);
+        batch.clear();
+        level.clear();
+        std::fill(cellLevel.begin(), cellLevel.end(), 0u);
+        uint32_t levels = 0;
+        for (int j = j0; j < j1; ++j) {
+            const DrawnStroke d = draw(j);
+            const int cx0 = (d.x0 - r.left) >> kCellShift, cx1 = (d.x1 - r.left) >> kCellShift;
+            const int cy0 = (d.y0 - r.top) >> kCellShift, cy1 = (d.y1 - r.top) >> kCellShift;
+            uint32_t top = 0;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) top = std::max(top, cellLevel[static_cast<size_t>(cy) * cellsX + cx]);
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) cellLevel[static_cast<size_t>(cy) * cellsX + cx] = top + 1;
+            batch.push_back(d);
+            level.push_back(top);
+            levels = std::max(levels, top + 1);
+        }
+        // The batch's strokes by level, in list order within each.
+        count.assign(static_cast<size_t>(levels) + 1, 0u);
+        for (const uint32_t l : level) ++count[l + 1];
+        for (uint32_t l = 0; l < levels; ++l) count[l + 1] += count[l];
+        std::vector<uint32_t> at(count.begin(), count.end() - 1);
+        for (uint32_t i = 0; i < level.size(); ++i) order[at[level[i]]++] = i;
+        for (uint32_t l = 0; l < levels; ++l) {
+            const int first = static_cast<int>(count[l]), last = static_cast<int>(count[l + 1]);
+            const bool done = bands::Run(r.progress, first, last, j0 + first, n, [&](int a, int b) {
+                for (int i = a; i < b; ++i) stroke(batch[order[static_cast<size_t>(i)]]);
+            });
+            if (!done) {
+                r.dst->aborted = 1;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Pastello(const Run& r) {
@@ -324,11 +387,7 @@ void Pastello(const Run& r) {
     std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
     const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 6);
     const float lift = 1.0f + 0.6f;
-    for (int j = 0; j < n; ++j) {
-        if (r.Cancelled(j, n)) break;
-        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
-        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
-        const int len = platform::Rand() % (2 * len0) + len0;
+    const auto lay = [&](int x, int y, int len) {
         const int i0 = luma.Row(y)[x];
         const float dx = dir.c[(i0 / 64) * 64], dy = dir.s[(i0 / 64) * 64];
         const int ox = static_cast<int>(std::floor(lift - dx)), oy = static_cast<int>(std::floor(lift - dy));
@@ -348,6 +407,27 @@ void Pastello(const Run& r) {
             m = (m + 1) % 32;
             if (std::abs(i0 - luma.Row(py)[px]) > tol) break;
         }
+    };
+    if (plane.Split()) {
+        // Its marks and copies stay within len + 1 of the start, the copies 2 further right and down.
+        OrderedStrokes(
+            r, n,
+            [&](int) {
+                const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+                const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+                const int len = platform::Rand() % (2 * len0) + len0;
+                return DrawnStroke{x, y, len, std::max(r.left, x - len - 1), std::max(r.top, y - len - 1),
+                                   std::min(r.right - 1, x + len + 3), std::min(r.bottom - 1, y + len + 3)};
+            },
+            [&](const DrawnStroke& d) { lay(d.x, d.y, d.len); });
+    } else {
+        for (int j = 0; j < n; ++j) {
+            if (r.Cancelled(j, n)) break;
+            const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+            const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+            const int len = platform::Rand() % (2 * len0) + len0;
+            lay(x, y, len);
+        }
     }
     plane.WriteBack();
 }
@@ -363,11 +443,7 @@ void Pennarello(const Run& r) {
     const Directions dir(256);
     std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
     const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 10);
-    for (int j = 0; j < n; ++j) {
-        if (r.Cancelled(j, n)) break;
-        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
-        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
-        const int len = platform::Rand() % (2 * len0) + detail;
+    const auto lay = [&](int x, int y, int len) {
         const int i0 = luma.Row(y)[x];
         const float dx = dir.c[i0 / 64], dy = dir.s[i0 / 64];
         s_HSV* start = plane.At(x, y);
@@ -390,6 +466,29 @@ void Pennarello(const Run& r) {
                     break;
                 }
             }
+        }
+    };
+    if (plane.Split()) {
+        // Its pixels lie within len + 1 of the start, and up to 2 x width further right and down.
+        const int reach = 2 * std::max(width, 0) + 2;
+        OrderedStrokes(
+            r, n,
+            [&](int) {
+                const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+                const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+                const int len = platform::Rand() % (2 * len0) + detail;
+                const int back = std::max(len, 0) + 2;
+                return DrawnStroke{x, y, len, std::max(r.left, x - back), std::max(r.top, y - back),
+                                   std::min(r.right - 1, x + back + reach), std::min(r.bottom - 1, y + back + reach)};
+            },
+            [&](const DrawnStroke& d) { lay(d.x, d.y, d.len); });
+    } else {
+        for (int j = 0; j < n; ++j) {
+            if (r.Cancelled(j, n)) break;
+            const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+            const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+            const int len = platform::Rand() % (2 * len0) + detail;
+            lay(x, y, len);
         }
     }
     plane.WriteBack();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <tbb/blocked_range.h>
@@ -28,6 +29,18 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(30);
 constexpr int kPiecesPerThread = 16;
 // Below this a run costs less than waking the workers.
 constexpr long long kMinSplitPixels = 1 << 16;
+
+// The calling thread's arena of workers, kept from run to run (making one per run
+// costs more than a short run); made again when the thread count changes.
+tbb::task_arena& Arena(int threads) {
+    thread_local std::unique_ptr<tbb::task_arena> kept;
+    thread_local int keptThreads = 0;
+    if (!kept || keptThreads != threads) {
+        kept = std::make_unique<tbb::task_arena>(threads);
+        keptThreads = threads;
+    }
+    return *kept;
+}
 
 bool RunInOrder(CProgressBar* bar, int first, int last, int stepBase, int stepTotal, BandBody body, void* context) {
     for (int i = first; i < last; ++i) {
@@ -70,8 +83,7 @@ bool RunBandsRaw(CProgressBar* bar, int first, int last, int stepBase, int stepT
         nextPump = std::chrono::steady_clock::now() + kPumpInterval;
     };
     const int grain = std::max(1, count / (threads * kPiecesPerThread));
-    tbb::task_arena arena(threads);
-    arena.execute([&] {
+    Arena(threads).execute([&] {
         tbb::parallel_for(
             tbb::blocked_range<int>(first, last, grain),
             [&](const tbb::blocked_range<int>& piece) {
