@@ -3,6 +3,7 @@
 //   mirelo_op <in> <out> copy | gauss <sd> | sharpen | emboss | sobel | rotate <degrees> | filter <id>
 //   mirelo_op <in> <out> composite <layer> <count>
 // The input is loaded, the result saved in the format its name gives.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +47,26 @@ std::unique_ptr<CSurfaceData> Filter(CSurfaceData& src, int id, int value) {
 
 }  // namespace
 
+// With MIRELO_OP_TIMES set, the milliseconds of each step go to stderr.
+struct StepClock {
+    bool on = std::getenv("MIRELO_OP_TIMES") != nullptr;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    void Mark(const char* step) {
+        const auto now = std::chrono::steady_clock::now();
+        if (on) std::fprintf(stderr, "%s %lld ms\n", step,
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
+        last = now;
+    }
+};
+
 int main(int argc, char** argv) {
+    StepClock clock;
     if (argc < 4) return Fail("usage: mirelo_op <in> <out> <operation> [arguments]");
     const std::string op = argv[3];
     CFileFormat formats;
     std::unique_ptr<CSurfaceData> src = Load(formats, argv[1]);
     if (!src) return Fail("cannot load the input");
+    clock.Mark("load");
     std::unique_ptr<CSurfaceData> out;
     if (op == "copy") {
         out = std::move(src);
@@ -85,7 +100,9 @@ int main(int argc, char** argv) {
         return Fail("unknown operation");
     }
     if (!out) return Fail("the operation failed");
+    clock.Mark(op.c_str());
     CSurfaceData* result = out.get();
     if (formats.Save(&result, argv[2]) != 1) return Fail("cannot save the output");
+    clock.Mark("save");
     return 0;
 }
