@@ -370,7 +370,7 @@ FileFormatResult EncodeCore(fmt::OutputFile& out, const CSurfaceData* s, CProgre
     PutBe32(phys + 4, perMetre(s->dpiY));
     phys[8] = 1;
     if (!out.Write(signature, 8) || !WriteChunk(out, "IHDR", ihdr, 13) || !WriteChunk(out, "pHYs", phys, 9))
-        return fmt::kWriteFailed;
+        return fmt::kDecodeFailed;
 
     const size_t rowBytes = static_cast<size_t>(s->width) * 4 + 1;
     const int rowsPerBand = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
@@ -394,7 +394,7 @@ FileFormatResult EncodeCore(fmt::OutputFile& out, const CSurfaceData* s, CProgre
         });
         for (int b = g0; b < g1; ++b) {
             PngBand& band = bands[static_cast<size_t>(b - g0)];
-            if (!band.ok) return fmt::kWriteFailed;
+            if (!band.ok) return fmt::kDecodeFailed;
             adler = static_cast<uint32_t>(adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered)));
             if (b == bandCount - 1) {
                 // The stream's checksum closes the last band.
@@ -406,11 +406,11 @@ FileFormatResult EncodeCore(fmt::OutputFile& out, const CSurfaceData* s, CProgre
             PutBe32(band.chunk.data(), static_cast<uint32_t>(band.chunk.size() - 8));
             uint8_t crc[4];
             PutBe32(crc, band.crc);
-            if (!out.Write(band.chunk.data(), band.chunk.size()) || !out.Write(crc, 4)) return fmt::kWriteFailed;
+            if (!out.Write(band.chunk.data(), band.chunk.size()) || !out.Write(crc, 4)) return fmt::kDecodeFailed;
             std::vector<uint8_t>().swap(band.chunk);
         }
     }
-    if (!WriteChunk(out, "IEND", nullptr, 0)) return fmt::kWriteFailed;
+    if (!WriteChunk(out, "IEND", nullptr, 0)) return fmt::kDecodeFailed;
     progress.End();
     return fmt::kOk;
 }
