@@ -164,6 +164,7 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         frameLeftMain->ClearLayerRows();
         RefreshLayersPanel(0, 0, 1, 1);
         FormResize();
+        MarkUnitInUse();
         return 1;
     }
     documentPath.clear();

@@ -505,7 +505,8 @@ void TfrmFiltriOption::butBrushClick() {
     SetTool(kToolFilterBusy);
     int16_t id = static_cast<int16_t>(filterId);
     const auto* result = static_cast<const int*>(Send(0xF, "commandFilterBrush", &id));
-    if (m) m->SetBrushImage(PreviewImage());
+    // Only a finished filter copy becomes the brush; a cancelled or failed one leaves it.
+    if (m && result && *result == 1) m->SetBrushImage(PreviewImage());
     SetTool(kToolFilterDone);
     if (result && *result == 39) SetEditMode(0);
     else if (result && *result != 1 && m) m->ShowStatusMessage(*result, TfrmMain::TitleString());

@@ -409,6 +409,7 @@ private:
     bool ModifyLayerMode() const;
     // The target's size in the project's unit into a label and an edit.
     void ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const;
+    void TypedModifySize(QLineEdit* typed, QLineEdit* other, bool typedIsWidth);
     void OpenModifyOperation(int tag, int height);
     void SetModifyIcons(bool layerMode);
     bool modifyIconsLayer_ = false;

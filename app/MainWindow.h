@@ -221,6 +221,8 @@ public:
     void mnuOptionSnapGuidesClick(QObject* sender = nullptr);
     // A unit item: its Tag (0 inches, 1 cm, 2 mm, 3 pixels) to the engine.
     void mnuOptionUnitaMisura_Click(QObject* sender);
+    // Marks the unit item of the open project's unit.
+    void MarkUnitInUse();
     void mnuHelpManualeClick(QObject* sender = nullptr);
     void mnuHelpReferenceClick(QObject* sender = nullptr);
     void mnuHelpGalleryClick(QObject* sender = nullptr);

@@ -319,6 +319,26 @@ TEST_F(FilterPalette, ApplySendsTheFilterAndReportsItsStatus) {
     EXPECT_EQ(m->GetTool(), 1000);
 }
 
+// The default preview covers the middle of the layer wherever the layer lies:
+// a 600 x 400 layer gets 160 x 120 at (220, 140) of its own pixels.
+TEST_F(FilterPalette, TheDefaultPreviewIsTheMiddleOfTheLayerWhereverItLies) {
+    int w = 600, h = 400, dpi = 100, bleed = 0, pages = 1;
+    uint8_t unit = 3;
+    g_Engine->Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
+    m->hasDocument = 1;
+    for (const s_Point<int> at : {s_Point<int>{0, 0}, s_Point<int>{200, 100}, s_Point<int>{-50, 30}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        s_MireloLayer* layer = g_Engine->GetCurrentLayer();
+        layer->position = at;
+        layer->previewRect.left = -1;  // forces a new default
+        m->SendCommand(0x1500, "commandFlip");
+        EXPECT_EQ(layer->previewRect, (s_Rect6{220, 140, 380, 260, 160, 120}));
+        const auto* doc = static_cast<const int*>(m->SendCommand(0x20001, "commandGetPreviewPos"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::vector<int>(doc, doc + 4), (std::vector<int>{220 + at.x, 140 + at.y, 380 + at.x, 260 + at.y}));
+    }
+}
+
 TEST_F(FilterPalette, BrushComputesTheFilterBrushAndLeavesEditingMode) {
     struct Case {
         int answer;
@@ -337,7 +357,10 @@ TEST_F(FilterPalette, BrushComputesTheFilterBrushAndLeavesEditingMode) {
         ASSERT_NE(brush, nullptr) << c.answer;
         EXPECT_EQ(brush->name, "commandFilterBrush");
         EXPECT_FALSE(palette->isVisible()) << c.answer;
-        EXPECT_EQ(m->viewMode, 1) << c.answer;  // the drawing view shows the brush
+        // Only a finished filter copy becomes the brush, shown in the drawing view.
+        EXPECT_EQ(m->viewMode, c.answer == 1 ? 1 : 0) << c.answer;
+        EXPECT_EQ(m->frameRightMain->brushFromImage, c.answer == 1 ? 1 : 0) << c.answer;
+        m->frameRightMain->SetBrushFromImage(0);
         EXPECT_EQ(palette->lblNome->isEnabled(), c.editing) << c.answer;
         EXPECT_EQ(palette->butApplica->isHidden(), !c.editing) << c.answer;
         EXPECT_EQ(Slider(0)->isEnabled(), c.editing) << c.answer;

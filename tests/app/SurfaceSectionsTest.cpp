@@ -15,6 +15,8 @@
 #include "app/FrameRight.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "surface/Surface.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
@@ -265,6 +267,33 @@ TEST_F(SurfaceSections, MaskButtonsSendTheirCrossedCommandsAndTheToolButtonsSetT
             if (other != t.button) {
                 EXPECT_FALSE(other->isChecked()) << "one mask tool button down at a time";
             }
+    }
+}
+
+// The first two mask buttons say what they do: the one that makes every pixel
+// show says so, the one that hides the whole layer says it masks it.
+TEST_F(SurfaceSections, TheMaskHintsSayWhatTheirButtonsDo) {
+    Start();
+    MakeDocument();
+    struct Case {
+        QToolButton* button;
+        int alpha;  // of every pixel afterwards
+        const char *english, *italian;
+    } cases[] = {
+        {panel->toolbutMask_Delete, 255, "Clear the mask: the whole layer shows",
+         "Cancella la maschera: il livello si vede tutto"},
+        {panel->toolbutMask_All, 0, "Mask the whole layer", "Maschera tutto il livello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        m->mnuLinguaIngleseClick();
+        Click(c.button);
+        const CSurfaceData* pixels = g_Engine->GetCurrentLayer()->surface->GetData();
+        for (int y = 0; y < pixels->GetHeight(); y += 7)
+            for (int x = 0; x < pixels->GetWidth(); x += 7) ASSERT_EQ(pixels->RowPtr(y)[4 * x + 3], c.alpha);
+        EXPECT_EQ(c.button->toolTip().toStdString(), c.english);
+        m->mnuLinguaItalianoClick();
+        EXPECT_EQ(c.button->toolTip().toStdString(), c.italian);
     }
 }
 
