@@ -321,6 +321,7 @@ void TfrmFiltriOption::ShowFilter(int id, s_FiltriOption* option, const std::str
     const int h = rowHeights[static_cast<size_t>(fullHeight == 1 ? kRows : count)];
     resize(kClientWidth, h);
     gbOption->setGeometry(0, kCaptionHeight, width(), h - kCaptionHeight);
+    if (isVisible()) KeepInside();  // a taller filter stays on screen
     rowsInUse = count;
 
     if (option && option->channelChoice != 0) {
@@ -438,10 +439,14 @@ void TfrmFiltriOption::tbOpzioneMouseUp(TMyTrackBarMac* sender) {
     }
 }
 
-bool TfrmFiltriOption::editOpzioneKeyDown(int key, const QString& text) {
+bool TfrmFiltriOption::editOpzioneKeyDown(int key, const QString& text, Qt::KeyboardModifiers modifiers) {
     const bool allowedKey = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Clear ||
                             (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Tab || key == Qt::Key_Backtab;
     if (allowedKey) return false;
+    // The box edits as every edit box does: moving, selecting and the edit shortcuts.
+    const bool editing = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+                         (modifiers & Qt::ControlModifier);
+    if (editing) return false;
     // Only these characters reach the box.
     if (text.size() != 1) return true;
     const QChar c = text.at(0);
@@ -536,10 +541,26 @@ void TfrmFiltriOption::showEvent(QShowEvent* event) {
         const int panelLeft = parentWidget()->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).x();
         move(std::max(0, panelLeft - width() - 8), y());
     }
+    KeepInside();
     raise();
 }
 
 void TfrmFiltriOption::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void TfrmFiltriOption::OpenAt(const QWidget* besides) {
+    if (parentWidget() && besides)
+        move(x(), parentWidget()->mapFromGlobal(besides->mapToGlobal(QPoint(0, 0))).y());
+    show();
+    KeepInside();
+}
+
+void TfrmFiltriOption::KeepInside() {
+    if (!parentWidget()) return;
+    const QSize area = parentWidget()->size();
+    const int left = std::clamp(x(), 0, std::max(0, area.width() - width()));
+    const int top = std::clamp(y(), 0, std::max(0, area.height() - height()));
+    if (left != x() || top != y()) move(left, top);
+}
 
 void TfrmFiltriOption::WMNCMouseMove() {
     const TfrmMain* m = Main();
@@ -563,6 +584,7 @@ bool TfrmFiltriOption::eventFilter(QObject* watched, QEvent* event) {
         if (t == QEvent::MouseMove && dragging_) {
             move(me->globalPosition().toPoint() - dragFrom_);
             WMNCMouseMove();
+            KeepInside();
             return true;
         }
         if (t == QEvent::MouseButtonRelease) dragging_ = false;
@@ -575,7 +597,7 @@ bool TfrmFiltriOption::eventFilter(QObject* watched, QEvent* event) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit != editNome) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            return editOpzioneKeyDown(ke->key(), ke->text());
+            return editOpzioneKeyDown(ke->key(), ke->text(), ke->modifiers());
         }
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             editOpzioneKeyUp(edit);

@@ -304,10 +304,7 @@ void TframeRight::OpenFilterEntry(int category, int index) {
     if (!option || !frmFiltriOption) return;
     frmFiltriOption->ShowFilter(chosen.id, option, chosen.caption.c_str(), 0);
     frmFiltriOption->SetEditMode(0);
-    if (!frmFiltriOption->isVisible()) {
-        frmFiltriOption->move(frmFiltriOption->x(), scrollboxPreview->y());
-        frmFiltriOption->show();
-    }
+    if (!frmFiltriOption->isVisible()) frmFiltriOption->OpenAt(scrollboxPreview);
 }
 
 void TframeRight::butAggiornaClick(QObject* /*sender*/) {

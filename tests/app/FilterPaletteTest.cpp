@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,15 +239,47 @@ TEST_F(FilterPalette, TypedValuesAreClampedToTheSlider) {
         // Back to the value of the last press for the next case.
         static_cast<s_FiltroSlider*>(o->first)->defaultValue = 50;
     }
-    // Letters never reach the box; arrows and Home do nothing in it.
+    // Letters never reach the box; the cursor keys move in it as in any edit box.
     Open(*o);
     Edit(0)->setCursorPosition(2);
     QTest::keyClick(Edit(0), Qt::Key_X);
-    QTest::keyClick(Edit(0), Qt::Key_Home);
-    QTest::keyClick(Edit(0), Qt::Key_Left);
     EXPECT_EQ(Edit(0)->text().toStdString(), "50");
+    QTest::keyClick(Edit(0), Qt::Key_Left);
+    EXPECT_EQ(Edit(0)->cursorPosition(), 1);
+    QTest::keyClick(Edit(0), Qt::Key_Home);
+    EXPECT_EQ(Edit(0)->cursorPosition(), 0);
+    QTest::keyClick(Edit(0), Qt::Key_End);
     EXPECT_EQ(Edit(0)->cursorPosition(), 2);
     EXPECT_EQ(o->values.value[0], 50);
+}
+
+// Ctrl+A selects the box and the typed value replaces it, as in any edit box;
+// so does a selection made with Shift and the cursor keys.
+TEST_F(FilterPalette, ATypedValueReplacesTheSelection) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 5, 100, 50, "__DETTAGLIO__"}});
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> select;
+        const char* typed;
+        int value;
+    } cases[] = {
+        {"ctrl+a", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier); }, "7", 7},
+        {"shift+home", [](QLineEdit* e) {
+             e->end(false);
+             QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+         }, "64", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(*o);
+        c.select(Edit(0));
+        EXPECT_EQ(Edit(0)->selectedText().toStdString(), "50");
+        QTest::keyClicks(Edit(0), c.typed);
+        EXPECT_EQ(Edit(0)->text().toStdString(), c.typed);
+        EXPECT_EQ(Slider(0)->Position(), c.value);
+        EXPECT_EQ(o->values.value[0], c.value);
+        static_cast<s_FiltroSlider*>(o->first)->defaultValue = 50;
+    }
 }
 
 // Typing 5 then 50 leaves 50 in the record, not the 5 of the first key.
