@@ -165,6 +165,7 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         RefreshLayersPanel(0, 0, 1, 1);
         FormResize();
         MarkUnitInUse();
+        frameRightMain->ReadPaperSection();
         return 1;
     }
     documentPath.clear();

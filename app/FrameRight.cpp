@@ -314,6 +314,7 @@ void TframeRight::SetToolMode(int mode) {
     for (Section& s : sections) s.shown = 0;
     for (int i : kModes[mode].shown)
         if (i >= 0) sections[static_cast<size_t>(i)].shown = 1;
+    if (sections[6].shown) ReadPaperSection();  // the paper section shows the project's paper
     const int kind = CurrentKind();
     int expanded = -1;
     switch (mode) {

@@ -443,6 +443,8 @@ public:
 
     void imgPaperClick(QObject* sender);
     void tbPaperChange(QObject* sender);
+    // Shows the open project's paper: its picture framed, its opacity and scale.
+    void ReadPaperSection();
     void imgRetiniClick(QObject* sender);
     void tbRetiniSizeChange(QObject* sender);
     void shapeRetiniColorMouseUp(QObject* sender);
@@ -461,6 +463,7 @@ public:
     QWidget* shapePaperSelect = nullptr;                // the frame over the chosen paper
     TMyTrackBarMac* tbPaperOpacity = nullptr;
     TMyTrackBarMac* tbPaperSize = nullptr;
+    std::array<uint64_t, kPaperImages> paperPrints{};  // a digest of each texture's pixels, 0 when unread
     std::array<TClickLabel*, kRetiniImages> imgRetini{};  // imgRetini1 ... imgRetini20, Tag 1 ... 20
     QWidget* shapeRetinoSelect = nullptr;                 // the frame over the chosen tile, hidden until one is
     TMyTrackBarMac* tbRetiniSize = nullptr;
