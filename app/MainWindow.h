@@ -436,6 +436,8 @@ public:
 
     // ---- window layout and the file browser (ViewModes.cpp) ----------------------------
     void scrollboxMainResize();
+    void PlaceViewStrips();
+    void ShowViewScrollBars();
     void panelTopResize();
     void toolbarMainResize();
     bool splitterLeftCanResize();
