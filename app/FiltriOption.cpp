@@ -267,6 +267,16 @@ void TfrmFiltriOption::ApplyLanguage(const CLanguage& lang) {
     lblNome->setText(QString::fromUtf8(lang.GetString(4301)));
     lblApplica->setText(QString::fromUtf8(lang.GetString(4302)));
     lblBrush->setText(QString::fromUtf8(lang.GetString(4303)));
+    // The rows of an open filter take their captions in the new language.
+    const TfrmMain* m = Main();
+    if (!m) return;
+    for (Row& r : rows)
+        if (const s_FiltroSlider* s = r.control ? AsSlider(r.control) : nullptr)
+            r.slider->SetASProperty(TMyTrackBarMac::idLabel, QString::fromUtf8(m->FilterOptionCaption(s->key)));
+}
+
+void TfrmFiltriOption::RenameFilter(const std::string& name) {
+    if (current) editNome->setText(QString::fromStdString(name));
 }
 
 void TfrmFiltriOption::WriteSlot(const cFilterControl* control, int value) {

@@ -82,6 +82,8 @@ public:
     void FormHide();
     // Keeps the palette's top at or below the top of the tool options panel.
     void WMNCMouseMove();
+    // The open filter's name as the filter lists now call it.
+    void RenameFilter(const std::string& name);
     // Opens the hidden palette with its top at the top of `besides` (a widget of the
     // tool options panel), wholly inside the main window.
     void OpenAt(const QWidget* besides);

@@ -13,8 +13,10 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/PlanningDatabase.h"
 #include "app/ToolTable.h"
@@ -715,6 +717,9 @@ private:
     // Loads a language, applies it and sets the marks of both language menus.
     void SetLanguage(uint8_t language);
     std::unique_ptr<CMireloZUV> engine_;
+    std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own Italian texts, while Italian is chosen
+    std::unique_ptr<QLocale> startLocale_;       // the locale before the first language switch
+    void ApplyQtLanguage(uint8_t language);
     std::unique_ptr<CTreeViewThumb> treeViewThumb_;
     bool closing_ = false;        // the questions were answered, the window goes
     bool closePending_ = false;   // a close arrived while a command ran

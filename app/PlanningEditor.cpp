@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -290,6 +291,16 @@ void TPlanningEditor::cbColoreChange() {
     cbColore->setItemData(customIndex_, QVariant::fromValue<uint>(*picked & 0xFFFFFF));
     cbColore->setItemIcon(customIndex_, Swatch(*picked & 0xFFFFFF));
     lastColourIndex_ = customIndex_;
+}
+
+void TPlanningEditor::ApplyLanguage() {
+    constexpr int kFirstColourName = 13100;  // the standard colours, the system ones, then the custom entry
+    const CLanguage* lang = g_Engine ? g_Engine->GetLanguage() : nullptr;
+    if (!lang) return;
+    for (int i = 0; i < cbColore->count(); ++i) {
+        const char* name = lang->GetString(kFirstColourName + i);
+        if (std::strcmp(name, CLanguage::kStringNotFound) != 0) cbColore->setItemText(i, QString::fromUtf8(name));
+    }
 }
 
 void TPlanningEditor::SelectionChanged(int id) {

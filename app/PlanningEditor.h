@@ -41,6 +41,8 @@ public:
     // takes a colour the box does not list).
     TColor SelectedColour() const;
     void SelectColour(TColor colour);
+    // The colour names in the catalogue's language.
+    void ApplyLanguage();
     // The modify and delete buttons follow the selected job (-1: none).
     void SelectionChanged(int id);
 
