@@ -290,6 +290,7 @@ public:
     QScrollArea* scrollboxPreview = nullptr;
     std::array<TClickLabel*, kThumbSlots> imgImg{};  // imgImg1 ... imgImg30
     std::array<QImage, kThumbSlots> thumbPictures;   // what each slot shows, captioned
+    void RecaptionFilterThumbs();
     QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
     std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
 
@@ -429,6 +430,11 @@ private:
     TClickLabel* highlightedCategory_ = nullptr;
     int CurrentKind() const;
     std::array<int, 8> modeHints_{};
+    struct ThumbPlain {
+        QImage picture;  // the thumbnail before its caption
+        int width = 0, height = 0, category = -1;
+    };
+    std::array<ThumbPlain, kThumbSlots> thumbPlain_{};
 
     // ---- paper, halftone, mask and layer sections (FrameRightPaper.cpp, FrameRightLayer.cpp) ----
     // shapeRetiniColor, tbAlphaTollerance, toolbutMask_WandAdd and toolbutMask_ColorAdd are declared above.

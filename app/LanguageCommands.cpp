@@ -71,6 +71,7 @@ void TfrmMain::ApplyLanguage() {
     SetTopHints(viewMode);
     // Last: the filter lists take the captions just set, and an open filter its name.
     BindFilterMenu();
+    frameRightMain->RecaptionFilterThumbs();
     if (frmFiltriOption && frmFiltriOption->filterId >= 0)
         for (int c = 0; c < TframeRight::kFilterListsUsed; ++c)
             for (int k = 0; k < frameRightMain->FilterCount(c); ++k)
@@ -114,8 +115,7 @@ void TfrmMain::ApplyQtLanguage(uint8_t language) {
     QLocale::setDefault(locale);
     setLocale(locale);
     // The date boxes show the language's short format with the year in full.
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QString format = PlanningDateFormat(locale);
     for (QDateEdit* date : findChildren<QDateEdit*>()) {
         date->setLocale(locale);
         date->setDisplayFormat(format);

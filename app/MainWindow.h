@@ -439,7 +439,6 @@ public:
     // ---- window layout and the file browser (ViewModes.cpp) ----------------------------
     void scrollboxMainResize();
     void PlaceViewStrips();
-    void ShowViewScrollBars();
     void panelTopResize();
     void toolbarMainResize();
     bool splitterLeftCanResize();

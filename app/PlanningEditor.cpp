@@ -102,19 +102,11 @@ private:
     bool typing_ = false;  // the last key was a digit typed into the current part
 };
 
-// The short date format of the system with the year in full, so a typed year
-// never falls into another century.
-QString ShortDateFormat() {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 QDateEdit* DatePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
-    d->setDisplayFormat(ShortDateFormat());
+    d->setDisplayFormat(PlanningDateFormat(QLocale()));
     auto* typing = new SectionTyping(d);
     d->installEventFilter(typing);
     if (QLineEdit* line = d->findChild<QLineEdit*>()) line->installEventFilter(typing);
@@ -124,6 +116,12 @@ QDateEdit* DatePicker(QWidget* parent, const char* name) {
 }
 
 }  // namespace
+
+QString PlanningDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
 
 double PlanningReadAmount(const std::string& text) {
     size_t at = 0;

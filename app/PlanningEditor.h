@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,9 @@
 class TfrmMain;
 
 // An amount as typed: a leading number with '.' for decimals; 0 without one.
+// The locale's short date format with the year in full, so a typed year never
+// falls into another century.
+QString PlanningDateFormat(const QLocale& locale);
 double PlanningReadAmount(const std::string& text);
 
 class TPlanningEditor : public QObject {

@@ -167,9 +167,6 @@ void TfrmMain::toolbutClick(int mode) {
             }
             panelBrowser->show();
             panelBrowser->raise();
-            // The browser lies over the whole view: the view's scroll bars go with it.
-            scrollbarMainH->hide();
-            scrollbarMainV->hide();
             break;
         case 1: {
             const bool entering = frameRightMain->isHidden();
@@ -181,7 +178,6 @@ void TfrmMain::toolbutClick(int mode) {
                 FormResize();
                 SetTool(0);
             }
-            ShowViewScrollBars();
             EnsureProject();
             // Back from the planner or design view the drawing tools show; a panel
             // button that brought us here stays down.
@@ -209,7 +205,6 @@ void TfrmMain::toolbutClick(int mode) {
             if (previous == 1 && !EngineHasDocument()) mnuNewClick();
             Send(0x12, "commandMakePrjThumb");
             Send(0x12000A, "commandDesignUpdateThumb");
-            ShowViewScrollBars();
             frameRightMain->hide();
             frameRightMainDesign->show();
             frameRightMainDesign->toolbarDesign->show();
@@ -241,12 +236,6 @@ void TfrmMain::ShowDrawingView() {
 }
 
 // ---- layout ------------------------------------------------------------------------------------
-
-// Back from the browser, which lies over the view and its scroll bars.
-void TfrmMain::ShowViewScrollBars() {
-    if (scrollbarMainH->isHidden()) scrollbarMainH->show();
-    if (scrollbarMainV->isHidden()) scrollbarMainV->show();
-}
 
 // The strips over the top of the view are as wide as the canvas, so the
 // vertical scroll bar beside it stays uncovered.

@@ -380,6 +380,24 @@ TEST_F(FilterLists, AThumbnailClickOpensThePaletteOnItsFilter) {
     EXPECT_FALSE(frmFiltriOption->isVisible());
 }
 
+// A language switch names the shown thumbnails in the new language, as a fresh
+// showing of the category does.
+TEST_F(FilterLists, TheShownThumbnailsTakeTheNewLanguagesNames) {
+    auto m = Main(0);
+    TframeRight& panel = *m->frameRightMain;
+    AddPhoto(*m, 640, 480);
+    SetPreview(100, 80, 260, 200);
+    panel.stCategorieFiltriClick(panel.stCategorieFiltri[1]);
+    const QImage english = panel.thumbPictures[1];  // "Brightness and contrast"
+    ASSERT_FALSE(english.isNull());
+    m->mnuLinguaItalianoClick();
+    const QImage switched = panel.thumbPictures[1];
+    EXPECT_NE(switched, english);
+    EXPECT_EQ(panel.imgImg[1]->pixmap().toImage(), switched);
+    panel.stCategorieFiltriClick(panel.stCategorieFiltri[1]);
+    EXPECT_EQ(panel.thumbPictures[1], switched);
+}
+
 TEST_F(FilterLists, PhotoButtonsOpenTheirFiltersFromTheLists) {
     const int ids[TframeRight::kPhotoButtons] = {27, 28, 29, 30, 25, 26, 705, 605, 720, 17, 601, 608};
     const int hints[TframeRight::kPhotoButtons] = {5950, 5951, 5952, 5953, 5954, 5955,

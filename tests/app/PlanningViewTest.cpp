@@ -322,10 +322,6 @@ TEST_F(PlanningView, ThePlannerMenuStandsInForTheMainMenus) {
     EXPECT_EQ(shown(), (QStringList{"mnuPFile", "mnuPHelp"}));
     m->toolbutClick(0);
     EXPECT_EQ(shown(), main);
-    // The planner's painting hid the scroll bars; the browser lies over them, the
-    // drawing view shows them again.
-    EXPECT_FALSE(m->scrollbarMainV->isVisibleTo(m.get()));
-    m->toolbutClick(1);
     EXPECT_TRUE(m->scrollbarMainV->isVisibleTo(m.get()));
 }
 

@@ -57,10 +57,23 @@ std::string NameOf(const QWidget* w) {
     return name;
 }
 
+// Whether a panel raised above `child` among its siblings hides it whole (as the
+// browser lies over the view and its scroll bars).
+bool UnderAPanel(const QWidget* child) {
+    const QObjectList& siblings = child->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(child)) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above && !above->isWindow() && above->isVisible() && !IsControl(above) &&
+            above->geometry().contains(child->geometry()))
+            return true;
+    }
+    return false;
+}
+
 void Collect(const QWidget* window, const QWidget* w, std::vector<Placed>& out) {
     for (QObject* o : w->children()) {
         auto* child = qobject_cast<QWidget*>(o);
-        if (!child || child->isWindow() || !child->isVisible()) continue;
+        if (!child || child->isWindow() || !child->isVisible() || UnderAPanel(child)) continue;
         if (!IsControl(child)) {
             Collect(window, child, out);
             continue;
