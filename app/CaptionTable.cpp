@@ -155,7 +155,7 @@ std::vector<CaptionRow> BuildTable() {
     t.Range(K::Caption, 3580, {"gbSaveJPG"});
     t.Range(K::Label, 3581, {"tbSaveJPGQuality"});
     t.Range(K::Caption, 3582, {"gbSaveProject", "lblSaveProject"});
-    t.Items("cbSaveProject", {3584, 3585, 3586});
+    t.Items("cbSaveProject", {3584, 3585, 3586}, true);
     t.Range(K::Caption, 3590, {"gbWindows", "cbWindowWizard", "cbWindowForum"});
     t.Range(K::Caption, 3600, {"gbPlanningSecure", "lblPlanningUsername", "lblPlanningPassword",
                                "lblPlanningPassword_2", "lblPlanningDomanda", "lblPlanningRisposta"});

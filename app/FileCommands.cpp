@@ -176,6 +176,8 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         frameLeftMain->ClearLayerRows();
         RefreshLayersPanel(0, 0, 1, 1);
         FormResize();
+        MarkUnitInUse();
+        frameRightMain->ReadPaperSection();
         if (!project && engine_ && engine_->OpenedDamaged())
             Dialogs().Message(kIncompleteFile, TitleString(), platform::MsgButtons::Ok);
         return 1;

@@ -267,6 +267,16 @@ void TfrmFiltriOption::ApplyLanguage(const CLanguage& lang) {
     lblNome->setText(QString::fromUtf8(lang.GetString(4301)));
     lblApplica->setText(QString::fromUtf8(lang.GetString(4302)));
     lblBrush->setText(QString::fromUtf8(lang.GetString(4303)));
+    // The rows of an open filter take their captions in the new language.
+    const TfrmMain* m = Main();
+    if (!m) return;
+    for (Row& r : rows)
+        if (const s_FiltroSlider* s = r.control ? AsSlider(r.control) : nullptr)
+            r.slider->SetASProperty(TMyTrackBarMac::idLabel, QString::fromUtf8(m->FilterOptionCaption(s->key)));
+}
+
+void TfrmFiltriOption::RenameFilter(const std::string& name) {
+    if (current) editNome->setText(QString::fromStdString(name));
 }
 
 void TfrmFiltriOption::WriteSlot(const cFilterControl* control, int value) {
@@ -321,6 +331,7 @@ void TfrmFiltriOption::ShowFilter(int id, s_FiltriOption* option, const std::str
     const int h = rowHeights[static_cast<size_t>(fullHeight == 1 ? kRows : count)];
     resize(kClientWidth, h);
     gbOption->setGeometry(0, kCaptionHeight, width(), h - kCaptionHeight);
+    if (isVisible()) KeepInside();  // a taller filter stays on screen
     rowsInUse = count;
 
     if (option && option->channelChoice != 0) {
@@ -438,10 +449,14 @@ void TfrmFiltriOption::tbOpzioneMouseUp(TMyTrackBarMac* sender) {
     }
 }
 
-bool TfrmFiltriOption::editOpzioneKeyDown(int key, const QString& text) {
+bool TfrmFiltriOption::editOpzioneKeyDown(int key, const QString& text, Qt::KeyboardModifiers modifiers) {
     const bool allowedKey = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Clear ||
                             (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Tab || key == Qt::Key_Backtab;
     if (allowedKey) return false;
+    // The box edits as every edit box does: moving, selecting and the edit shortcuts.
+    const bool editing = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+                         (modifiers & Qt::ControlModifier);
+    if (editing) return false;
     // Only these characters reach the box.
     if (text.size() != 1) return true;
     const QChar c = text.at(0);
@@ -505,7 +520,8 @@ void TfrmFiltriOption::butBrushClick() {
     SetTool(kToolFilterBusy);
     int16_t id = static_cast<int16_t>(filterId);
     const auto* result = static_cast<const int*>(Send(0xF, "commandFilterBrush", &id));
-    if (m) m->SetBrushImage(PreviewImage());
+    // Only a finished filter copy becomes the brush; a cancelled or failed one leaves it.
+    if (m && result && *result == 1) m->SetBrushImage(PreviewImage());
     SetTool(kToolFilterDone);
     if (result && *result == 39) SetEditMode(0);
     else if (result && *result != 1 && m) m->ShowStatusMessage(*result, TfrmMain::TitleString());
@@ -535,10 +551,26 @@ void TfrmFiltriOption::showEvent(QShowEvent* event) {
         const int panelLeft = parentWidget()->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).x();
         move(std::max(0, panelLeft - width() - 8), y());
     }
+    KeepInside();
     raise();
 }
 
 void TfrmFiltriOption::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void TfrmFiltriOption::OpenAt(const QWidget* besides) {
+    if (parentWidget() && besides)
+        move(x(), parentWidget()->mapFromGlobal(besides->mapToGlobal(QPoint(0, 0))).y());
+    show();
+    KeepInside();
+}
+
+void TfrmFiltriOption::KeepInside() {
+    if (!parentWidget()) return;
+    const QSize area = parentWidget()->size();
+    const int left = std::clamp(x(), 0, std::max(0, area.width() - width()));
+    const int top = std::clamp(y(), 0, std::max(0, area.height() - height()));
+    if (left != x() || top != y()) move(left, top);
+}
 
 void TfrmFiltriOption::WMNCMouseMove() {
     const TfrmMain* m = Main();
@@ -562,6 +594,7 @@ bool TfrmFiltriOption::eventFilter(QObject* watched, QEvent* event) {
         if (t == QEvent::MouseMove && dragging_) {
             move(me->globalPosition().toPoint() - dragFrom_);
             WMNCMouseMove();
+            KeepInside();
             return true;
         }
         if (t == QEvent::MouseButtonRelease) dragging_ = false;
@@ -574,7 +607,7 @@ bool TfrmFiltriOption::eventFilter(QObject* watched, QEvent* event) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit != editNome) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            return editOpzioneKeyDown(ke->key(), ke->text());
+            return editOpzioneKeyDown(ke->key(), ke->text(), ke->modifiers());
         }
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             editOpzioneKeyUp(edit);

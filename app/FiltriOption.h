@@ -75,13 +75,20 @@ public:
     void tbOpzioneMouseDown(TMyTrackBarMac* sender);
     void tbOpzioneMouseUp(TMyTrackBarMac* sender);
     // Key filters of the six edits: true when the key is dropped.
-    bool editOpzioneKeyDown(int key, const QString& text);
+    bool editOpzioneKeyDown(int key, const QString& text, Qt::KeyboardModifiers modifiers = {});
     void editOpzioneKeyUp(QLineEdit* sender);
     void toolbutChannelClick(QToolButton* sender);
     void gbOptionClick();
     void FormHide();
     // Keeps the palette's top at or below the top of the tool options panel.
     void WMNCMouseMove();
+    // The open filter's name as the filter lists now call it.
+    void RenameFilter(const std::string& name);
+    // Opens the hidden palette with its top at the top of `besides` (a widget of the
+    // tool options panel), wholly inside the main window.
+    void OpenAt(const QWidget* besides);
+    // Moves the palette back inside the main window where it lies partly outside.
+    void KeepInside();
 
     // The picture of the last preview (the brush section shows it as the brush image).
     QImage PreviewImage() const;

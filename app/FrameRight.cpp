@@ -314,6 +314,7 @@ void TframeRight::SetToolMode(int mode) {
     for (Section& s : sections) s.shown = 0;
     for (int i : kModes[mode].shown)
         if (i >= 0) sections[static_cast<size_t>(i)].shown = 1;
+    if (sections[6].shown) ReadPaperSection();  // the paper section shows the project's paper
     const int kind = CurrentKind();
     int expanded = -1;
     switch (mode) {
@@ -321,7 +322,7 @@ void TframeRight::SetToolMode(int mode) {
         case 2: expanded = kind == 4 || kind == 5 ? 4 : 0; break;
         case 3: expanded = kind == 2 ? 12 : 6; break;
         case 4: expanded = 2; break;
-        case 5: expanded = kind == 7 ? 9 : 10; break;
+        case 5: expanded = kind == 6 ? 9 : 10; break;  // a balloon opens its own section, else the text
         case 6: expanded = 5; break;
         case 7: expanded = 0; break;
         case 8: expanded = 11; break;

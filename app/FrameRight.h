@@ -290,6 +290,7 @@ public:
     QScrollArea* scrollboxPreview = nullptr;
     std::array<TClickLabel*, kThumbSlots> imgImg{};  // imgImg1 ... imgImg30
     std::array<QImage, kThumbSlots> thumbPictures;   // what each slot shows, captioned
+    void RecaptionFilterThumbs();
     QWidget* toolbarPhoto = nullptr;  // the photo buttons in two rows
     std::array<QToolButton*, kPhotoButtons> toolbutPhotoFilters{};  // toolbutPhoto_Gamma ... _MotionBlur
 
@@ -409,6 +410,7 @@ private:
     bool ModifyLayerMode() const;
     // The target's size in the project's unit into a label and an edit.
     void ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const;
+    void TypedModifySize(QLineEdit* typed, QLineEdit* other, bool typedIsWidth);
     void OpenModifyOperation(int tag, int height);
     void SetModifyIcons(bool layerMode);
     bool modifyIconsLayer_ = false;
@@ -428,6 +430,11 @@ private:
     TClickLabel* highlightedCategory_ = nullptr;
     int CurrentKind() const;
     std::array<int, 8> modeHints_{};
+    struct ThumbPlain {
+        QImage picture;  // the thumbnail before its caption
+        int width = 0, height = 0, category = -1;
+    };
+    std::array<ThumbPlain, kThumbSlots> thumbPlain_{};
 
     // ---- paper, halftone, mask and layer sections (FrameRightPaper.cpp, FrameRightLayer.cpp) ----
     // shapeRetiniColor, tbAlphaTollerance, toolbutMask_WandAdd and toolbutMask_ColorAdd are declared above.
@@ -442,6 +449,8 @@ public:
 
     void imgPaperClick(QObject* sender);
     void tbPaperChange(QObject* sender);
+    // Shows the open project's paper: its picture framed, its opacity and scale.
+    void ReadPaperSection();
     void imgRetiniClick(QObject* sender);
     void tbRetiniSizeChange(QObject* sender);
     void shapeRetiniColorMouseUp(QObject* sender);
@@ -460,6 +469,7 @@ public:
     QWidget* shapePaperSelect = nullptr;                // the frame over the chosen paper
     TMyTrackBarMac* tbPaperOpacity = nullptr;
     TMyTrackBarMac* tbPaperSize = nullptr;
+    std::array<uint64_t, kPaperImages> paperPrints{};  // a digest of each texture's pixels, 0 when unread
     std::array<TClickLabel*, kRetiniImages> imgRetini{};  // imgRetini1 ... imgRetini20, Tag 1 ... 20
     QWidget* shapeRetinoSelect = nullptr;                 // the frame over the chosen tile, hidden until one is
     TMyTrackBarMac* tbRetiniSize = nullptr;

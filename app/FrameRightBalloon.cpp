@@ -221,7 +221,14 @@ void TframeRight::imgBalloonsClick(QObject* sender) {
 
 void TframeRight::toolbutTypeClick(QObject* /*sender*/) {
     if (!frmMain) return;
-    int type = BalloonVariant();
+    // The variant of the current balloon's family (0 without a balloon); the
+    // last family has one variant only.
+    int base = 0;
+    if (g_Engine && g_Engine->HasDocument()) {
+        const auto* current = static_cast<const int*>(frmMain->SendCommand(0x1906, "commandBalloon_GetType"));
+        if (current && *current >= 0) base = *current / 10 * 10;
+    }
+    int type = base == 50 ? 50 : base + BalloonVariant();
     frmMain->SendCommand(0x1905, "commandBalloon_SetType", &type);
     ApplyBalloon();
 }

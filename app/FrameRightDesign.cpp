@@ -391,6 +391,8 @@ void TframeRightDesign::ShowSection(int section) {
         return;
     }
     for (size_t i = 0; i < sections_.size(); ++i) sections_[i].shown = static_cast<int>(i) == section ? 1 : 0;
+    // The planner section starts where the package formats lie: they wait for the design sections.
+    cbPlugInRes->setVisible(section != 3 && plugInFormatsShown_);
     // The section buttons follow a section shown from outside (the view switch).
     QToolButton* buttons[] = {toolbutDesignProject, toolbutDesignMastro, toolbutDesignPage};
     if (section < 3 && buttons[section] && !buttons[section]->isChecked()) buttons[section]->setChecked(true);
@@ -678,8 +680,9 @@ void TframeRightDesign::ShowPlugInFormats(s_PlugInDef* package) {
     {
         const QSignalBlocker block(cbPlugInRes);
         cbPlugInRes->clear();
+        plugInFormatsShown_ = package != nullptr;
         if (package) {
-            cbPlugInRes->show();
+            cbPlugInRes->setVisible(!sections_[3].shown);
             for (int i = 0; i < std::clamp(package->count, 0, 10); ++i) {
                 const size_t f = static_cast<size_t>(i);
                 const int unit = std::clamp(package->unit[f], 0, 3);

@@ -173,6 +173,7 @@ private:
     int bleedPx_ = 0;
     int orientation_ = 1;  // 0 landscape, 1 portrait
     int templatesShown_ = 0;
+    bool plugInFormatsShown_ = false;  // a package is chosen: its formats list belongs to the design sections
     int shownUnit_ = 1;  // the unit the edits were last written in
     QString shownWidth_, shownHeight_, shownBleed_;  // what the edits were last written with
     // The lengths the shown sizes stand for, in inches (before rounding to pixels and "%.2f").

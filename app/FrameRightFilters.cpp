@@ -244,6 +244,7 @@ void TframeRight::ShowFilterCategory(int category) {
             h = pos[5];
         }
         QImage picture = ThumbPicture(bitmap);
+        thumbPlain_[static_cast<size_t>(k)] = {picture, w, h, category};
         if (!picture.isNull()) DrawThumbCaption(picture, caption, w, h);
         thumbPictures[static_cast<size_t>(k)] = picture;
         img->setPixmap(QPixmap::fromImage(picture));
@@ -254,6 +255,21 @@ void TframeRight::ShowFilterCategory(int category) {
     }
     frmMain->SetTool(kToolFilterDone);
     scrollboxPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+// The shown thumbnails with their captions as the lists now name them (after a
+// language switch), without rendering them again.
+void TframeRight::RecaptionFilterThumbs() {
+    for (int k = 0; k < kThumbSlots; ++k) {
+        const ThumbPlain& plain = thumbPlain_[static_cast<size_t>(k)];
+        TClickLabel* img = imgImg[static_cast<size_t>(k)];
+        const s_gestFiltri* entry = FilterEntry(plain.category, k);
+        if (img->isHidden() || plain.picture.isNull() || !entry) continue;
+        QImage picture = plain.picture;
+        DrawThumbCaption(picture, entry->caption, plain.width, plain.height);
+        thumbPictures[static_cast<size_t>(k)] = picture;
+        img->setPixmap(QPixmap::fromImage(picture));
+    }
 }
 
 // ---- handlers ---------------------------------------------------------------------------------
@@ -304,10 +320,7 @@ void TframeRight::OpenFilterEntry(int category, int index) {
     if (!option || !frmFiltriOption) return;
     frmFiltriOption->ShowFilter(chosen.id, option, chosen.caption.c_str(), 0);
     frmFiltriOption->SetEditMode(0);
-    if (!frmFiltriOption->isVisible()) {
-        frmFiltriOption->move(frmFiltriOption->x(), scrollboxPreview->y());
-        frmFiltriOption->show();
-    }
+    if (!frmFiltriOption->isVisible()) frmFiltriOption->OpenAt(scrollboxPreview);
 }
 
 void TframeRight::butAggiornaClick(QObject* /*sender*/) {

@@ -146,12 +146,6 @@ QIcon ModifyGlyph(int glyph, bool layer) {
     return QIcon(QPixmap::fromImage(img));
 }
 
-// The integer at the start of a text (leading blanks skipped, a point ends it); 0 without one.
-int LeadingInt(const QString& text) {
-    const std::string s = text.toStdString();
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
-}
-
 // A floating value from the leading part of a text, '.' as separator; 0 without one.
 double LeadingDouble(const QString& text) {
     const std::string s = text.toStdString();
@@ -167,13 +161,6 @@ double LeadingDouble(const QString& text) {
     }
     if (!digits) return 0.0;
     return std::strtod(std::string(start, p).c_str(), nullptr);
-}
-
-// The other edit of a typed size: trunc(v * r), the product in long double; 0 without a size.
-int ProportionalSize(int v, int numerator, int denominator) {
-    if (denominator == 0) return 0;
-    const double r = static_cast<double>(numerator) / static_cast<double>(denominator);
-    return static_cast<int>(static_cast<long double>(v) * static_cast<long double>(r));
 }
 
 int BoundSize(int v) { return v <= 0 ? 2 : v > 8192 ? 8192 : v; }
@@ -287,7 +274,7 @@ void TframeRight::BuildModifySection() {
     connect(editRModifyNewWidth, &QLineEdit::textEdited, this, [this] { editRModifyNewWidthKeyUp(editRModifyNewWidth); });
     connect(editRModifyNewHeight, &QLineEdit::textEdited, this,
             [this] { editRModifyNewHeightKeyUp(editRModifyNewHeight); });
-    editRModifyNewHeight->installEventFilter(new ModifyKeyFilterObject(editRModifyNewHeight));
+    for (QLineEdit* size : {editRModifyNewWidth, editRModifyNewHeight}) size->installEventFilter(new ModifyKeyFilterObject(size));
 
     // Canvas size: the sizes beside the anchor picker.
     gbSize = new QGroupBox(gbModify);
@@ -399,6 +386,7 @@ void TframeRight::toolbutModifyFlipClick(QObject* /*sender*/) {
     sections[0].height = 64;
     SetToolMode(layer ? 7 : 2);
     frmMain->SendCommand(layer ? 0x1500 : 0x50000, "commandFlip");
+    frmMain->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
     frmMain->PaintView(0);
     frmMain->SetTool(1);
 }
@@ -409,6 +397,7 @@ void TframeRight::toolbutModifyMirrorClick(QObject* /*sender*/) {
     sections[0].height = 64;
     SetToolMode(layer ? 7 : 2);
     frmMain->SendCommand(layer ? 0x1501 : 0x50001, "commandMirror");
+    frmMain->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
     frmMain->PaintView(0);
     frmMain->SetTool(1);
 }
@@ -458,6 +447,9 @@ void TframeRight::UpdateSizeUnits() {
     const int h = layer ? g_Engine->GetLayerHeight() : g_Engine->GetPrjHeight();
     ShowModifySize(lblModifySize_X, editModifySize_X, modifyWidthPrefix, w);
     ShowModifySize(lblModifySize_Y, editModifySize_Y, modifyHeightPrefix, h);
+    // The resize fields follow the unit as well.
+    ShowModifySize(lblRModifyOrigWidth, editRModifyNewWidth, modifyWidthPrefix, w);
+    ShowModifySize(lblRModifyOrigHeight, editRModifyNewHeight, modifyHeightPrefix, h);
 }
 
 void TframeRight::imgSizePosClick(QObject* sender) {
@@ -470,28 +462,41 @@ void TframeRight::imgSizePosClick(QObject* sender) {
 
 // ---- typing a new size ---------------------------------------------------------------------
 
-void TframeRight::editRModifyNewWidthKeyUp(QObject* /*sender*/) {
+namespace {
+
+// A size in the unit as its box shows it: whole pixels, hundredths in the other units.
+QString SizeText(double value, uint8_t unit) {
+    if (unit == 3) return QString::number(std::llround(value));
+    return QString::number(value, 'f', 2);
+}
+
+}  // namespace
+
+// A typed size: held to 4096 pixels, and with proportions kept the other box gets
+// the size of the same ratio, exact to the unit's precision.
+void TframeRight::TypedModifySize(QLineEdit* typed, QLineEdit* other, bool typedIsWidth) {
     const bool layer = ModifyLayerMode();
     const int w = !g_Engine ? 0 : layer ? g_Engine->GetLayerWidth() : g_Engine->GetPrjWidth();
     const int h = !g_Engine ? 0 : layer ? g_Engine->GetLayerHeight() : g_Engine->GetPrjHeight();
-    int v = LeadingInt(editRModifyNewWidth->text());
-    if (v > 4096) {
-        v = 4096;
-        editRModifyNewWidth->setText("4096");
+    const uint8_t unit = g_Engine && g_Engine->HasDocument() ? static_cast<uint8_t>(g_Engine->GetUnit()) : 3;
+    double v = LeadingDouble(typed->text());
+    const double pixels = g_Engine && unit != 3 ? g_Engine->ConvertUnitDpi(v, unit, 3) : v;
+    if (pixels > 4096) {
+        v = unit == 3 || !g_Engine ? 4096.0 : g_Engine->ConvertUnitDpi(4096, 3, unit);
+        if (unit != 3) v = std::floor(v * 100.0 + 1e-6) / 100.0;  // never past the limit once rounded
+        typed->setText(SizeText(v, unit));
     }
-    if (cbProporzioni->isChecked()) editRModifyNewHeight->setText(QString::number(ProportionalSize(v, h, w)));
+    if (!cbProporzioni->isChecked()) return;
+    const int from = typedIsWidth ? w : h, to = typedIsWidth ? h : w;
+    other->setText(from == 0 ? QStringLiteral("0") : SizeText(v * to / from, unit));
+}
+
+void TframeRight::editRModifyNewWidthKeyUp(QObject* /*sender*/) {
+    TypedModifySize(editRModifyNewWidth, editRModifyNewHeight, true);
 }
 
 void TframeRight::editRModifyNewHeightKeyUp(QObject* /*sender*/) {
-    const bool layer = ModifyLayerMode();
-    const int w = !g_Engine ? 0 : layer ? g_Engine->GetLayerWidth() : g_Engine->GetPrjWidth();
-    const int h = !g_Engine ? 0 : layer ? g_Engine->GetLayerHeight() : g_Engine->GetPrjHeight();
-    int v = LeadingInt(editRModifyNewHeight->text());
-    if (v > 4096) {
-        v = 4096;
-        editRModifyNewHeight->setText("4096");
-    }
-    if (cbProporzioni->isChecked()) editRModifyNewWidth->setText(QString::number(ProportionalSize(v, w, h)));
+    TypedModifySize(editRModifyNewHeight, editRModifyNewWidth, false);
 }
 
 void TframeRight::cbPropSelectionChange(QObject* /*sender*/) {
@@ -552,6 +557,7 @@ void TframeRight::butModifyOkClick(QObject* /*sender*/) {
     black.setColor(QPalette::WindowText, QColor(0, 0, 0));
     lblModifyOk->setPalette(black);
     lblModifyOk->repaint();
+    frmMain->RefreshLayersPanel(0, 0, 1, 1);
     frmMain->PaintView(0);
     frmMain->cutRect = {};
     if (modifyOkTag != 3 && modifyOkTag != 4) frmMain->SetTool(1);

@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "app/SectionParts.h"
 #include "controls/Mytrackbarmac.h"
+#include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
 #include "platform/ProgramFolder.h"
@@ -45,9 +46,29 @@ QImage PictureOf(const CSurfaceData& data) {
     return picture;
 }
 
+// A digest of an image's size and colours (alpha left out), so the project's
+// paper can be matched with the texture file it was loaded from.
+uint64_t PixelPrint(const CSurfaceData& data) {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(static_cast<uint64_t>(data.GetWidth()));
+    mix(static_cast<uint64_t>(data.GetHeight()));
+    const int depth = data.GetBytesPerPixel();
+    for (int y = 0; y < data.GetHeight(); ++y) {
+        const uint8_t* p = data.RowPtr(y);
+        for (int x = 0; x < data.GetWidth(); ++x, p += depth)
+            mix(depth >= 3 ? (p[0] | p[1] << 8 | p[2] << 16) : (p[0] | p[0] << 8 | p[0] << 16));
+    }
+    return h == 0 ? 1 : h;
+}
+
 // The thumbnail of a paper texture (its middle, halved) or of a screen tile
 // (repeated at its own size over white); grey when the file cannot be read.
-QImage Thumbnail(const std::string& relative, bool tile) {
+// `print`, when given, receives the digest of the file's pixels (0 unread).
+QImage Thumbnail(const std::string& relative, bool tile, uint64_t* print = nullptr) {
     QImage thumb(kThumb, kThumb, QImage::Format_RGB32);
     thumb.fill(kNoPicture);
     CFileFormat format;
@@ -55,6 +76,7 @@ QImage Thumbnail(const std::string& relative, bool tile) {
     const FileFormatResult status = format.Load(&loaded, platform::ProgramPath(relative).string());
     const std::unique_ptr<CSurfaceData> owned(loaded);
     if (status != 1 || !owned || owned->GetWidth() <= 0 || owned->GetHeight() <= 0 || owned->aborted) return thumb;
+    if (print) *print = PixelPrint(*owned);
     const QImage picture = PictureOf(*owned);
     QPainter p(&thumb);
     if (tile) {
@@ -127,7 +149,8 @@ void TframeRight::BuildPaperSections() {
     for (int i = 0; i < kPaperImages; ++i) {
         const int tag = i + 1;
         TClickLabel* img = MakePicture(gbPaper, QString("imgPaper%1").arg(tag), tag, kColumnX[i % kColumns],
-                                       kRowTop + kRowPitch * (i / kColumns), Thumbnail(PaperFile(tag), false));
+                                       kRowTop + kRowPitch * (i / kColumns),
+                                       Thumbnail(PaperFile(tag), false, &paperPrints[static_cast<size_t>(i)]));
         img->onClick = [this](QObject* s) { imgPaperClick(s); };
         imgPaper[static_cast<size_t>(i)] = img;
     }
@@ -188,6 +211,7 @@ void TframeRight::BuildPaperSections() {
 void TframeRight::imgPaperClick(QObject* sender) {
     if (auto* image = qobject_cast<QWidget*>(sender); image && image->parentWidget() == gbPaper) {
         shapePaperSelect->move(image->pos());
+        shapePaperSelect->show();
         shapePaperSelect->raise();
     }
     if (!frmMain) return;
@@ -196,6 +220,26 @@ void TframeRight::imgPaperClick(QObject* sender) {
     frmMain->Send(0x30000, "commandLoadPaper", file.empty() ? nullptr : const_cast<char*>(path.c_str()));
     frmMain->SetTool(0);
     frmMain->PaintView(0);
+}
+
+void TframeRight::ReadPaperSection() {
+    if (!g_Engine || !g_Engine->HasDocument()) return;
+    const s_MireloArtProject& project = g_Engine->GetProject();
+    tbPaperOpacity->SetDProperty(TMyTrackBarMac::idPosition, project.paperOpacity);
+    tbPaperSize->SetDProperty(TMyTrackBarMac::idPosition, project.paperScale);
+    QWidget* chosen = imgPaperNone;
+    if (project.paper) {
+        // A paper of no texture of the section (a file since replaced) frames nothing.
+        chosen = nullptr;
+        const uint64_t print = PixelPrint(*project.paper);
+        for (int i = 0; i < kPaperImages; ++i)
+            if (paperPrints[static_cast<size_t>(i)] == print) chosen = imgPaper[static_cast<size_t>(i)];
+    }
+    shapePaperSelect->setVisible(chosen != nullptr);
+    if (chosen) {
+        shapePaperSelect->move(chosen->pos());
+        shapePaperSelect->raise();
+    }
 }
 
 void TframeRight::tbPaperChange(QObject* /*sender*/) {

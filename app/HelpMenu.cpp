@@ -86,6 +86,9 @@ void BuildOptionsMenu(TfrmMain& m, QMenu* options) {
         m.mnuOptionUnitaMisura[static_cast<size_t>(tag)] = item;
     }
     m.mnuOptionUnitaMisura[1]->setChecked(true);
+    // The mark follows the unit in use whenever the menu opens.
+    for (QMenu* menu : {options, units}) QObject::connect(menu, &QMenu::aboutToShow, &m, [&m] { m.MarkUnitInUse(); });
+    m.MarkUnitInUse();
 }
 
 void BuildHelpMenu(TfrmMain& m, QMenu* help, QMenuBar* bar) {
@@ -172,6 +175,12 @@ void TfrmMain::mnuOptionUnitaMisura_Click(QObject* sender) {
     int tag = item->data().toInt();
     Send(kCommandUnitChange, "commandUnitChange", &tag);
     frameRightMain->UpdateSizeUnits();
+}
+
+void TfrmMain::MarkUnitInUse() {
+    const int unit = g_Engine && g_Engine->HasDocument() ? g_Engine->GetUnit() : -1;
+    if (unit >= 0 && unit < static_cast<int>(mnuOptionUnitaMisura.size()) && mnuOptionUnitaMisura[static_cast<size_t>(unit)])
+        mnuOptionUnitaMisura[static_cast<size_t>(unit)]->setChecked(true);
 }
 
 // ---- help menu -----------------------------------------------------------------------------

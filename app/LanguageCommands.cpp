@@ -3,18 +3,26 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/CaptionTable.h"
 #include "app/FiltriOption.h"
 #include "app/FrameLeft.h"
 #include "app/FrameRight.h"
+#include "app/FrameRightDesign.h"
 #include "app/FrameTop.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "app/PlanningEditor.h"
 #include "app/PlanningPass.h"
 #include "app/Splash.h"
 #include "app/Stampa.h"
+#include "app/Update.h"
 #include "services/Language.h"
 
 namespace {
@@ -51,6 +59,8 @@ void TfrmMain::ApplyLanguage() {
     if (frmOptions) frmOptions->ApplyLanguage(*lang);
     if (frmWizard) frmWizard->ApplyLanguage(*lang);
     if (frmDebugConsole) frmDebugConsole->ApplyLanguage(*lang);
+    if (frmUpdate) frmUpdate->ApplyLanguage();
+    if (TPlanningEditor* editor = TPlanningEditor::Of(frameRightMainDesign)) editor->ApplyLanguage();
     frameLeftMain->ApplyLanguage(*lang);
     frameRightMain->ApplyLanguage(*lang);
     ApplyCaptionTable(*this, *lang);
@@ -59,8 +69,14 @@ void TfrmMain::ApplyLanguage() {
     frameLeftMain->RefillCompositeModes();
     ApplyFilterSectionCaptions();
     SetTopHints(viewMode);
-    // Last: the filter lists take the captions just set.
+    // Last: the filter lists take the captions just set, and an open filter its name.
     BindFilterMenu();
+    frameRightMain->RecaptionFilterThumbs();
+    if (frmFiltriOption && frmFiltriOption->filterId >= 0)
+        for (int c = 0; c < TframeRight::kFilterListsUsed; ++c)
+            for (int k = 0; k < frameRightMain->FilterCount(c); ++k)
+                if (const TframeRight::s_gestFiltri* e = frameRightMain->FilterEntry(c, k); e && e->id == frmFiltriOption->filterId)
+                    frmFiltriOption->RenameFilter(e->caption);
 }
 
 void TfrmMain::SetTopHints(int mode) {
@@ -76,8 +92,39 @@ void TfrmMain::SetTopHints(int mode) {
     }
 }
 
+// Qt's own texts (the standard buttons, the calendar) and the dates follow the
+// catalogue's language: Qt's Italian translation and locale in Italian, the
+// locale the program started with otherwise.
+void TfrmMain::ApplyQtLanguage(uint8_t language) {
+    if (!startLocale_) startLocale_ = std::make_unique<QLocale>();
+    if (qtTranslator_) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    QLocale locale = *startLocale_;
+    if (language == 1) {
+        locale = QLocale(QLocale::Italian, QLocale::Italy);
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator.get());
+            qtTranslator_ = std::move(translator);
+        }
+    } else if (locale.language() == QLocale::Italian) {
+        locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+    QLocale::setDefault(locale);
+    setLocale(locale);
+    // The date boxes show the language's short format with the year in full.
+    const QString format = PlanningDateFormat(locale);
+    for (QDateEdit* date : findChildren<QDateEdit*>()) {
+        date->setLocale(locale);
+        date->setDisplayFormat(format);
+    }
+}
+
 void TfrmMain::SetLanguage(uint8_t language) {
     engine_->GetLanguage()->Load(language, 0);
+    ApplyQtLanguage(language);
     ApplyLanguage();
     const char* names[2][2] = {{"mnuLinguaInglese", "mnuLinguaItaliano"}, {"popmnuInglese", "popmnuItaliano"}};
     QObject* menus[2] = {this, frameTopMain};

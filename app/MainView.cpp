@@ -232,6 +232,7 @@ void TfrmMain::scrollbarMainScroll() {
 
 void TfrmMain::FormResize() {
     layoutWindowSize_ = size();
+    PlaceViewStrips();
     FormPaint();
     UpdateStatusLine();
     viewWidth = imgMain->Width();

@@ -158,6 +158,7 @@ TfrmMain::TfrmMain(QWidget* owner) : QMainWindow(owner) {
 TfrmMain::~TfrmMain() {
     qApp->removeEventFilter(this);
     FormDestroy();
+    if (startLocale_) QLocale::setDefault(*startLocale_);  // the language's locale goes with the window
     if (frmMain == this) frmMain = nullptr;
 }
 

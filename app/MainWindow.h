@@ -13,8 +13,10 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/PlanningDatabase.h"
 #include "app/ToolTable.h"
@@ -222,6 +224,8 @@ public:
     void mnuOptionSnapGuidesClick(QObject* sender = nullptr);
     // A unit item: its Tag (0 inches, 1 cm, 2 mm, 3 pixels) to the engine.
     void mnuOptionUnitaMisura_Click(QObject* sender);
+    // Marks the unit item of the open project's unit.
+    void MarkUnitInUse();
     void mnuHelpManualeClick(QObject* sender = nullptr);
     void mnuHelpReferenceClick(QObject* sender = nullptr);
     void mnuHelpGalleryClick(QObject* sender = nullptr);
@@ -435,6 +439,7 @@ public:
 
     // ---- window layout and the file browser (ViewModes.cpp) ----------------------------
     void scrollboxMainResize();
+    void PlaceViewStrips();
     void panelTopResize();
     void toolbarMainResize();
     bool splitterLeftCanResize();
@@ -717,6 +722,9 @@ private:
     // Loads a language, applies it and sets the marks of both language menus.
     void SetLanguage(uint8_t language);
     std::unique_ptr<CMireloZUV> engine_;
+    std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own Italian texts, while Italian is chosen
+    std::unique_ptr<QLocale> startLocale_;       // the locale before the first language switch
+    void ApplyQtLanguage(uint8_t language);
     std::unique_ptr<CTreeViewThumb> treeViewThumb_;
     bool closing_ = false;        // the questions were answered, the window goes
     bool closePending_ = false;   // a close arrived while a command ran

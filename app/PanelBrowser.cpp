@@ -1,8 +1,10 @@
 #include "app/PanelBrowser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,13 +77,44 @@ void TtoolbarMain::mouseMoveEvent(QMouseEvent*) {
 }
 
 void TtoolbarMain::resizeEvent(QResizeEvent*) {
+    LayoutButtons();
+    if (resized) resized();
+}
+
+void TtoolbarMain::LayoutButtons() {
     int x = 0;
     for (TViewButton* b : buttons) {
         if (b->isHidden()) continue;
         b->move(x, 0);
         x += b->width();
     }
-    if (resized) resized();
+}
+
+namespace {
+constexpr int kViewButtonWidth = 124;
+constexpr int kViewButtonText = 28;  // the caption starts right of the picture
+}  // namespace
+
+int TtoolbarMain::MinimumBarWidth() const {
+    // The buttons share the bar evenly, so each needs what the longest caption does.
+    int widest = 0, n = 0;
+    for (const TViewButton* b : buttons) {
+        if (b->isHidden()) continue;
+        ++n;
+        widest = std::max(widest, kViewButtonText + QFontMetrics(b->font()).horizontalAdvance(b->text()) + 4);
+    }
+    return n * std::min(kViewButtonWidth, widest);
+}
+
+void TtoolbarMain::SetButtonWidths(int bar) {
+    std::vector<TViewButton*> shown;
+    for (TViewButton* b : buttons)
+        if (!b->isHidden()) shown.push_back(b);
+    if (shown.empty()) return;
+    const int n = static_cast<int>(shown.size());
+    const int each = std::min(kViewButtonWidth, std::max(1, bar / n));
+    for (TViewButton* b : shown) b->setFixedSize(each, b->height());
+    LayoutButtons();
 }
 
 TpanelTop::TpanelTop(QWidget* parent) : QWidget(parent) {}

@@ -51,9 +51,18 @@ public:
     std::function<void()> resized;
     std::function<void()> mouseMoved;   // over the bar or a button
 
+    // Gives the shown buttons `width` each (the last one the rest of `bar`) and
+    // lays them out side by side.
+    void SetButtonWidths(int bar);
+    // The width the shown buttons need for their pictures and captions.
+    int MinimumBarWidth() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void LayoutButtons();
 };
 
 class TpanelTop : public QWidget {

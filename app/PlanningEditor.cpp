@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -66,17 +69,59 @@ QString CatalogueString(int id) {
     return QString::fromUtf8(lang ? lang->GetString(id) : "");
 }
 
+// Digits typed after a click or a move into a part of the date replace that
+// part, as they do after the Tab key; otherwise they are inserted into it and
+// most give no date, so the edit keeps its old one.
+class SectionTyping : public QObject {
+public:
+    explicit SectionTyping(QDateEdit* edit) : QObject(edit), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                const QString text = static_cast<QKeyEvent*>(event)->text();
+                const bool digit = text.size() == 1 && text.at(0).isDigit();
+                if (digit && !typing_ && edit_->findChild<QLineEdit*>()->selectedText().isEmpty())
+                    edit_->setSelectedSection(edit_->currentSection());
+                typing_ = digit;
+                break;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::FocusIn:
+                typing_ = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* edit_;
+    bool typing_ = false;  // the last key was a digit typed into the current part
+};
+
 QDateEdit* DatePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    d->setDisplayFormat(PlanningDateFormat(QLocale()));
+    auto* typing = new SectionTyping(d);
+    d->installEventFilter(typing);
+    if (QLineEdit* line = d->findChild<QLineEdit*>()) line->installEventFilter(typing);
     d->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     d->setDate(ToQDate(PlanningToday()));
     return d;
 }
 
 }  // namespace
+
+QString PlanningDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
 
 double PlanningReadAmount(const std::string& text) {
     size_t at = 0;
@@ -244,6 +289,16 @@ void TPlanningEditor::cbColoreChange() {
     cbColore->setItemData(customIndex_, QVariant::fromValue<uint>(*picked & 0xFFFFFF));
     cbColore->setItemIcon(customIndex_, Swatch(*picked & 0xFFFFFF));
     lastColourIndex_ = customIndex_;
+}
+
+void TPlanningEditor::ApplyLanguage() {
+    constexpr int kFirstColourName = 13100;  // the standard colours, the system ones, then the custom entry
+    const CLanguage* lang = g_Engine ? g_Engine->GetLanguage() : nullptr;
+    if (!lang) return;
+    for (int i = 0; i < cbColore->count(); ++i) {
+        const char* name = lang->GetString(kFirstColourName + i);
+        if (std::strcmp(name, CLanguage::kStringNotFound) != 0) cbColore->setItemText(i, QString::fromUtf8(name));
+    }
 }
 
 void TPlanningEditor::SelectionChanged(int id) {

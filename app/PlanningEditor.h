@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,9 @@
 class TfrmMain;
 
 // An amount as typed: a leading number with '.' for decimals; 0 without one.
+// The locale's short date format with the year in full, so a typed year never
+// falls into another century.
+QString PlanningDateFormat(const QLocale& locale);
 double PlanningReadAmount(const std::string& text);
 
 class TPlanningEditor : public QObject {
@@ -41,6 +45,8 @@ public:
     // takes a colour the box does not list).
     TColor SelectedColour() const;
     void SelectColour(TColor colour);
+    // The colour names in the catalogue's language.
+    void ApplyLanguage();
     // The modify and delete buttons follow the selected job (-1: none).
     void SelectionChanged(int id);
 

@@ -81,7 +81,7 @@ TfrmUpdate::TfrmUpdate(QWidget* parent) : TForm(parent) {
     memoDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoDetail->setGeometry(8, 214, 577, 120);
-    memoDetail->setPlainText("Not Connected!!!");
+    memoDetail->setPlainText(Text(4521));
     lblUpdate->setText(Text(4520));
     butUpdate->setText(Text(4501));
     butDettagli->setText(Text(4502));
@@ -207,8 +207,13 @@ int TfrmUpdate::RequestUpdateInfo() {
     return 1;
 }
 
+void TfrmUpdate::ApplyLanguage() {
+    if (!replied_) memoDetail->setPlainText(Text(4521));
+}
+
 void TfrmUpdate::CppWebRegDocumentComplete(const std::string& reply) {
     if (!pending_) return;
+    replied_ = true;
     memoDetail->clear();
     memoDetail->setPlainText(QString::fromUtf8(reply.data(), static_cast<qsizetype>(reply.size())));
     if (ParseReply(reply) != 1) return;

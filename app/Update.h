@@ -59,6 +59,8 @@ public:
         std::string promoPage;
     };
     const Reply& State() const { return reply_; }
+    // The not-connected text of the memo in the catalogue's language, until a reply replaces it.
+    void ApplyLanguage();
     bool RequestPending() const { return pending_; }
     // A request that takes longer in all is cut off.
     int requestTimeoutMs = 10000;
@@ -77,5 +79,6 @@ protected:
 private:
     Reply reply_;
     bool pending_ = false;
+    bool replied_ = false;  // the memo holds a reply, no longer the not-connected text
     QNetworkAccessManager* net_ = nullptr;
 };

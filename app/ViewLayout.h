@@ -43,6 +43,40 @@ inline PanelTopPlaces PlacePanelTop(int W, int H, int zoomWidth, int zoomHeight,
     return p;
 }
 
+// The places of PlacePanelTop in a panel too narrow for the tool bar beside the
+// zoom controls: the zoom slider gives up width first (down to zoomMinWidth),
+// then the buttons (down to barMinWidth, what their captions need), so the bar
+// ends before the leftmost zoom picture. Without zoom controls the bar has the
+// whole width. `bar` is the width the buttons share.
+struct FittedPanelTop {
+    PanelTopPlaces places;
+    int zoomWidth = 0;
+    int bar = 0;
+};
+inline FittedPanelTop FitPanelTop(int W, int H, int zoomWidth, int zoomMinWidth, int zoomHeight, int toolbarHeight,
+                                  int picture, int barWidth, int barMinWidth, bool zoomShown) {
+    constexpr int kGap = 8;  // between the bar and the zoom pictures
+    FittedPanelTop f;
+    if (!zoomShown) {
+        f.zoomWidth = zoomWidth;
+        f.places = PlacePanelTop(W, H, zoomWidth, zoomHeight, toolbarHeight, picture);
+        f.places.toolbar.width = W;
+        f.bar = barWidth <= W ? barWidth : (barMinWidth > W ? barMinWidth : W);
+        return f;
+    }
+    const int beside = 20 + 92 + kGap;  // the right margin and the pictures left of the slider
+    int zw = W - beside - barWidth;
+    if (zw > zoomWidth) zw = zoomWidth;
+    if (zw < zoomMinWidth) zw = zoomMinWidth;
+    f.zoomWidth = zw;
+    f.places = PlacePanelTop(W, H, zw, zoomHeight, toolbarHeight, picture);
+    const int room = f.places.pictures[0].left - kGap;
+    f.bar = barWidth <= room ? barWidth : (barMinWidth > room ? barMinWidth : room);
+    if (f.bar < 0) f.bar = 0;
+    f.places.toolbar.width = f.bar;
+    return f;
+}
+
 // The colours of a view-mode button (VCL values, red in the low byte);
 // defaultDraw: leave the button to the standard drawing.
 struct ButtonColours {

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kPanelTopHeight = 49;
 constexpr int kZoomPicture = 16;
+constexpr int kZoomWidth = 150, kZoomMinWidth = 36;  // the zoom slider, as wide as there is room for
+constexpr int kViewButtonWidth = 124;
 
 // The view-mode buttons by Tag: icon file and caption; 2 and 3 are hidden.
 struct ViewButtonRow {
@@ -73,7 +75,7 @@ void TfrmMain::BuildViewComponents(QWidget* central) {
     toolbarMain->buttons[4]->mousePressed = [this] { return toolbutPlanningMouseDown(); };
     toolbarMain->resize(124 * 4, 30);
     tbZoom->setParent(panelTop);
-    tbZoom->setFixedWidth(150);
+    tbZoom->setFixedWidth(kZoomWidth);
     const std::function<void()> zoomActions[5] = {[this] { mnuZoomInClick(); }, [this] { mnuZoomOutClick(); },
                                                   [this] { mnuZoom100Click(); }, [this] { mnuZoomFitClick(); },
                                                   [this] { mnuPanClick(); }};
@@ -129,6 +131,7 @@ void TfrmMain::LoadViewArtwork() {
 void TfrmMain::ShowZoomControls(bool on) {
     tbZoom->setVisible(on);
     for (TClickLabel* pic : zoomPictures) pic->setVisible(on);
+    panelTopResize();  // the view-mode bar takes the room the zoom controls leave
 }
 
 // ---- view modes --------------------------------------------------------------------------------
@@ -191,6 +194,7 @@ void TfrmMain::toolbutClick(int mode) {
             pannelPlanning->setGeometry(0, 0, client.width(), 128);
             pannelPlanning->raise();
             pannelPlanning->show();
+            PlaceViewStrips();
             ShowZoomControls(false);
             FormResize();
             PaintView();
@@ -210,6 +214,7 @@ void TfrmMain::toolbutClick(int mode) {
             panelMastro->setGeometry(0, 0, client.width(), 128);
             panelMastro->raise();
             panelMastro->show();
+            PlaceViewStrips();
             ShowZoomControls(false);
             FormResize();
             SetTool(900);
@@ -232,7 +237,16 @@ void TfrmMain::ShowDrawingView() {
 
 // ---- layout ------------------------------------------------------------------------------------
 
+// The strips over the top of the view are as wide as the canvas, so the
+// vertical scroll bar beside it stays uncovered.
+void TfrmMain::PlaceViewStrips() {
+    const int width = scrollboxMain->width() - (scrollbarMainV->isHidden() ? 0 : scrollbarMainV->width());
+    for (QWidget* strip : {panelMastro, pannelPlanning})
+        if (!strip->isHidden() && strip->width() != width) strip->resize(width, strip->height());
+}
+
 void TfrmMain::scrollboxMainResize() {
+    PlaceViewStrips();
     viewWidth = imgMain->Width() - 4;
     viewHeight = imgMain->Height() - 4;
     imgMain->bitmap.Resize(viewWidth, viewHeight);
@@ -241,10 +255,16 @@ void TfrmMain::scrollboxMainResize() {
 
 void TfrmMain::panelTopResize() {
     const QRect c = panelTop->contentsRect();
-    const viewlayout::PanelTopPlaces p =
-        viewlayout::PlacePanelTop(c.width(), c.height(), tbZoom->width(), tbZoom->height(), toolbarMain->height(), kZoomPicture);
+    int full = 0;
+    for (const TViewButton* b : toolbarMain->buttons) full += b->isHidden() ? 0 : kViewButtonWidth;
+    const viewlayout::FittedPanelTop fit = viewlayout::FitPanelTop(
+        c.width(), c.height(), kZoomWidth, kZoomMinWidth, tbZoom->height(), toolbarMain->height(), kZoomPicture, full,
+        toolbarMain->MinimumBarWidth(), !tbZoom->isHidden());
+    const viewlayout::PanelTopPlaces& p = fit.places;
+    tbZoom->setFixedWidth(fit.zoomWidth);
     tbZoom->move(p.zoom.left, p.zoom.top);
     toolbarMain->setGeometry(p.toolbar.left, p.toolbar.top, std::max(0, p.toolbar.width), toolbarMain->height());
+    toolbarMain->SetButtonWidths(fit.bar);
     zoomPictures[0]->move(p.zoomIn.left, p.zoomIn.top);
     zoomPictures[1]->move(p.zoomOut.left, p.zoomOut.top);
     for (int i = 0; i < 3; ++i)

@@ -97,3 +97,38 @@ BENCHMARK(BM_ArtFilter)
     ->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// The stroke filters at 1 and 24 megapixels, for their cost per pixel.
+void BM_StrokeFilterSize(benchmark::State& state) {
+    const int id = static_cast<int>(state.range(0));
+    const int mp = static_cast<int>(state.range(1));
+    const int w = mp == 1 ? 1200 : 6000, h = mp == 1 ? 800 : 4000;
+    CFiltri reg;
+    if (reg.FindFilter(id) == reg.FindFilter(9999)) {
+        state.SkipWithError("filter not in the registry yet");
+        return;
+    }
+    auto src = arttest::MakePhoto(w, h);
+    s_FiltriParam p = reg.GetFilterDef(id)->values;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dst = std::make_unique<CSurfaceData>(src.get());
+        platform::Srand(1);
+        state.ResumeTiming();
+        CSurfaceData* in = src.get();
+        CSurfaceData* out = dst.get();
+        reg.Apply(id, in, out, &p, 0);
+        benchmark::DoNotOptimize(out->PixelPtr(0, 0));
+    }
+}
+
+BENCHMARK(BM_StrokeFilterSize)
+    ->ArgNames({"id", "mp"})
+    ->ArgsProduct({{115, 116, 124, 800}, {1, 24}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace

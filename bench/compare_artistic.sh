@@ -1,6 +1,9 @@
 #!/bin/bash
-# The artistic filters on a 12-megapixel photograph beside ImageMagick's
-# -charcoal, -sketch and -paint on one thread. Usage: compare_artistic.sh <build folder>
+# The artistic filters on a 12-megapixel photograph, ours at the default threads
+# and at one thread (MIRELO_THREADS=1), then ImageMagick's -charcoal, -sketch
+# and -paint at one thread and at its default threads (its reading subtracted).
+# The stroke filters at 1 and 24 megapixels follow, with the cost per pixel.
+# Usage: compare_artistic.sh <build folder>
 build=${1:-build}
 convert=$(command -v magick || command -v convert) || { echo "ImageMagick missing: skipped"; exit 0; }
 [ -x /usr/bin/convert ] && convert=/usr/bin/convert
@@ -8,13 +11,21 @@ bench="$build/bench/bench_artistic_filters"
 [ -x "$bench" ] || { echo "$bench missing"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "artistic filters, 4000 x 3000, default values, one thread (ms)"
-MIRELO_BENCH_PHOTO="$work/photo.ppm" "$bench" --benchmark_format=csv 2>/dev/null |
-  awk -F, '/BM_ArtFilter/ { split($1, a, "[:/]"); printf "  id %s: %d\n", a[3], $3 }'
+MIRELO_BENCH_PHOTO="$work/photo.ppm" "$bench" --benchmark_filter=BM_ArtFilter --benchmark_format=csv 2>/dev/null >"$work/all.csv"
+MIRELO_THREADS=1 "$bench" --benchmark_filter=BM_ArtFilter --benchmark_format=csv 2>/dev/null >"$work/one.csv"
+echo "artistic filters, 4000 x 3000, default values (ms): default threads, one thread"
+join -t, <(awk -F, '/BM_ArtFilter/ { split($1, a, "[:/]"); print a[3] "," int($3) }' "$work/all.csv" | sort) \
+         <(awk -F, '/BM_ArtFilter/ { split($1, a, "[:/]"); print a[3] "," int($3) }' "$work/one.csv" | sort) |
+  sort -n | awk -F, '{ printf "  id %s: %d, one thread %d\n", $1, $2, $3 }'
 "$convert" "$work/photo.ppm" "$work/in.mpc"
 ms() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(((e - s) / 1000000)); }
-read_ms=$(ms "$convert" -limit thread 1 "$work/in.mpc" null:)
+read1=$(ms "$convert" -limit thread 1 "$work/in.mpc" null:)
+read_all=$(ms "$convert" "$work/in.mpc" null:)
 for op in "-charcoal 1" "-sketch 0x2+120" "-paint 3"; do
-  t=$(ms "$convert" -limit thread 1 "$work/in.mpc" $op null:)
-  echo "  ImageMagick $op: $((t - read_ms)) (whole run $t, reading $read_ms)"
+  t1=$(ms "$convert" -limit thread 1 "$work/in.mpc" $op null:)
+  ta=$(ms "$convert" "$work/in.mpc" $op null:)
+  echo "  ImageMagick $op: one thread $((t1 - read1)), default threads $((ta - read_all))"
 done
+echo "stroke filters at 1 and 24 megapixels, default threads (ms, ns per pixel)"
+"$bench" --benchmark_filter=BM_StrokeFilterSize --benchmark_format=csv 2>/dev/null |
+  awk -F, '/BM_StrokeFilterSize/ { split($1, a, "[:/]"); mp = a[5]; printf "  id %s at %s MP: %d ms, %.1f ns a pixel\n", a[3], mp, $3, $3 * 1e6 / (mp * 1e6) }'

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Gaussian blur at five slider values, the box average (id 600), sharpen
 # (400), emboss (300) and Sobel on 6000 x 4000 beside ImageMagick on one thread
-# and libvips (one thread and all), with the ratios ours / theirs (below 1: ours
-# is faster). "ours" runs at the default threads; "ours 1" with MIRELO_THREADS=1.
+# and libvips (one thread and its default threads), in-process times (reading
+# subtracted for the others). "ours all" runs at the default threads, "ours 1"
+# with MIRELO_THREADS=1; each ratio divides ours by the peer at the same threads
+# (below 1: ours is faster).
 # Usage: compare_blurs.sh <build folder>
 set -u
 build=${1:-build}
@@ -43,24 +45,25 @@ im_base=$(best "$convert" -limit thread 1 "$work/in.mpc" null:)
 if [ -n "$vips" ]; then
     v1_base=$(VIPS_CONCURRENCY=1 best "$vips" copy "$work/in.v" "$work/o.v")
 fi
-printf '%-30s %8s %9s %10s %6s %10s %6s %10s %6s\n' case ours "ours 1" "IM 1 thr" ratio "vips 1 thr" ratio "vips all" ratio
+printf '%-30s %8s %9s %10s %6s %10s %6s %10s %6s\n' case "ours all" "ours 1" "IM 1 thr" ratio "vips 1 thr" ratio "vips all" ratio
 # Slider value -> the kernel's standard deviation |value / 20| + 0.25.
 for v in 10 50 95 200 395; do
     sd=$(echo "$v / 20 + 0.25" | bc -l | sed 's/0*$//')
     o=$(ours 601 "$v")
-    line=$(printf '%-30s %6s ms %6s ms' "gaussian value $v (sd $sd)" "$o" "$(ours1 601 "$v")")
+    o1=$(ours1 601 "$v")
+    line=$(printf '%-30s %6s ms %6s ms' "gaussian value $v (sd $sd)" "$o" "$o1")
     # ImageMagick's -gaussian-blur is a 2-D kernel: one run is long enough, and
     # the standard deviations 5 and 20 (values 95, 395) are left to libvips.
     if [ "$v" = 95 ] || [ "$v" = 395 ]; then
         line+=$(printf ' %10s %6s' - -)
     else
         im=$(net "$(once "$convert" -limit thread 1 "$work/in.mpc" -gaussian-blur "0x$sd" null:)" "$im_base")
-        line+=$(printf ' %7s ms %6.2f' "$im" "$(ratio "$o" "$im")")
+        line+=$(printf ' %7s ms %6.2f' "$im" "$(ratio "$o1" "$im")")
     fi
     if [ -n "$vips" ]; then
         v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
         va=$(net "$(best "$vips" gaussblur "$work/in.v" "$work/o.v" "$sd")" "$v1_base")
-        line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(ratio "$o" "$v1")" "$va" "$(ratio "$o" "$va")")
+        line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(ratio "$o1" "$v1")" "$va" "$(ratio "$o" "$va")")
     fi
     echo "$line"
 done
@@ -68,12 +71,13 @@ done
 matrix() { printf '%s\n' "$@" > "$work/m.mat"; echo "$work/m.mat"; }
 # case, id, value, ImageMagick arguments (or -), vips arguments after "in out" (or -)
 compare() {
-    local name=$1 id=$2 v=$3 imargs=$4 vargs=$5 o im line v1 va
+    local name=$1 id=$2 v=$3 imargs=$4 vargs=$5 o o1 im line v1 va
     o=$(ours "$id" "$v")
-    line=$(printf '%-30s %6s ms %6s ms' "$name" "$o" "$(ours1 "$id" "$v")")
+    o1=$(ours1 "$id" "$v")
+    line=$(printf '%-30s %6s ms %6s ms' "$name" "$o" "$o1")
     if [ "$imargs" != - ]; then
         im=$(net "$(best "$convert" -limit thread 1 "$work/in.mpc" $imargs null:)" "$im_base")
-        line+=$(printf ' %7s ms %6.2f' "$im" "$(ratio "$o" "$im")")
+        line+=$(printf ' %7s ms %6.2f' "$im" "$(ratio "$o1" "$im")")
     else
         line+=$(printf ' %10s %6s' - -)
     fi
@@ -83,7 +87,7 @@ compare() {
         shift
         v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" "$op" "$work/in.v" "$work/o.v" "$@")" "$v1_base")
         va=$(net "$(best "$vips" "$op" "$work/in.v" "$work/o.v" "$@")" "$v1_base")
-        line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(ratio "$o" "$v1")" "$va" "$(ratio "$o" "$va")")
+        line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(ratio "$o1" "$v1")" "$va" "$(ratio "$o" "$va")")
     fi
     echo "$line"
 }

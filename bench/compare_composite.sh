@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ten 4000 x 3000 layers with an alpha running 0 ... 255 across each row
 # composited over an opaque background with libvips' "over" mode, one thread
-# and all threads, beside bench_compositor's ten Normal layers (default threads and one). Prints each time
-# and the ratio ours / theirs (below 1: ours is faster).
+# and its default threads, beside bench_compositor's ten Normal layers (one thread and
+# default threads), in-process. Prints each time and the ratio ours / theirs at the
+# same threads (below 1: ours is faster).
 # Usage: compare_composite.sh <build folder>
 set -u
 build=${1:-build}
@@ -41,7 +42,6 @@ base1=$(VIPS_CONCURRENCY=1 best "$vips" copy "$work/layer.v" "$work/o.v")
 base=$(best "$vips" copy "$work/layer.v" "$work/o.v")
 v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" composite "$images" "$work/o.v" "${modes# }")" "$base1")
 va=$(net "$(best "$vips" composite "$images" "$work/o.v" "${modes# }")" "$base")
-printf '%-26s %8s %12s %6s %12s %6s\n' case ours "vips 1 thr" ratio "vips all" ratio
-printf '%-26s %5s ms %9s ms %6.2f %9s ms %6.2f\n' "ten layers, Normal/over" "$ours" "$v1" \
-    "$(echo "$ours / $v1" | bc -l)" "$va" "$(echo "$ours / $va" | bc -l)"
-printf '%-26s %5s ms (MIRELO_THREADS=1)\n' "ten layers, ours 1 thread" "$ours1"
+printf '%-26s %8s %12s %6s %8s %12s %6s\n' case "ours 1" "vips 1 thr" ratio "ours all" "vips all" ratio
+printf '%-26s %5s ms %9s ms %6.2f %5s ms %9s ms %6.2f\n' "ten layers, Normal/over" "$ours1" "$v1" \
+    "$(echo "$ours1 / $v1" | bc -l)" "$ours" "$va" "$(echo "$ours / $va" | bc -l)"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Filtered resampling beside ImageMagick (one thread) and libvips on the same
 # sizes as bench_surface_resize: 6000 x 4000 -> 1500 x 1000 and 1000 x 750 ->
-# 4000 x 3000 with Lanczos-3, bicubic (Mitchell) and bilinear. Prints each time
-# and the ratio ours / theirs (below 1: ours is faster).
+# 4000 x 3000 with Lanczos-3, bicubic (Mitchell) and bilinear. Prints ours at the
+# default threads and at one thread (MIRELO_THREADS=1) and each ratio ours / theirs
+# at the same threads (below 1: ours is faster).
 # Usage: compare_resize.sh <build folder>
 set -u
 build=${1:-build}
@@ -37,6 +38,8 @@ net() { local v=$(($1 - $2)); [ "$v" -lt 1 ] && v=1; echo "$v"; }
 
 ours_csv=$("$bench" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null)
 ours() { echo "$ours_csv" | awk -F, -v n="$1" -v k="$2" 'index($1, n "/" k "/") && /median/ { printf "%d", $3 }'; }
+ours1_csv=$(MIRELO_THREADS=1 "$bench" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null)
+ours1() { echo "$ours1_csv" | awk -F, -v n="$1" -v k="$2" 'index($1, n "/" k "/") && /median/ { printf "%d", $3 }'; }
 
 im_base_big=$(best "$convert" -limit thread 1 "$work/big.mpc" null:)
 im_base_small=$(best "$convert" -limit thread 1 "$work/small.mpc" null:)
@@ -45,7 +48,7 @@ if [ -n "$vips" ]; then
     v1_base_small=$(VIPS_CONCURRENCY=1 best "$vips" copy "$work/small.v" "$work/o.v")
 fi
 
-printf '%-34s %8s %10s %6s %10s %6s %10s %6s\n' case ours "IM 1 thr" ratio "vips 1 thr" ratio "vips all" ratio
+printf '%-34s %8s %8s %10s %6s %10s %6s %10s %6s\n' case "ours all" "ours 1" "IM 1 thr" ratio "vips 1 thr" ratio "vips all" ratio
 for job in "Shrink6000x4000To1500x1000 big 1500x1000 0.25" "Enlarge1000x750To4000x3000 small 4000x3000 4"; do
     set -- $job
     name=$1 img=$2 size=$3 scale=$4
@@ -53,14 +56,15 @@ for job in "Shrink6000x4000To1500x1000 big 1500x1000 0.25" "Enlarge1000x750To400
         set -- $k
         kind=$1 imf=$2 vk=$3
         o=$(ours "BM_$name" "$kind")
+        o1=$(ours1 "BM_$name" "$kind")
         base=$([ "$img" = big ] && echo "$im_base_big" || echo "$im_base_small")
         im=$(net "$(best "$convert" -limit thread 1 "$work/$img.mpc" -filter "$imf" -resize "$size!" null:)" "$base")
-        line=$(printf '%-34s %6s ms %7s ms %6.2f' "$name/$imf" "$o" "$im" "$(echo "$o / $im" | bc -l)")
+        line=$(printf '%-34s %5s ms %5s ms %7s ms %6.2f' "$name/$imf" "$o" "$o1" "$im" "$(echo "$o1 / $im" | bc -l)")
         if [ -n "$vips" ]; then
             vb=$([ "$img" = big ] && echo "$v1_base_big" || echo "$v1_base_small")
             v1=$(net "$(VIPS_CONCURRENCY=1 best "$vips" resize "$work/$img.v" "$work/o.v" "$scale" --kernel "$vk")" "$vb")
             va=$(net "$(best "$vips" resize "$work/$img.v" "$work/o.v" "$scale" --kernel "$vk")" "$vb")
-            line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(echo "$o / $v1" | bc -l)" "$va" "$(echo "$o / $va" | bc -l)")
+            line+=$(printf ' %7s ms %6.2f %7s ms %6.2f' "$v1" "$(echo "$o1 / $v1" | bc -l)" "$va" "$(echo "$o / $va" | bc -l)")
         fi
         echo "$line"
     done

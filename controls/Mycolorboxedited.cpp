@@ -514,6 +514,7 @@ bool TMyColorBoxEdited::eventFilter(QObject* watched, QEvent* event) {
 bool TMyColorBoxEdited::EditKeyPress(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        EmitTypedColor();
         setFocus(Qt::OtherFocusReason);
         return true;
     }
@@ -526,6 +527,7 @@ bool TMyColorBoxEdited::EditKeyPress(QKeyEvent* event) {
 }
 
 void TMyColorBoxEdited::EditKeyUp(QLineEdit* box) {
+    const TColor before = colorSelect_;
     double r, g, b;
     switch (box->property("Tag").toInt()) {
         case kColumnRGB:
@@ -540,6 +542,13 @@ void TMyColorBoxEdited::EditKeyUp(QLineEdit* box) {
             SetNewColor(PackChannels(r, g, b), kColumnCMYK);
             break;
     }
+    if (colorSelect_ != before) typedPending_ = true;
+}
+
+void TMyColorBoxEdited::EmitTypedColor() {
+    if (!typedPending_) return;
+    typedPending_ = false;
+    emit colorChanged(colorSelect_);
 }
 
 void TMyColorBoxEdited::EditEnter(QLineEdit* box) { SetBoxColor(box, colorEditBoxSelect_); }
@@ -547,4 +556,5 @@ void TMyColorBoxEdited::EditEnter(QLineEdit* box) { SetBoxColor(box, colorEditBo
 void TMyColorBoxEdited::EditExit(QLineEdit* box) {
     SetBoxColor(box, colorEditBox_);
     Ridisegno();
+    EmitTypedColor();
 }

@@ -3,7 +3,8 @@
 // lightness strip for the current hue and saturation with a triangular marker,
 // a swatch of the selected colour and ten edit boxes in three columns (R G B,
 // H S L, C M Y K in percent). A pick with the mouse emits `colorChanged`; a
-// typed value converts its column into the others and emits nothing.
+// typed value converts its column into the others at every key and emits
+// `colorChanged` on Enter or when the box loses the focus.
 #include <array>
 #include <cstdint>
 
@@ -129,6 +130,7 @@ private:
     void EditKeyUp(QLineEdit* box);
     void EditEnter(QLineEdit* box);
     void EditExit(QLineEdit* box);
+    void EmitTypedColor();
     void SetBoxColor(QLineEdit* box, TColor c);
 
     QImage buffer_;
@@ -141,6 +143,7 @@ private:
     TColor colorEditBox_ = packuibars::clSilver;
     TColor colorEditBoxSelect_ = packuibars::clWhite;
     bool parentColor_ = true;
+    bool typedPending_ = false;  // a typed colour not yet announced
     QRect fieldRect_;
     QRect stripRect_;
     QRect markerRect_;

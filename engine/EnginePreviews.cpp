@@ -129,7 +129,9 @@ void CMireloZUV::SetDefaultPreviewRect(s_MireloLayer* layer, int width, int heig
     r.bottom = r.top + h;
     r.width = w;
     r.height = h;
-    SetPreviewRect(layer, r.left, r.top, r.right, r.bottom);
+    // Centred on the layer: moved into document coordinates for SetPreviewRect.
+    const int x = layer->position.x, y = layer->position.y;
+    SetPreviewRect(layer, r.left + x, r.top + y, r.right + x, r.bottom + y);
 }
 
 void CMireloZUV::SetPreviewRect(s_MireloLayer* layer, int left, int top, int right, int bottom) {

@@ -242,72 +242,68 @@ void PlainInBands(const BrushBands& bb, const CSurfaceData& src, const std::vect
     });
 }
 
-// The oil strokes threaded. A point mixes the pixel under it with its stroke's
-// colour, and a stroke's colour is the picture at its start when it starts. The
-// blocks first gather, for each pixel where a stroke starts, the points laid on it
-// before its last start, in order; the calling thread works these out in list
-// order, which gives every stroke its colour; then each block lays its strokes as
-// one thread does.
-void OilInBands(const BrushBands& bb, const CSurfaceData& src, const std::vector<float>& prof) {
-    const Run& r = bb.r;
-    const size_t w = static_cast<size_t>(r.width), count = bb.brushes.size();
-    auto index = [&](int x, int y) { return static_cast<uint32_t>(static_cast<size_t>(y - r.top) * w + (x - r.left)); };
-    std::vector<uint32_t> lastStart(w * static_cast<size_t>(r.height), 0);  // the last stroke + 1 starting there
-    std::vector<uint32_t> value(lastStart.size());  // each start pixel as the points so far left it
-    struct Event {
-        uint32_t pixel, stroke;
-        uint8_t k, wi;
-    };
-    std::vector<std::vector<Event>> events(static_cast<size_t>(bb.BlockCount()));
-    if (!bb.Blocks([&](int k, int y0, int y1) {
-            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i)
-                if (const Brush& b = bb.brushes[*i]; b.inner && b.y >= y0 && b.y < y1) {
-                    lastStart[index(b.x, b.y)] = *i + 1;
-                    value[index(b.x, b.y)] = Load32(r.D(b.x, b.y));
-                }
-            std::vector<Event>& ev = events[static_cast<size_t>(k)];
-            for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
-                const Brush& b = bb.brushes[*i];
-                // The stroke's colour is read here, before its own points.
-                if (b.inner && b.y >= y0 && b.y < y1) ev.push_back({index(b.x, b.y), *i, 0, 0});
-                bb.Points(b, y0, y1, [&](int px, int py, int kk, int wi) {
-                    if (const uint32_t p = index(px, py); *i + 1 < lastStart[p])
-                        ev.push_back({p, *i, static_cast<uint8_t>(kk), static_cast<uint8_t>(wi)});
-                });
-            }
-        }))
-        return;
-    auto lay = [&](uint32_t word, const s_HSV& c, int k, int wi, float step) {
-        const s_HSV p = HsvOfWord(word);
-        const float v = Unit((prof[static_cast<size_t>(wi)] - static_cast<float>(k) * step) * p.v);
-        return Word(CFilterTemplate::HsvToRgb(p.h, (p.s + c.s) * 0.5f, (v + c.v) * 0.5f));
-    };
-    std::vector<s_HSV> colours(count, HsvAt(src.PixelPtr(r.left, r.top)));
-    std::vector<size_t> cursor(events.size(), 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        const Brush& b = bb.brushes[i];
-        const float step = 0.025f / static_cast<float>(b.len);
-        if (b.inner) {
-            const size_t k = static_cast<size_t>(bb.BlockOf(b.y));
-            colours[i] = HsvOfWord(value[events[k][cursor[k]++].pixel]);
+// A stroke as its draws made it, with the box of every pixel it can touch.
+struct DrawnStroke {
+    int x, y, len, angle;
+    int x0, y0, x1, y1;  // inclusive, clipped to the rectangle; empty for a stroke that paints nothing
+};
+
+// Strokes that read and write what earlier strokes left, run on the workers:
+// the draws are made in order a batch at a time; a stroke's level is one more
+// than the highest level of the batch's earlier strokes whose cells its box
+// shares, so strokes of one level never touch each other's pixels, and each
+// overlapping pair runs in list order. Levels run one after another, the
+// strokes of a level together. draw(j) makes stroke j's draws; stroke(s) lays it.
+// False (destination aborted) when Esc stopped the run.
+template <class Draw, class Stroke>
+bool OrderedStrokes(const Run& r, int n, Draw&& draw, Stroke&& stroke) {
+    constexpr int kBatch = 1 << 16;
+    constexpr int kCellShift = 5;  // cells of 32 x 32 pixels
+    const int cellsX = ((r.width - 1) >> kCellShift) + 1, cellsY = ((r.height - 1) >> kCellShift) + 1;
+    std::vector<uint32_t> cellLevel(static_cast<size_t>(cellsX) * cellsY);
+    std::vector<DrawnStroke> batch;
+    std::vector<uint32_t> level, count, order;
+    batch.reserve(kBatch);
+    level.reserve(kBatch);
+    order.resize(kBatch);
+    for (int j0 = 0; j0 < n; j0 += kBatch) {
+        const int j1 = std::min(n, j0 + kBatch);
+        batch.clear();
+        level.clear();
+        std::fill(cellLevel.begin(), cellLevel.end(), 0u);
+        uint32_t levels = 0;
+        for (int j = j0; j < j1; ++j) {
+            const DrawnStroke d = draw(j);
+            if (d.x0 > d.x1 || d.y0 > d.y1) continue;
+            const int cx0 = (d.x0 - r.left) >> kCellShift, cx1 = (d.x1 - r.left) >> kCellShift;
+            const int cy0 = (d.y0 - r.top) >> kCellShift, cy1 = (d.y1 - r.top) >> kCellShift;
+            uint32_t top = 0;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) top = std::max(top, cellLevel[static_cast<size_t>(cy) * cellsX + cx]);
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) cellLevel[static_cast<size_t>(cy) * cellsX + cx] = top + 1;
+            batch.push_back(d);
+            level.push_back(top);
+            levels = std::max(levels, top + 1);
         }
-        for (int k = b.block0; k <= b.block1; ++k) {
-            const std::vector<Event>& ev = events[static_cast<size_t>(k)];
-            size_t& at = cursor[static_cast<size_t>(k)];
-            for (; at < ev.size() && ev[at].stroke == i; ++at)
-                value[ev[at].pixel] = lay(value[ev[at].pixel], colours[i], ev[at].k, ev[at].wi, step);
+        // The batch's strokes by level, in list order within each.
+        count.assign(static_cast<size_t>(levels) + 1, 0u);
+        for (const uint32_t l : level) ++count[l + 1];
+        for (uint32_t l = 0; l < levels; ++l) count[l + 1] += count[l];
+        std::vector<uint32_t> at(count.begin(), count.end() - 1);
+        for (uint32_t i = 0; i < level.size(); ++i) order[at[level[i]]++] = i;
+        for (uint32_t l = 0; l < levels; ++l) {
+            const int first = static_cast<int>(count[l]), last = static_cast<int>(count[l + 1]);
+            const bool done = bands::Run(r.progress, first, last, j0 + first, n, [&](int a, int b) {
+                for (int i = a; i < b; ++i) stroke(batch[order[static_cast<size_t>(i)]]);
+            });
+            if (!done) {
+                r.dst->aborted = 1;
+                return false;
+            }
         }
     }
-    bb.Blocks([&](int k, int y0, int y1) {
-        for (const uint32_t* i = bb.BlockBegin(k); i != bb.BlockEnd(k); ++i) {
-            const Brush& b = bb.brushes[*i];
-            const float step = 0.025f / static_cast<float>(b.len);
-            bb.Points(b, y0, y1, [&](int px, int py, int kk, int wi) {
-                uint8_t* d = r.D(px, py);
-                Store32(d, lay(Load32(d), colours[*i], kk, wi, step));
-            });
-        }
-    });
+    return true;
 }
 
 }  // namespace
@@ -324,11 +320,7 @@ void Pastello(const Run& r) {
     std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
     const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 6);
     const float lift = 1.0f + 0.6f;
-    for (int j = 0; j < n; ++j) {
-        if (r.Cancelled(j, n)) break;
-        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
-        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
-        const int len = platform::Rand() % (2 * len0) + len0;
+    const auto lay = [&](int x, int y, int len) {
         const int i0 = luma.Row(y)[x];
         const float dx = dir.c[(i0 / 64) * 64], dy = dir.s[(i0 / 64) * 64];
         const int ox = static_cast<int>(std::floor(lift - dx)), oy = static_cast<int>(std::floor(lift - dy));
@@ -348,6 +340,27 @@ void Pastello(const Run& r) {
             m = (m + 1) % 32;
             if (std::abs(i0 - luma.Row(py)[px]) > tol) break;
         }
+    };
+    if (plane.Split()) {
+        // Its marks and copies stay within len + 1 of the start, the copies 2 further right and down.
+        OrderedStrokes(
+            r, n,
+            [&](int) {
+                const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+                const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+                const int len = platform::Rand() % (2 * len0) + len0;
+                return DrawnStroke{x, y, len, 0, std::max(r.left, x - len - 1), std::max(r.top, y - len - 1),
+                                   std::min(r.right - 1, x + len + 3), std::min(r.bottom - 1, y + len + 3)};
+            },
+            [&](const DrawnStroke& d) { lay(d.x, d.y, d.len); });
+    } else {
+        for (int j = 0; j < n; ++j) {
+            if (r.Cancelled(j, n)) break;
+            const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+            const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+            const int len = platform::Rand() % (2 * len0) + len0;
+            lay(x, y, len);
+        }
     }
     plane.WriteBack();
 }
@@ -363,11 +376,7 @@ void Pennarello(const Run& r) {
     const Directions dir(256);
     std::vector<uint8_t> map(static_cast<size_t>(r.width) * r.height, 0);
     const int n = static_cast<int>(static_cast<long long>(r.width) * r.height / 10);
-    for (int j = 0; j < n; ++j) {
-        if (r.Cancelled(j, n)) break;
-        const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
-        const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
-        const int len = platform::Rand() % (2 * len0) + detail;
+    const auto lay = [&](int x, int y, int len) {
         const int i0 = luma.Row(y)[x];
         const float dx = dir.c[i0 / 64], dy = dir.s[i0 / 64];
         s_HSV* start = plane.At(x, y);
@@ -390,6 +399,29 @@ void Pennarello(const Run& r) {
                     break;
                 }
             }
+        }
+    };
+    if (plane.Split()) {
+        // Its pixels lie within len + 1 of the start, and up to 2 x width further right and down.
+        const int reach = 2 * std::max(width, 0) + 2;
+        OrderedStrokes(
+            r, n,
+            [&](int) {
+                const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+                const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+                const int len = platform::Rand() % (2 * len0) + detail;
+                const int back = std::max(len, 0) + 2;
+                return DrawnStroke{x, y, len, 0, std::max(r.left, x - back), std::max(r.top, y - back),
+                                   std::min(r.right - 1, x + back + reach), std::min(r.bottom - 1, y + back + reach)};
+            },
+            [&](const DrawnStroke& d) { lay(d.x, d.y, d.len); });
+    } else {
+        for (int j = 0; j < n; ++j) {
+            if (r.Cancelled(j, n)) break;
+            const int x = (platform::Rand() % 1000) * r.width / 1000 + r.left;
+            const int y = (platform::Rand() % 1000) * r.height / 1000 + r.top;
+            const int len = platform::Rand() % (2 * len0) + detail;
+            lay(x, y, len);
         }
     }
     plane.WriteBack();
@@ -423,36 +455,41 @@ void Pennellate(const Run& r, bool oil) {
     SeedTwice();
     const long long w = r.dst->width, h = r.dst->height;
     const int n = static_cast<int>(std::min<long long>(w * h / 10, 0x7FFFFFFF));
-    if (bands::Split(static_cast<long long>(r.width) * r.height)) {
+    const bool split = bands::Split(static_cast<long long>(r.width) * r.height);
+    if (split && !oil) {
         BrushBands bb(r, wd);
         bb.len0 = len0;
         if (bb.Draw(n)) {
-            if (oil)
-                OilInBands(bb, src, prof);
-            else
-                PlainInBands(bb, src, prof, (hi - lo) / static_cast<float>(len0 / 2));
+            PlainInBands(bb, src, prof, (hi - lo) / static_cast<float>(len0 / 2));
             return;
         }
     }
-    for (int j = 0; j < n; ++j) {
-        if (r.Cancelled(j, n)) return;
-        const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
-        const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
-        const int len = platform::Rand() % (2 * len0) + len0;
+    // The rows and columns a stroke can reach about its start, widened past any rounding.
+    struct Reach {
+        float c1, s1, c2, s2;
+        double x0, x1, y0, y1;
+    };
+    const auto reach = [&](int len, int angle) {
+        const float a = static_cast<float>(angle) * kPi / 180.0f;
+        Reach e{std::cos(a), std::sin(a), std::cos(a + 1.5707964f), std::sin(a + 1.5707964f), 0, 0, 0, 0};
+        e.x0 = std::min(0.0, static_cast<double>(len) * e.c1) + std::min(0.0, (wd - 1.0) * e.c2);
+        e.x1 = std::max(0.0, static_cast<double>(len) * e.c1) + std::max(0.0, (wd - 1.0) * e.c2);
+        e.y0 = std::min(0.0, static_cast<double>(len) * e.s1) + std::min(0.0, (wd - 1.0) * e.s2);
+        e.y1 = std::max(0.0, static_cast<double>(len) * e.s1) + std::max(0.0, (wd - 1.0) * e.s2);
+        return e;
+    };
+    const auto missesInner = [&](int x, int y, const Reach& e) {
+        return x + e.x1 + 2 < r.left + 1 || x + e.x0 - 2 >= r.right - 1 || y + e.y1 + 2 < r.top + 1 ||
+               y + e.y0 - 2 >= r.bottom - 1;
+    };
+    const auto stroke = [&](int x, int y, int len, int angle) {
         const float step = oil ? 0.025f / static_cast<float>(len) : (hi - lo) / static_cast<float>(len0 / 2);
-        const float a = static_cast<float>(platform::Rand() % 180) * kPi / 180.0f;
-        const float c1 = std::cos(a), s1 = std::sin(a);
-        const float c2 = std::cos(a + 1.5707964f), s2 = std::sin(a + 1.5707964f);
+        const Reach e = reach(len, angle);
+        const float c1 = e.c1, s1 = e.s1, c2 = e.c2, s2 = e.s2;
         const bool inner = r.left + 1 <= x && x < r.right - 1 && r.top + 1 <= y && y < r.bottom - 1;
         const s_HSV colour = inner ? HsvAt(r.D(x, y)) : HsvAt(src.PixelPtr(r.left, r.top));
-        // A stroke whose box (widened past any rounding) misses the inner area paints nothing.
-        const double reachX[2] = {std::min(0.0, static_cast<double>(len) * c1) + std::min(0.0, (wd - 1.0) * c2),
-                                  std::max(0.0, static_cast<double>(len) * c1) + std::max(0.0, (wd - 1.0) * c2)};
-        const double reachY[2] = {std::min(0.0, static_cast<double>(len) * s1) + std::min(0.0, (wd - 1.0) * s2),
-                                  std::max(0.0, static_cast<double>(len) * s1) + std::max(0.0, (wd - 1.0) * s2)};
-        if (x + reachX[1] + 2 < r.left + 1 || x + reachX[0] - 2 >= r.right - 1 || y + reachY[1] + 2 < r.top + 1 ||
-            y + reachY[0] - 2 >= r.bottom - 1)
-            continue;
+        // A stroke whose box misses the inner area paints nothing.
+        if (missesInner(x, y, e)) return;
         for (int k = 0; k <= len; ++k) {
             const bool narrow = k > len / 2;
             for (int wi = narrow ? 1 : 0; wi < (narrow ? wd - 1 : wd); ++wi) {
@@ -471,6 +508,35 @@ void Pennellate(const Run& r, bool oil) {
                 }
             }
         }
+    };
+    if (split && oil) {
+        // A point mixes the pixel under it, and a stroke's colour is the picture at
+        // its start: each stroke reads and writes its own box only.
+        OrderedStrokes(
+            r, n,
+            [&](int) {
+                const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
+                const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
+                const int len = platform::Rand() % (2 * len0) + len0;
+                const int angle = platform::Rand() % 180;
+                const Reach e = reach(len, angle);
+                DrawnStroke d{x, y, len, angle, 0, 0, -1, -1};
+                if (missesInner(x, y, e)) return d;  // paints nothing
+                d.x0 = std::max(r.left, static_cast<int>(std::floor(x + e.x0)) - 2);
+                d.x1 = std::min(r.right - 1, static_cast<int>(std::ceil(x + e.x1)) + 2);
+                d.y0 = std::max(r.top, static_cast<int>(std::floor(y + e.y0)) - 2);
+                d.y1 = std::min(r.bottom - 1, static_cast<int>(std::ceil(y + e.y1)) + 2);
+                return d;
+            },
+            [&](const DrawnStroke& d) { stroke(d.x, d.y, d.len, d.angle); });
+        return;
+    }
+    for (int j = 0; j < n; ++j) {
+        if (r.Cancelled(j, n)) return;
+        const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
+        const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
+        const int len = platform::Rand() % (2 * len0) + len0;
+        stroke(x, y, len, platform::Rand() % 180);
     }
     if (oil) return;
     r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {

@@ -11,8 +11,13 @@ namespace {
 
 // Longest Gaussian kernel made: far beyond the slider (radius 50 gives 101 taps).
 constexpr int kMaxGaussianTaps = 2001;
-// Columns of the vertical pass handled together (one cache-friendly strip).
+// Most pixels a line of samples may interleave (the size of the sums arrays).
 constexpr int kColumnBlock = 256;
+// Columns the vertical pass holds at once (whole image height, as floats and
+// bytes): few enough that every worker's copy together stays small beside the
+// picture. The sums of a column do not depend on its neighbours.
+constexpr int kOneThreadColumns = 64;
+constexpr int kThreadColumns = 8;
 // Lines whose middle stretch is shorter than this take the per-sample loop.
 constexpr int kShortestMiddle = 64;
 
@@ -439,12 +444,13 @@ void CFilter_Gaussian::Run(CSurfaceData* src, CSurfaceData* dst, const s_FiltriP
             std::vector<float> column;
             std::vector<uint8_t> blurred;
             const int c0 = r.left + g0 * kGroup, c1 = std::min(r.left + g1 * kGroup, r.right);
-            for (int x0 = c0; x0 < c1; x0 += kColumnBlock) blurColumns(x0, std::min(x0 + kColumnBlock, c1), column, blurred);
+            for (int x0 = c0; x0 < c1; x0 += kThreadColumns)
+                blurColumns(x0, std::min(x0 + kThreadColumns, c1), column, blurred);
         });
         return;
     }
-    for (int x0 = r.left; x0 < r.right; x0 += kColumnBlock) {
-        const int x1 = std::min(x0 + kColumnBlock, r.right);
+    for (int x0 = r.left; x0 < r.right; x0 += kOneThreadColumns) {
+        const int x1 = std::min(x0 + kOneThreadColumns, r.right);
         int done = x0;
         bool cancelled = false;
         for (; done < x1; ++done)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,23 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(30);
 constexpr int kPiecesPerThread = 16;
 // Below this a run costs less than waking the workers.
 constexpr long long kMinSplitPixels = 1 << 16;
+
+// The calling thread's arenas of workers, kept from run to run (making one per run
+// costs more than a short run); made again when the thread count changes. One arena
+// takes the calling thread in, the other leaves it free to pump.
+tbb::task_arena& Arena(int threads, bool callerJoins) {
+    struct Kept {
+        std::unique_ptr<tbb::task_arena> arena;
+        int threads = 0;
+    };
+    thread_local Kept kept[2];
+    Kept& k = kept[callerJoins ? 1 : 0];
+    if (!k.arena || k.threads != threads) {
+        k.arena = std::make_unique<tbb::task_arena>(threads, callerJoins ? 1 : 0);
+        k.threads = threads;
+    }
+    return *k.arena;
+}
 
 bool RunInOrder(CProgressBar* bar, int first, int last, int stepBase, int stepTotal, BandBody body, void* context) {
     for (int i = first; i < last; ++i) {
@@ -88,13 +106,12 @@ bool RunBandsRaw(CProgressBar* bar, int first, int last, int stepBase, int stepT
             tbb::simple_partitioner());
     };
     if (!bar) {
-        tbb::task_arena arena(threads);
-        arena.execute(all);
+        Arena(threads, true).execute(all);
         return !stop.load();
     }
     // With a bar the calling thread only steps it and pumps, every 30 ms, while the
     // workers run the pieces: a long piece never holds the window.
-    tbb::task_arena arena(threads, 0);
+    tbb::task_arena& arena = Arena(threads, false);
     std::mutex m;
     std::condition_variable cv;
     bool finished = false;

@@ -146,12 +146,16 @@ FileFormatResult DecodeCore(j_decompress_ptr c, ErrorMgr& err, CSurfaceData** sl
     const int h = static_cast<int>(c->output_height);
     progress.Begin();
     if (c->out_color_space == JCS_EXT_BGRA) {
-        // Colour images decode straight into the surface rows as B, G, R, 255.
+        // Colour images decode straight into the surface rows as B, G, R, 255,
+        // as many rows a call as the upsampler makes at once (no spare-row copy).
+        JSAMPROW dest[16];
+        const int batch = std::clamp(c->rec_outbuf_height, 1, 16);
         while (c->output_scanline < c->output_height) {
             const int y = static_cast<int>(c->output_scanline);
             progress.SetProgress(y, h);
-            JSAMPROW dest = s->RowPtr(y);
-            jpeg_read_scanlines(c, &dest, 1);
+            const int n = std::min(batch, h - y);
+            for (int i = 0; i < n; ++i) dest[i] = s->RowPtr(y + i);
+            if (jpeg_read_scanlines(c, dest, static_cast<JDIMENSION>(n)) == 0) break;
         }
     } else {
         const int comps = c->output_components;

@@ -1,15 +1,19 @@
 #include "imaging/formats/FormatPNG.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
+#include "platform/Workers.h"
 
 namespace {
 
@@ -260,28 +264,153 @@ FileFormatResult CFormat_PNG::LoadFromStream(CSurfaceData** slot, std::istream& 
 
 namespace {
 
-FileFormatResult EncodeCore(png_structp png, png_infop info, const CSurfaceData* s, CProgressBar& progress) {
-    if (setjmp(png_jmpbuf(png))) return fmt::kDecodeFailed;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(s->width), static_cast<png_uint_32>(s->height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+// The writer deflates bands of rows on the workers, each band on its own with a
+// sync flush at its end, and joins them into one zlib stream (the checksums are
+// combined), the way parallel gzip tools do. The rows use the Up filter.
+constexpr int kPngLevel = 3;
+constexpr size_t kBandBytes = size_t{1} << 20;  // filtered bytes a band aims at
+
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+// One row filtered with Up: B, G, R, A becomes R, G, B, A minus the row above.
+void FilterUp(const uint8_t* row, const uint8_t* above, int width, uint8_t* out) {
+    *out++ = 2;
+    for (int x = 0; x < width; ++x, row += 4, above += 4, out += 4) {
+        out[0] = static_cast<uint8_t>(row[2] - above[2]);
+        out[1] = static_cast<uint8_t>(row[1] - above[1]);
+        out[2] = static_cast<uint8_t>(row[0] - above[0]);
+        out[3] = static_cast<uint8_t>(row[3] - above[3]);
+    }
+}
+
+// A band's part of the stream: an IDAT chunk, length and type first, CRC last
+// (the CRC is left for the caller when the band is the last and the trailer must follow).
+struct PngBand {
+    std::vector<uint8_t> chunk;
+    uint32_t adler = 1;
+    size_t filtered = 0;
+    uint32_t crc = 0;
+    bool ok = false;
+};
+
+void DeflateBand(const CSurfaceData* s, int y0, int y1, bool first, bool last, const std::vector<uint8_t>& zeros,
+                 PngBand& band) {
+    const size_t rowBytes = static_cast<size_t>(s->width) * 4 + 1;
+    std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+        FilterUp(s->RowPtr(y), y > 0 ? s->RowPtr(y - 1) : zeros.data(), s->width,
+                 raw.data() + rowBytes * static_cast<size_t>(y - y0));
+    band.filtered = raw.size();
+    band.adler = static_cast<uint32_t>(adler32(1, raw.data(), static_cast<uInt>(raw.size())));
+
+    z_stream z{};
+    if (deflateInit2(&z, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const size_t head = 8 + (first ? 2 : 0);
+    band.chunk.resize(head + deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
+    uint8_t* out = band.chunk.data();
+    std::memcpy(out + 4, "IDAT", 4);
+    if (first) {
+        out[8] = 0x78;  // deflate, 32 KiB window
+        out[9] = 0x5E;  // a fast level's mark; 0x785E is a multiple of 31
+    }
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    size_t used = head;
+    bool done = false;
+    for (;;) {
+        z.next_out = band.chunk.data() + used;
+        z.avail_out = static_cast<uInt>(band.chunk.size() - used);
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        used = band.chunk.size() - z.avail_out;
+        // A sync flush is complete once it leaves room unused.
+        if (last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0) {
+            done = true;
+            break;
+        }
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out > 0) break;
+        band.chunk.resize(band.chunk.size() * 2);
+    }
+    deflateEnd(&z);
+    if (!done) return;
+    band.chunk.resize(used);
+    band.crc = static_cast<uint32_t>(crc32(0, band.chunk.data() + 4, static_cast<uInt>(used - 4)));
+    band.ok = true;
+}
+
+bool WriteChunk(fmt::OutputFile& out, const char* type, const uint8_t* data, uint32_t size) {
+    uint8_t head[8];
+    PutBe32(head, size);
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32(crc, data, size);
+    uint8_t tail[4];
+    PutBe32(tail, static_cast<uint32_t>(crc));
+    return out.Write(head, 8) && out.Write(data, size) && out.Write(tail, 4);
+}
+
+FileFormatResult EncodeCore(fmt::OutputFile& out, const CSurfaceData* s, CProgressBar& progress) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t ihdr[13];
+    PutBe32(ihdr, static_cast<uint32_t>(s->width));
+    PutBe32(ihdr + 4, static_cast<uint32_t>(s->height));
+    ihdr[8] = 8;   // bits per sample
+    ihdr[9] = 6;   // RGBA
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
     // Pixels per metre, the unit other programs read a resolution in.
     const auto perMetre = [](float dpi) {
-        return dpi > 0 && dpi < 1e7f ? static_cast<png_uint_32>(dpi / 0.0254 + 0.5) : png_uint_32{0};
+        return dpi > 0 && dpi < 1e7f ? static_cast<uint32_t>(dpi / 0.0254 + 0.5) : uint32_t{0};
     };
-    png_set_pHYs(png, info, perMetre(s->dpiX), perMetre(s->dpiY), PNG_RESOLUTION_METER);
-    // One row filter instead of trying all five on every row: most of the
-    // encoder's time for a photograph, at about the same size.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    png_set_bgr(png);
+    uint8_t phys[9];
+    PutBe32(phys, perMetre(s->dpiX));
+    PutBe32(phys + 4, perMetre(s->dpiY));
+    phys[8] = 1;
+    if (!out.Write(signature, 8) || !WriteChunk(out, "IHDR", ihdr, 13) || !WriteChunk(out, "pHYs", phys, 9))
+        return fmt::kDecodeFailed;
+
+    const size_t rowBytes = static_cast<size_t>(s->width) * 4 + 1;
+    const int rowsPerBand = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    const int bandCount = (s->height + rowsPerBand - 1) / rowsPerBand;
+    // Bands go out a group at a time, so only a group's output is held at once.
+    const int group = std::max(1, platform::WorkerThreads()) * 2;
+    const std::vector<uint8_t> zeros(static_cast<size_t>(s->width) * 4, 0);
+    std::vector<PngBand> bands(static_cast<size_t>(std::min(group, bandCount)));
+    uint32_t adler = 1;
     progress.Begin();
-    // The library copies each row before its transforms, so the surface stays untouched.
-    for (int y = 0; y < s->height; ++y) {
-        progress.SetProgress(y, s->height);
-        png_write_row(png, s->RowPtr(y));
+    for (int g0 = 0; g0 < bandCount; g0 += group) {
+        const int g1 = std::min(bandCount, g0 + group);
+        progress.SetProgress(g0 * rowsPerBand, s->height);
+        bands::Run(nullptr, g0, g1, 0, 0, [&](int b0, int b1) {
+            for (int b = b0; b < b1; ++b) {
+                PngBand& band = bands[static_cast<size_t>(b - g0)];
+                band = PngBand{};
+                DeflateBand(s, b * rowsPerBand, std::min(s->height, (b + 1) * rowsPerBand), b == 0,
+                            b == bandCount - 1, zeros, band);
+            }
+        });
+        for (int b = g0; b < g1; ++b) {
+            PngBand& band = bands[static_cast<size_t>(b - g0)];
+            if (!band.ok) return fmt::kDecodeFailed;
+            adler = static_cast<uint32_t>(adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered)));
+            if (b == bandCount - 1) {
+                // The stream's checksum closes the last band.
+                uint8_t trailer[4];
+                PutBe32(trailer, adler);
+                band.chunk.insert(band.chunk.end(), trailer, trailer + 4);
+                band.crc = static_cast<uint32_t>(crc32(band.crc, trailer, 4));
+            }
+            PutBe32(band.chunk.data(), static_cast<uint32_t>(band.chunk.size() - 8));
+            uint8_t crc[4];
+            PutBe32(crc, band.crc);
+            if (!out.Write(band.chunk.data(), band.chunk.size()) || !out.Write(crc, 4)) return fmt::kDecodeFailed;
+            std::vector<uint8_t>().swap(band.chunk);
+        }
     }
-    png_write_end(png, info);
+    if (!WriteChunk(out, "IEND", nullptr, 0)) return fmt::kDecodeFailed;
     progress.End();
     return fmt::kOk;
 }
@@ -294,17 +423,8 @@ FileFormatResult CFormat_PNG::SaveFile(CSurfaceData** slot, const std::string& p
             return fmt::kWriteFailed;
         fmt::OutputFile out;
         if (!out.Open(path)) return fmt::kOpenFailed;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-        if (!png) return fmt::kDecodeFailed;
-        png_infop info = png_create_info_struct(png);
-        if (!info) {
-            png_destroy_write_struct(&png, nullptr);
-            return fmt::kDecodeFailed;
-        }
-        png_init_io(png, out.File());
-        FileFormatResult rc = EncodeCore(png, info, *slot, progress_);
+        FileFormatResult rc = EncodeCore(out, *slot, progress_);
         if (rc != fmt::kOk) progress_.End();
-        png_destroy_write_struct(&png, &info);
         if (!out.Commit(rc == fmt::kOk) && rc == fmt::kOk) rc = fmt::kWriteFailed;
         return rc;
     } catch (...) {

@@ -1,5 +1,5 @@
 #pragma once
-// PNG reader and 8-bit RGBA writer over libpng 1.6.
+// PNG reader over libpng 1.6; 8-bit RGBA writer over zlib, its rows deflated in bands on the workers.
 #include <cstdint>
 #include <istream>
 #include <string>

@@ -195,6 +195,16 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
                 if (sampleBytes == 1) {
                     // A whole row at once when the file holds it, else sample by sample below.
                     if (const uint8_t* row = rd.Take(static_cast<size_t>(rowBytes))) {
+                        if (variant == 6 && maxValue == 255) {
+                            // Full-range samples need no scaling: one swizzle pass.
+                            for (int x = 0; x < w; ++x, row += 3, out += 4) {
+                                out[0] = row[2];
+                                out[1] = row[1];
+                                out[2] = row[0];
+                                out[3] = 255;
+                            }
+                            break;
+                        }
                         for (int x = 0; x < w; ++x) {
                             uint8_t* o = out + 4 * x;
                             if (variant == 5) {

@@ -208,6 +208,94 @@ FileFormatResult CFormat_TIFF::Load(CSurfaceData** slot, const std::string& path
     }
 }
 
+namespace {
+
+// One row in PackBits. A run of three or more equal bytes at the start of a
+// piece repeats; a literal goes on through runs of three (as cheap inside it as
+// cut out) and stops before a run of four or after 128 bytes.
+size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto load = [in](size_t at) {
+        uint64_t v;
+        std::memcpy(&v, in + at, 8);
+        return v;
+    };
+    const auto hasZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    uint8_t* const start = out;
+    size_t i = 0;
+    while (i < n) {
+        size_t run = 1;
+        const uint64_t same = in[i] * kOnes;
+        while (run + 8 <= 128 && i + run + 8 <= n && load(i + run) == same) run += 8;
+        while (i + run < n && run < 128 && in[i + run] == in[i]) ++run;
+        if (run >= 3) {
+            *out++ = static_cast<uint8_t>(257 - run);
+            *out++ = in[i];
+            i += run;
+            continue;
+        }
+        size_t lit = 0;
+        // Eight places at a time while none starts a run of four.
+        while (lit + 8 <= 128 && i + lit + 11 <= n) {
+            const uint64_t a = load(i + lit);
+            if (hasZeroByte((a ^ load(i + lit + 1)) | (a ^ load(i + lit + 2)) | (a ^ load(i + lit + 3)))) break;
+            lit += 8;
+        }
+        while (i + lit < n && lit < 128) {
+            const uint8_t* p = in + i + lit;
+            if (lit > 0 && i + lit + 3 < n && p[0] == p[1] && p[0] == p[2] && p[0] == p[3]) break;
+            ++lit;
+        }
+        *out++ = static_cast<uint8_t>(lit - 1);
+        std::memcpy(out, in + i, lit);
+        out += lit;
+        i += lit;
+    }
+    return static_cast<size_t>(out - start);
+}
+
+// The strips are coded on the workers a group at a time and written in order.
+bool WriteStrips(TIFF* t, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
+    const size_t rowBytes = static_cast<size_t>(s->width) * 4;
+    const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
+    const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
+    const int group = std::max(1, static_cast<int>((size_t{2} << 20) / std::max<size_t>(1, stripBound)));
+    std::vector<std::vector<uint8_t>> coded(static_cast<size_t>(std::min(group, strips)));
+    std::vector<size_t> sizes(coded.size());
+    for (int g0 = 0; g0 < strips; g0 += group) {
+        const int g1 = std::min(strips, g0 + group);
+        progress.SetProgress(g0 * rowsPerStrip, s->height);
+        bands::Run(nullptr, g0, g1, 0, 0, [&](int a, int b) {
+            std::vector<uint8_t> line(rowBytes);
+            for (int k = a; k < b; ++k) {
+                std::vector<uint8_t>& buf = coded[static_cast<size_t>(k - g0)];
+                buf.resize(stripBound);
+                size_t used = 0;
+                const int y1 = std::min(s->height, (k + 1) * rowsPerStrip);
+                for (int y = k * rowsPerStrip; y < y1; ++y) {
+                    const uint8_t* in = s->RowPtr(y);
+                    for (size_t x = 0; x < rowBytes; x += 4) {
+                        line[x] = in[x + 2];
+                        line[x + 1] = in[x + 1];
+                        line[x + 2] = in[x];
+                        line[x + 3] = in[x + 3];
+                    }
+                    used += PackBitsRow(line.data(), rowBytes, buf.data() + used);
+                }
+                sizes[static_cast<size_t>(k - g0)] = used;
+            }
+        });
+        for (int k = g0; k < g1; ++k) {
+            const size_t i = static_cast<size_t>(k - g0);
+            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded[i].data(), static_cast<tmsize_t>(sizes[i])) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path) {
     try {
         if (!slot || !*slot || (*slot)->depth != 4) return fmt::kWriteFailed;
@@ -234,24 +322,10 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
             TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(s->dpiY));
             TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
-            std::vector<uint8_t> line(static_cast<size_t>(s->width) * 4);
             uint32_t rows = TIFFDefaultStripSize(t, static_cast<uint32_t>(-1));
             if (rows > static_cast<uint32_t>(s->height)) rows = static_cast<uint32_t>(s->height);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-            for (int y = 0; y < s->height; ++y) {
-                progress_.SetProgress(y, s->height);
-                const uint8_t* in = s->RowPtr(y);
-                for (int x = 0; x < s->width; ++x) {
-                    line[4 * static_cast<size_t>(x)] = in[4 * x + 2];
-                    line[4 * static_cast<size_t>(x) + 1] = in[4 * x + 1];
-                    line[4 * static_cast<size_t>(x) + 2] = in[4 * x];
-                    line[4 * static_cast<size_t>(x) + 3] = in[4 * x + 3];
-                }
-                if (TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0) < 0) {
-                    result = fmt::kDecodeFailed;
-                    break;
-                }
-            }
+            if (!WriteStrips(t, s, static_cast<int>(rows), progress_)) result = fmt::kDecodeFailed;
             if (result == fmt::kOk && !TIFFFlush(t)) result = fmt::kWriteFailed;
         }
         if (!out.Commit(result == fmt::kOk) && result == fmt::kOk) result = fmt::kWriteFailed;

@@ -294,6 +294,21 @@ TEST_F(DesignPanelTest, PackageFormatsAndTheirThumbnails) {
     EXPECT_EQ(VisibleTemplates(p), 0);
     Choose(p.cbPlugInRes, 2);  // forty templates: the grid's 32
     EXPECT_EQ(VisibleTemplates(p), 32);
+
+    // The planner's section lies where the formats list does: the list waits for
+    // the design sections, and nothing lies over the job editor.
+    p.ShowSection(3);
+    EXPECT_FALSE(p.cbPlugInRes->isVisibleTo(&p));
+    for (QWidget* w : p.gbPlanning->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&p)) continue;
+        const QRect inPanel(w->mapTo(&p, QPoint(0, 0)), w->size());
+        for (QWidget* header : {static_cast<QWidget*>(p.cbPlugIn), static_cast<QWidget*>(p.cbPlugInRes)})
+            if (header->isVisibleTo(&p))
+                EXPECT_FALSE(header->geometry().intersects(inPanel))
+                    << header->objectName().toStdString() << " over " << w->objectName().toStdString();
+    }
+    p.ShowSection(2);
+    EXPECT_TRUE(p.cbPlugInRes->isVisibleTo(&p));
 }
 
 TEST_F(DesignPanelTest, FormatWithoutTemplatesKeepsThePagesBoxShut) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -365,6 +366,50 @@ TEST_F(DrawingSection, ThePickerSetsTheBrushColour) {
     panel.colorpickerMainColorChange(nullptr);
     const std::array<uint8_t, 4> face = ColorToRGBA(static_cast<int32_t>(0x8000000Fu));
     EXPECT_EQ(Last(kColour)->ints, (std::vector<int>{panel.brushIndex, face[0], face[1], face[2], 255}));
+}
+
+// A colour typed into any column of the picker reaches the brush on Enter and on
+// leaving the box, as a picked one does; a key alone sends nothing yet.
+TEST_F(DrawingSection, ATypedColourReachesTheBrush) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> typed;  // box, text
+        bool byEnter;
+        int blue, green, red;  // the brush colour sent, within 3
+    } cases[] = {
+        {"rgb by enter", {{TMyColorBoxEdited::kR, "200"}, {TMyColorBoxEdited::kG, "10"}, {TMyColorBoxEdited::kB, "30"}},
+         true, 30, 10, 200},
+        {"rgb by leaving", {{TMyColorBoxEdited::kG, "120"}}, false, 0, 120, 0},
+        {"cmyk", {{TMyColorBoxEdited::kK, "0"}, {TMyColorBoxEdited::kC, "100"}}, true, 255, 255, 0},
+    };
+    MakeDocument();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.colorpickerMain->SetCProperty(TMyColorBoxEdited::idColorSelect, 0);
+        m->sent.clear();
+        for (const auto& [box, text] : c.typed) {
+            QLineEdit* edit = panel.colorpickerMain->EditBoxAt(box);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        QLineEdit* last = panel.colorpickerMain->EditBoxAt(c.typed.back().first);
+        if (c.byEnter) {
+            QTest::keyClick(last, Qt::Key_Return);
+        } else {
+            EXPECT_EQ(Last(kColour), nullptr);
+            panel.colorpickerMain->EditBoxAt(TMyColorBoxEdited::kY)->setFocus(Qt::OtherFocusReason);
+        }
+        QApplication::processEvents();
+        ASSERT_NE(Last(kColour), nullptr);
+        const std::vector<int>& sent = Last(kColour)->ints;
+        EXPECT_NEAR(sent[1], c.blue, 3);
+        EXPECT_NEAR(sent[2], c.green, 3);
+        EXPECT_NEAR(sent[3], c.red, 3);
+        EXPECT_EQ(PreviewAt(10, 10).red(), sent[3]);
+    }
 }
 
 TEST_F(DrawingSection, TheColourTabsSwapTheirPlaces) {

@@ -335,12 +335,35 @@ TEST_F(FilterLists, AThumbnailClickOpensThePaletteOnItsFilter) {
     panel.imgImg[2]->onClick(panel.imgImg[2]);
     EXPECT_EQ(SentIds(*m, 0x20003), std::vector<int>{29});
     EXPECT_TRUE(frmFiltriOption->isVisible());
-    EXPECT_EQ(frmFiltriOption->y(), panel.scrollboxPreview->y());
+    // Its top at the top of the preview box, wherever the panel lies in the window,
+    // unless that would take its foot past the window's.
+    const int previewTop = m->mapFromGlobal(panel.scrollboxPreview->mapToGlobal(QPoint(0, 0))).y();
+    EXPECT_EQ(frmFiltriOption->y(), std::min(previewTop, m->size().height() - frmFiltriOption->height()));
     // A shown palette keeps its place.
     frmFiltriOption->move(10, 300);
     panel.imgImgClick(panel.imgImg[0]);
     EXPECT_EQ(SentIds(*m, 0x20003), (std::vector<int>{29, 27}));
     EXPECT_EQ(frmFiltriOption->y(), 300);
+    frmFiltriOption->hide();
+
+    // Moved low or sideways and closed, it opens again at the preview box, inside
+    // the window, whatever the window's size.
+    for (const QSize size : {QSize(1000, 700), QSize(1600, 1000), QSize(1100, 720)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        m->resize(size);
+        QApplication::processEvents();
+        for (const QPoint at : {QPoint(10, size.height() - 40), QPoint(size.width() - 30, 200), QPoint(-200, -50)}) {
+            frmFiltriOption->move(at);
+            frmFiltriOption->hide();
+            panel.imgImgClick(panel.imgImg[2]);
+            ASSERT_TRUE(frmFiltriOption->isVisible());
+            const QRect placed = frmFiltriOption->geometry();
+            EXPECT_TRUE(QRect(QPoint(0, 0), m->size()).contains(placed))
+                << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+            const int top = m->mapFromGlobal(panel.scrollboxPreview->mapToGlobal(QPoint(0, 0))).y();
+            if (top + placed.height() <= m->size().height()) EXPECT_EQ(placed.y(), top);
+        }
+    }
     frmFiltriOption->hide();
 
     // A slot past the category's entries, a busy filter tool, a refused record: nothing opens.
@@ -355,6 +378,24 @@ TEST_F(FilterLists, AThumbnailClickOpensThePaletteOnItsFilter) {
     panel.imgImgClick(panel.imgImg[1]);
     EXPECT_EQ(SentIds(*m, 0x20003), std::vector<int>{28});
     EXPECT_FALSE(frmFiltriOption->isVisible());
+}
+
+// A language switch names the shown thumbnails in the new language, as a fresh
+// showing of the category does.
+TEST_F(FilterLists, TheShownThumbnailsTakeTheNewLanguagesNames) {
+    auto m = Main(0);
+    TframeRight& panel = *m->frameRightMain;
+    AddPhoto(*m, 640, 480);
+    SetPreview(100, 80, 260, 200);
+    panel.stCategorieFiltriClick(panel.stCategorieFiltri[1]);
+    const QImage english = panel.thumbPictures[1];  // "Brightness and contrast"
+    ASSERT_FALSE(english.isNull());
+    m->mnuLinguaItalianoClick();
+    const QImage switched = panel.thumbPictures[1];
+    EXPECT_NE(switched, english);
+    EXPECT_EQ(panel.imgImg[1]->pixmap().toImage(), switched);
+    panel.stCategorieFiltriClick(panel.stCategorieFiltri[1]);
+    EXPECT_EQ(panel.thumbPictures[1], switched);
 }
 
 TEST_F(FilterLists, PhotoButtonsOpenTheirFiltersFromTheLists) {

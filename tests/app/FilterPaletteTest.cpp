@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,15 +239,47 @@ TEST_F(FilterPalette, TypedValuesAreClampedToTheSlider) {
         // Back to the value of the last press for the next case.
         static_cast<s_FiltroSlider*>(o->first)->defaultValue = 50;
     }
-    // Letters never reach the box; arrows and Home do nothing in it.
+    // Letters never reach the box; the cursor keys move in it as in any edit box.
     Open(*o);
     Edit(0)->setCursorPosition(2);
     QTest::keyClick(Edit(0), Qt::Key_X);
-    QTest::keyClick(Edit(0), Qt::Key_Home);
-    QTest::keyClick(Edit(0), Qt::Key_Left);
     EXPECT_EQ(Edit(0)->text().toStdString(), "50");
+    QTest::keyClick(Edit(0), Qt::Key_Left);
+    EXPECT_EQ(Edit(0)->cursorPosition(), 1);
+    QTest::keyClick(Edit(0), Qt::Key_Home);
+    EXPECT_EQ(Edit(0)->cursorPosition(), 0);
+    QTest::keyClick(Edit(0), Qt::Key_End);
     EXPECT_EQ(Edit(0)->cursorPosition(), 2);
     EXPECT_EQ(o->values.value[0], 50);
+}
+
+// Ctrl+A selects the box and the typed value replaces it, as in any edit box;
+// so does a selection made with Shift and the cursor keys.
+TEST_F(FilterPalette, ATypedValueReplacesTheSelection) {
+    auto o = MakeOption(600, {{cFilterControl::kSlider, 5, 100, 50, "__DETTAGLIO__"}});
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> select;
+        const char* typed;
+        int value;
+    } cases[] = {
+        {"ctrl+a", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier); }, "7", 7},
+        {"shift+home", [](QLineEdit* e) {
+             e->end(false);
+             QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+         }, "64", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(*o);
+        c.select(Edit(0));
+        EXPECT_EQ(Edit(0)->selectedText().toStdString(), "50");
+        QTest::keyClicks(Edit(0), c.typed);
+        EXPECT_EQ(Edit(0)->text().toStdString(), c.typed);
+        EXPECT_EQ(Slider(0)->Position(), c.value);
+        EXPECT_EQ(o->values.value[0], c.value);
+        static_cast<s_FiltroSlider*>(o->first)->defaultValue = 50;
+    }
 }
 
 // Typing 5 then 50 leaves 50 in the record, not the 5 of the first key.
@@ -319,6 +353,26 @@ TEST_F(FilterPalette, ApplySendsTheFilterAndReportsItsStatus) {
     EXPECT_EQ(m->GetTool(), 1000);
 }
 
+// The default preview covers the middle of the layer wherever the layer lies:
+// a 600 x 400 layer gets 160 x 120 at (220, 140) of its own pixels.
+TEST_F(FilterPalette, TheDefaultPreviewIsTheMiddleOfTheLayerWhereverItLies) {
+    int w = 600, h = 400, dpi = 100, bleed = 0, pages = 1;
+    uint8_t unit = 3;
+    g_Engine->Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
+    m->hasDocument = 1;
+    for (const s_Point<int> at : {s_Point<int>{0, 0}, s_Point<int>{200, 100}, s_Point<int>{-50, 30}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        s_MireloLayer* layer = g_Engine->GetCurrentLayer();
+        layer->position = at;
+        layer->previewRect.left = -1;  // forces a new default
+        m->SendCommand(0x1500, "commandFlip");
+        EXPECT_EQ(layer->previewRect, (s_Rect6{220, 140, 380, 260, 160, 120}));
+        const auto* doc = static_cast<const int*>(m->SendCommand(0x20001, "commandGetPreviewPos"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::vector<int>(doc, doc + 4), (std::vector<int>{220 + at.x, 140 + at.y, 380 + at.x, 260 + at.y}));
+    }
+}
+
 TEST_F(FilterPalette, BrushComputesTheFilterBrushAndLeavesEditingMode) {
     struct Case {
         int answer;
@@ -337,7 +391,10 @@ TEST_F(FilterPalette, BrushComputesTheFilterBrushAndLeavesEditingMode) {
         ASSERT_NE(brush, nullptr) << c.answer;
         EXPECT_EQ(brush->name, "commandFilterBrush");
         EXPECT_FALSE(palette->isVisible()) << c.answer;
-        EXPECT_EQ(m->viewMode, 1) << c.answer;  // the drawing view shows the brush
+        // Only a finished filter copy becomes the brush, shown in the drawing view.
+        EXPECT_EQ(m->viewMode, c.answer == 1 ? 1 : 0) << c.answer;
+        EXPECT_EQ(m->frameRightMain->brushFromImage, c.answer == 1 ? 1 : 0) << c.answer;
+        m->frameRightMain->SetBrushFromImage(0);
         EXPECT_EQ(palette->lblNome->isEnabled(), c.editing) << c.answer;
         EXPECT_EQ(palette->butApplica->isHidden(), !c.editing) << c.answer;
         EXPECT_EQ(Slider(0)->isEnabled(), c.editing) << c.answer;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QMenu>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +270,7 @@ TEST_F(HelpMenu, UnitItemsSendTheirTagAndTheModifySectionFollows) {
     };
     EXPECT_TRUE(Item("mnuOptionUnitaMisura_cm")->isChecked());  // the item marked at start
     TframeRight& panel = *m->frameRightMain;
+    panel.toolbutModifySizeClick(panel.toolbutModifySize);              // the resize fields filled
     panel.toolbutModifyCanvasSizeClick(panel.toolbutModifyCanvasSize);  // the canvas-size fields open
     for (const auto& c : cases) {
         m->sent.clear();
@@ -280,11 +282,27 @@ TEST_F(HelpMenu, UnitItemsSendTheirTagAndTheModifySectionFollows) {
         for (QAction* other : m->mnuOptionUnitaMisura) EXPECT_EQ(other->isChecked(), other == Item(c.item)) << c.item;
         EXPECT_EQ(panel.lblModifySize_X->text().toStdString(), c.width);
         EXPECT_EQ(panel.editModifySize_X->text().toStdString(), c.edit);
+        // The open resize fields are rewritten at once.
+        EXPECT_EQ(panel.lblRModifyOrigWidth->text().toStdString(), c.width);
+        EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), c.edit);
     }
     // Project mode: the modify section is the one expanded.
     EXPECT_EQ(panel.sections[0].shown, 1);
     EXPECT_TRUE(panel.gbSize->isVisibleTo(&panel));
     EXPECT_EQ(panel.lblModifySize_Y->text().toStdString(), "Height (   3.81 cm ) ");
+}
+
+// The unit menu marks the unit of the open project, however it came to be.
+TEST_F(HelpMenu, TheUnitMarkShowsTheUnitInUse) {
+    QMenu* units = Item("mnuOptionUnitaMisura")->menu();
+    ASSERT_NE(units, nullptr);
+    for (uint8_t unit : {2, 0, 3, 1}) {
+        int w = 300, h = 150, dpi = 100, bleed = 0, pages = 1;
+        g_Engine->Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
+        emit units->aboutToShow();
+        for (int tag = 0; tag < 4; ++tag)
+            EXPECT_EQ(m->mnuOptionUnitaMisura[static_cast<size_t>(tag)]->isChecked(), tag == unit) << int(unit);
+    }
 }
 
 TEST_F(HelpMenu, OkOnTheOptionsDialogRepaintsAndWritesTheFileCancelDoesNeither) {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <QAction>
+#include <QDateEdit>
+#include <QMessageBox>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QComboBox>
@@ -28,10 +31,13 @@
 #include "app/FrameRight.h"
 #include "app/FrameRightDesign.h"
 #include "app/FrameTop.h"
+#include "app/FiltriOption.h"
+#include "app/Update.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CaptionWalk.h"
+#include "tests/app/PlanningTestSupport.h"
 
 namespace apptest {
 namespace {
@@ -78,6 +84,153 @@ TEST_F(Captions, TodaysWindowsShowNoNotFoundTextInEitherLanguage) {
     // The main menus, the strip, both panels all carry their names.
     for (const char* window : {"frmMain", "frameTopMain", "frameLeftMain", "frameRightMain"})
         EXPECT_GT(WalkCaptions(*m, window).read, 10) << window;
+}
+
+// Every text a user can read in the windows, by the widget showing it.
+std::vector<std::pair<std::string, QString>> ShownTexts(const QWidget& window) {
+    std::vector<std::pair<std::string, QString>> out;
+    const auto put = [&out](const QWidget* w, QString text) {
+        text.remove('&');
+        text = text.trimmed();
+        if (!text.isEmpty()) out.emplace_back(w->objectName().toStdString(), text);
+    };
+    QList<QWidget*> all = window.findChildren<QWidget*>();
+    all.push_back(const_cast<QWidget*>(&window));
+    for (const QWidget* w : all) {
+        if (!w->isVisible()) continue;
+        put(w, w->toolTip());
+        if (auto* l = qobject_cast<const QLabel*>(w)) put(w, l->text());
+        if (auto* b = qobject_cast<const QAbstractButton*>(w)) put(w, b->text());
+        if (auto* g = qobject_cast<const QGroupBox*>(w)) put(w, g->title());
+        if (auto* c = qobject_cast<const QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) put(w, c->itemText(i));
+        if (auto* t = qobject_cast<const QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i) put(w, t->tabText(i));
+        if (auto* d = qobject_cast<const QDateEdit*>(w)) put(w, d->text());
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(w); e && e->isReadOnly()) put(w, e->toPlainText());
+        if (auto* s = qobject_cast<const TMyTrackBarMac*>(w)) put(w, s->Label());
+        if (auto* e = qobject_cast<const QLineEdit*>(w); e && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+            put(w, e->text());
+    }
+    for (const QAction* a : window.findChildren<QAction*>())
+        if (a->isVisible() && !a->isSeparator()) {
+            QString text = a->text();
+            text.remove('&');
+            if (!text.trimmed().isEmpty()) out.emplace_back(a->objectName().toStdString(), text.trimmed());
+        }
+    return out;
+}
+
+// The one-line labels and check boxes whose text is wider than they are.
+std::vector<std::string> CutLabels(const QWidget& window) {
+    std::vector<std::string> cut;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        int need = 0, room = 0;
+        if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty() &&
+                                                     !l->text().contains('\n') && Qt::mightBeRichText(l->text()) == false) {
+            need = l->fontMetrics().horizontalAdvance(l->text());
+            room = l->contentsRect().width() - 2 * l->margin() - 2 * l->indent() * (l->indent() > 0);
+        } else if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+            need = c->sizeHint().width();
+            room = c->width();
+        } else {
+            continue;
+        }
+        if (need > room)
+            cut.push_back(w->objectName().toStdString() + " \"" + (qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text() : qobject_cast<const QCheckBox*>(w)->text()).toStdString() + "\" " +
+                          std::to_string(need) + " > " + std::to_string(room));
+    }
+    return cut;
+}
+
+// The English catalogue's texts that differ from every Italian one.
+std::set<QString> EnglishOnlyTexts(const std::string& catalogue) {
+    std::set<QString> english, italian;
+    std::istringstream in(catalogue);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 8 || line[6] != ':' || (line[0] != 'E' && line[0] != 'I')) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        QString text = QString::fromUtf8(line.substr(7).c_str());
+        text.remove('&');
+        text = text.trimmed();
+        if (text.size() < 3) continue;  // signs and numbers
+        (line[0] == 'E' ? english : italian).insert(text);
+    }
+    std::set<QString> only;
+    for (const QString& t : english)
+        if (!italian.count(t)) only.insert(t);
+    return only;
+}
+
+// In Italian no window shows a text of the English catalogue: every view and
+// tool mode of the main window, the filter palette with a filter's options, the
+// planner's dates, the update window, and the standard buttons of a question.
+TEST_F(Captions, InItalianNoWindowShowsAnEnglishText) {
+    plantest::CopyBuiltDatabase(folder / "planning/artplanning.db");
+    const std::set<QString> english = EnglishOnlyTexts(ReadFile("cat/main.cat"));
+    ASSERT_GT(english.size(), 300u);
+    auto* palette = new TfrmFiltriOption(m.get());
+    frmFiltriOption = palette;
+    auto* update = new TfrmUpdate(m.get());
+    int w = 400, h = 300, dpi = 100, bleed = 0, pages = 1;
+    uint8_t unit = 1;
+    m->mnuLinguaIngleseClick();
+    g_Engine->Command(0x1, "commandNuovoPrj", &w, &h, &dpi, &bleed, &pages, &unit);
+    m->hasDocument = 1;
+    m->toolbutClick(1);
+    m->frameRightMain->SetToolMode(4);
+    // A filter of strokes open in the palette before the switch.
+    int16_t id = 123;
+    auto* option = static_cast<s_FiltriOption*>(m->SendCommand(0x20003, "commandGetFilterOption", &id));
+    ASSERT_NE(option, nullptr);
+    palette->ShowFilter(123, option, "Brush strokes", 0);
+    palette->show();
+    m->mnuLinguaItalianoClick();
+    update->show();
+    std::vector<std::string> found;
+    const auto check = [&](const QWidget& window, const std::string& where) {
+        QApplication::processEvents();
+        for (const auto& [name, text] : ShownTexts(window))
+            if (english.count(text)) found.push_back(where + " " + name + ": " + text.toStdString());
+    };
+    for (int view : {0, 1, 5, 4}) {
+        m->toolbutClick(view);
+        check(*m, "view " + std::to_string(view));
+        if (view != 1) continue;
+        for (int mode = 1; mode <= 9; ++mode) {
+            m->frameRightMain->SetToolMode(mode);
+            check(*m, "mode " + std::to_string(mode));
+        }
+    }
+    check(*update, "update");
+    // The standard buttons through Qt's own translation.
+    QMessageBox question(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::Cancel}) {  // "No" is Italian too
+        QString text = question.button(button)->text();
+        text.remove('&');
+        EXPECT_TRUE(text != "Yes" && text != "Cancel") << text.toStdString();
+    }
+    // No label of the main window is cut off, in Italian or in English.
+    for (void (TfrmMain::*pick)() : {&TfrmMain::mnuLinguaItalianoClick, &TfrmMain::mnuLinguaIngleseClick}) {
+        (m.get()->*pick)();
+        for (int view : {1, 5, 4}) {
+            m->toolbutClick(view);
+            for (int mode = view == 1 ? 1 : 0; mode <= (view == 1 ? 9 : 0); ++mode) {
+                if (view == 1) m->frameRightMain->SetToolMode(mode);
+                QApplication::processEvents();
+                for (const std::string& cut : CutLabels(*m))
+                    found.push_back("view " + std::to_string(view) + " mode " + std::to_string(mode) + " cut: " + cut);
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << Join(found);
+    delete update;
+    frmFiltriOption = nullptr;
+    // Back in English the standard buttons are English again.
+    m->mnuLinguaIngleseClick();
+    QMessageBox again(QMessageBox::Question, "?", "?", QMessageBox::Yes);
+    EXPECT_EQ(again.buttons().at(0)->text().remove('&').toStdString(), "Yes");
 }
 
 // Every id the table sets, on windows that exist today or come later, has a text in both languages.
@@ -250,7 +403,8 @@ TEST_F(Captions, ShowPointerPositionConvertsFromWorkingPixels) {
 
 // A later window gets its texts once its components carry the names: a stand-in
 // options dialog and planner parts, each kind of target once. Refilled lists
-// have no selection, apart from the planner's interval box.
+// keep their selection where they have one to keep: the compression list and
+// the planner's interval box.
 TEST_F(Captions, ALaterWindowGetsItsTextsOnceItsComponentsCarryTheNames) {
     QWidget options;
     options.setObjectName("frmOptions");
@@ -295,7 +449,7 @@ TEST_F(Captions, ALaterWindowGetsItsTextsOnceItsComponentsCarryTheNames) {
     EXPECT_EQ(quality->Label().toStdString(), "JPEG quality");
     ASSERT_EQ(save->count(), 3);
     EXPECT_EQ(save->itemText(2).toStdString(), "Three");
-    EXPECT_EQ(save->currentIndex(), -1);
+    EXPECT_EQ(save->currentIndex(), 1);
     ASSERT_EQ(interval->count(), 5);
     EXPECT_EQ(interval->currentIndex(), 3);
     EXPECT_EQ(memo->toPlainText().toStdString(), "Notes\nhere");

@@ -9,8 +9,11 @@
 #include <QToolButton>
 
 #include "app/ClickLabel.h"
+#include "app/FrameLeft.h"
 #include "app/FrameRight.h"
 #include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "surface/Surface.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
@@ -158,17 +161,91 @@ TEST_F(ModifySection, TypingWithProportionsFillsTheOtherSizeHeldTo4096) {
     EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "4096");
     EXPECT_EQ(panel.editRModifyNewHeight->text().toStdString(), "2048");
     Type(panel.editRModifyNewHeight, "75.9");
-    EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "150");
-    // The key filter sits on the height only: a comma becomes a point, letters are dropped.
+    EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "152");  // 151.8 to whole pixels
+    // The key filter sits on both boxes: a comma becomes a point, letters are dropped.
     Type(panel.editRModifyNewHeight, "1,5x-");
     EXPECT_EQ(panel.editRModifyNewHeight->text().toStdString(), "1.5-");
     Type(panel.editRModifyNewWidth, "1,5x");
-    EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "1,5x");
+    EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "1.5");
+    Type(panel.editRModifyNewWidth, "ab");
+    EXPECT_EQ(panel.editRModifyNewWidth->text().toStdString(), "");
     // Without proportions the other edit stays.
     panel.cbProporzioni->setChecked(false);
     panel.editRModifyNewHeight->setText("77");
     Type(panel.editRModifyNewWidth, "10");
     EXPECT_EQ(panel.editRModifyNewHeight->text().toStdString(), "77");
+}
+
+// In a unit with decimals the linked box is exact to hundredths, and the limit
+// of 4096 is in pixels whatever the unit.
+TEST_F(ModifySection, TypedSizesKeepDecimalsAndTheLimitInPixels) {
+    const struct {
+        uint8_t unit;
+        int w, h, dpi;
+        bool width;  // typed into the width box
+        const char *typed, *shownTyped, *linked;
+    } cases[] = {
+        {1, 1200, 900, 300, true, "10", "10", "7.50"},        // cm, 3 : 4
+        {1, 1200, 900, 300, true, "12.5", "12.5", "9.38"},    // the decimals count
+        {1, 1200, 900, 300, false, "3.3", "3.3", "4.40"},
+        {1, 1200, 900, 300, true, "40", "34.67", "26.00"},    // 4724 px held to 4096 px
+        {1, 1200, 900, 300, true, "30", "30", "22.50"},       // 3543 px: under the limit in pixels
+        {2, 1200, 900, 300, true, "100", "100", "75.00"},     // mm
+        {0, 1200, 900, 100, true, "50", "40.96", "30.72"},    // inch: 5000 px held
+        {3, 1200, 900, 300, true, "5000", "4096", "3072"},    // pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MakeDocument(c.w, c.h, c.dpi, c.unit);
+        QTest::mouseClick(panel.toolbutModifySize, Qt::LeftButton);
+        panel.cbProporzioni->setChecked(true);
+        QLineEdit* typed = c.width ? panel.editRModifyNewWidth : panel.editRModifyNewHeight;
+        QLineEdit* linked = c.width ? panel.editRModifyNewHeight : panel.editRModifyNewWidth;
+        Type(typed, c.typed);
+        EXPECT_EQ(typed->text().toStdString(), c.shownTyped);
+        EXPECT_EQ(linked->text().toStdString(), c.linked);
+        m->sent.clear();
+        Ok();
+        const SentCommand* sent = Last(0x50005);
+        ASSERT_TRUE(sent);
+        EXPECT_LE(sent->ints[c.width ? 1 : 2], 4096);
+    }
+}
+
+// Every modify command that changes a layer's pixels shows them in its thumbnail
+// at once: a layer red in its top half turns over.
+TEST_F(ModifySection, TheLayerThumbnailFollowsTheCommand) {
+    const struct {
+        bool layer;
+        QToolButton* TframeRight::*button;
+    } cases[] = {
+        {true, &TframeRight::toolbutModifyFlip},
+        {true, &TframeRight::toolbutModifyMirror},
+        {false, &TframeRight::toolbutModifyFlip},
+        {false, &TframeRight::toolbutModifyMirror},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layer << " " << (panel.*c.button)->objectName().toStdString());
+        MakeDocument(48, 36, 100, 3);
+        s_MireloLayer* layer = g_Engine->GetCurrentLayer();
+        CSurfaceData* pixels = layer->surface->GetData();
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 48; ++x) {
+                uint8_t* p = pixels->RowPtr(y) + 4 * x;
+                const bool red = y < 18 && x < 24;
+                p[0] = red ? 0 : 255, p[1] = red ? 0 : 255, p[2] = 255, p[3] = 255;
+            }
+        g_Engine->MakeLayerPreview(layer);
+        m->RefreshLayersPanel(0, 0, 1, 1);
+        const TframeLeft::Row& row = m->frameLeftMain->rows[static_cast<size_t>(m->frameLeftMain->shapeDocumentTag)];
+        ASSERT_EQ(row.layer, layer);
+        const QImage before = row.imgDocument->Picture();
+        LayerMode(c.layer);
+        QTest::mouseClick(panel.*c.button, Qt::LeftButton);
+        const QImage shown = row.imgDocument->Picture();
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown, TPanelImage::FromBitmap(layer->preview.get()));
+    }
 }
 
 TEST_F(ModifySection, TypingWithoutADocumentShowsZero) {

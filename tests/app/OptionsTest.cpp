@@ -173,6 +173,19 @@ TEST_F(OptionsTest, QualityCompressionAndOptimisation) {
     EXPECT_EQ(dlg->cbSaveProject->currentIndex(), -1);
 }
 
+// As at the first start: the options are read without a file, then the language
+// is applied; the default compression stays selected through every language.
+TEST_F(OptionsTest, TheDefaultCompressionShowsSelectedAfterTheLanguage) {
+    fs::remove(folder / "cfg/art.opt");
+    m->LoadOptions();
+    ASSERT_EQ(Record().projectCompression, 1);
+    for (void (TfrmMain::*language)() : {&TfrmMain::mnuLinguaItalianoClick, &TfrmMain::mnuLinguaIngleseClick}) {
+        (m.get()->*language)();
+        EXPECT_EQ(dlg->cbSaveProject->currentIndex(), 1);
+        EXPECT_EQ(dlg->cbSaveProject->currentText().toStdString(), Text(3585));
+    }
+}
+
 TEST_F(OptionsTest, FastViewDisablesAndClearsThe2DDriver) {
     s_MireloOptions& o = Record();
     o.viewFast = 1;

@@ -1,6 +1,9 @@
 // The planner's job editor in a group box of its own on the main window's design
 // panel, against the folder's database as the sqlite3 tool reads it: the initial
 // state, amounts, the delete question, the load of a selected job and its re-add.
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include "app/FrameRightDesign.h"
@@ -108,6 +111,44 @@ TEST_F(PlanningEditorTest, AnEndBeforeTheStartStoresNothingAndStillReloads) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, Text(13900));
     EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM tblPlanning;"), "0");
+}
+
+// A day typed into the end date after a click on its day takes effect, as a
+// picked one does, in the date orders of several languages; the job stored
+// lasts up to it.
+TEST_F(PlanningEditorTest, ATypedEndDateTakesEffect) {
+    if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    struct Case {
+        const char* locale;
+        int dayAt;  // a cursor place inside the day of "15 March 2024"
+    } cases[] = {{"it_IT", 0}, {"it_IT", 1}, {"en_US", 2}, {"de_DE", 1}, {"C", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        m = MakeMain();
+        editor = TPlanningEditor::Of(m->frameRightMainDesign);
+        editor->main = m.get();
+        editor->reload = [] {};
+        QDateEdit* end = editor->dateEnd;
+        m->frameRightMainDesign->show();
+        m->frameRightMainDesign->gbPlanning->show();
+        m->show();
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+        ASSERT_EQ(end->date(), QDate(2024, 3, 15));
+        end->setFocus(Qt::MouseFocusReason);
+        end->findChild<QLineEdit*>()->setCursorPosition(c.dayAt);
+        QTest::mousePress(end->findChild<QLineEdit*>(), Qt::LeftButton);
+        QTest::mouseRelease(end->findChild<QLineEdit*>(), Qt::LeftButton);
+        end->findChild<QLineEdit*>()->setCursorPosition(c.dayAt);
+        QTest::keyClicks(end, "29");
+        EXPECT_EQ(end->date(), QDate(2024, 3, 29)) << end->text().toStdString();
+        editor->butAddClick();
+        EXPECT_EQ(Sqlite(Db(), "SELECT Durata FROM tblPlanning WHERE ID = " + std::to_string(LastId()) + ";"), "15");
+        // The year shows in full, so a typed one stays in its century.
+        EXPECT_TRUE(end->displayFormat().contains("yyyy")) << end->displayFormat().toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(PlanningEditorTest, DeleteAsksAndKeepsTheSelection) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -15,6 +16,8 @@
 #include "app/FrameRight.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
+#include "imaging/core/SurfaceData.h"
+#include "surface/Surface.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace apptest {
@@ -221,6 +224,52 @@ TEST_F(SurfaceSections, TheColourGoesThroughTheDialogAndCancelChangesNothing) {
     EXPECT_EQ(panel->shapeRetiniColor->palette().color(QPalette::Window), QColor(0x99, 0x66, 0x33));
 }
 
+// The section shows the open project's paper when it is shown and when a project
+// is opened: the texture framed, its opacity and its scale; either slider then
+// sends the other's stored value, not a stale one.
+TEST_F(SurfaceSections, ThePaperSectionReadsTheProjectsPaper) {
+    for (int i = 1; i <= TframeRight::kPaperImages; ++i) CopyProgramFile(TframeRight::PaperFile(i));
+    Start();
+    MakeDocument();
+    const std::string saved = (folder / "paper.amrl").string();
+    struct Case {
+        int tag;  // 0: no paper
+        int opacity;
+        double scale;
+    } cases[] = {{5, 40, 2.0}, {2, 75, 0.25}, {0, 100, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string path = c.tag ? (folder / TframeRight::PaperFile(c.tag)).string() : std::string();
+        m->SendCommand(0x30000, "commandLoadPaper", c.tag ? const_cast<char*>(path.c_str()) : nullptr);
+        int opacity = c.opacity;
+        double scale = c.scale;
+        m->SendCommand(0x30004, "commandSetOpacityPaper", &opacity);
+        m->SendCommand(0x30002, "commandSetSizePaper", &scale);
+        const auto* status = static_cast<const int*>(m->SendCommand(0x5, "commandSavePrj", const_cast<char*>(saved.c_str())));
+        ASSERT_TRUE(status && *status == 1);
+        // The section shows something else; then the project is opened again.
+        panel->SetToolMode(1);
+        panel->imgPaperClick(panel->imgPaper[c.tag == 2 ? 10 : 1]);
+        panel->tbPaperOpacity->SetDProperty(TMyTrackBarMac::idPosition, 10);
+        panel->tbPaperSize->SetDProperty(TMyTrackBarMac::idPosition, 3);
+        ASSERT_EQ(m->LoadProjectFile(saved.c_str(), 0), 1);
+        for (int shown = 0; shown < 2; ++shown) {
+            QWidget* framed = c.tag ? static_cast<QWidget*>(panel->imgPaper[static_cast<size_t>(c.tag - 1)])
+                                    : panel->imgPaperNone;
+            EXPECT_TRUE(panel->shapePaperSelect->isVisibleTo(panel->gbPaper));
+            EXPECT_EQ(panel->shapePaperSelect->pos(), framed->pos());
+            EXPECT_EQ(panel->tbPaperOpacity->Position(), c.opacity);
+            EXPECT_EQ(panel->tbPaperSize->Position(), c.scale);
+            // Shown again after the sliders were moved behind the project's back.
+            panel->tbPaperOpacity->SetDProperty(TMyTrackBarMac::idPosition, 10);
+            panel->SetToolMode(3);
+        }
+        m->sent.clear();
+        emit panel->tbPaperSize->changed();
+        EXPECT_EQ(First(0x30004).ints, std::vector<int>{c.opacity});
+    }
+}
+
 TEST_F(SurfaceSections, MaskButtonsSendTheirCrossedCommandsAndTheToolButtonsSetTheTools) {
     Start();
     MakeDocument();
@@ -265,6 +314,33 @@ TEST_F(SurfaceSections, MaskButtonsSendTheirCrossedCommandsAndTheToolButtonsSetT
             if (other != t.button) {
                 EXPECT_FALSE(other->isChecked()) << "one mask tool button down at a time";
             }
+    }
+}
+
+// The first two mask buttons say what they do: the one that makes every pixel
+// show says so, the one that hides the whole layer says it masks it.
+TEST_F(SurfaceSections, TheMaskHintsSayWhatTheirButtonsDo) {
+    Start();
+    MakeDocument();
+    struct Case {
+        QToolButton* button;
+        int alpha;  // of every pixel afterwards
+        const char *english, *italian;
+    } cases[] = {
+        {panel->toolbutMask_Delete, 255, "Clear the mask: the whole layer shows",
+         "Cancella la maschera: il livello si vede tutto"},
+        {panel->toolbutMask_All, 0, "Mask the whole layer", "Maschera tutto il livello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        m->mnuLinguaIngleseClick();
+        Click(c.button);
+        const CSurfaceData* pixels = g_Engine->GetCurrentLayer()->surface->GetData();
+        for (int y = 0; y < pixels->GetHeight(); y += 7)
+            for (int x = 0; x < pixels->GetWidth(); x += 7) ASSERT_EQ(pixels->RowPtr(y)[4 * x + 3], c.alpha);
+        EXPECT_EQ(c.button->toolTip().toStdString(), c.english);
+        m->mnuLinguaItalianoClick();
+        EXPECT_EQ(c.button->toolTip().toStdString(), c.italian);
     }
 }
 

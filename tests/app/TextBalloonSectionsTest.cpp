@@ -325,11 +325,35 @@ TEST_F(Sections, AVariantThenAPictureMakesADrawnBalloonOfTheirType) {
         for (int x = 0; x < pixels->GetWidth(); ++x) opaque += pixels->RowPtr(y)[4 * x + 3] == 255;
     EXPECT_GT(opaque, 100);
 
-    // A variant button again: base 0 whatever the picture was.
+    // A variant button keeps the balloon's family.
     m->sent.clear();
     panel->toolbutType2->click();
-    EXPECT_EQ(Last(kSetType)->ints, std::vector<int>{1});
-    EXPECT_EQ(balloon->balloon->type, 1);
+    EXPECT_EQ(Last(kSetType)->ints, std::vector<int>{21});
+    EXPECT_EQ(balloon->balloon->type, 21);
+}
+
+// Every variant button on a balloon of every family: the family stays, the last
+// one has a single variant.
+TEST_F(Sections, AVariantKeepsTheFamilyOfTheBalloon) {
+    MakeDocument();
+    struct Case {
+        int family;
+        QToolButton* TframeRight::*button;
+        int type;
+    } cases[] = {
+        {0, &TframeRight::toolbutType3, 2},   {10, &TframeRight::toolbutType2, 11}, {20, &TframeRight::toolbutType1, 20},
+        {30, &TframeRight::toolbutType2, 31}, {30, &TframeRight::toolbutType3, 32}, {50, &TframeRight::toolbutType3, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        panel->toolbutType1->click();
+        panel->imgBalloonsClick(panel->imgBalloons[c.family == 50 ? 4 : static_cast<size_t>(c.family / 10)]);
+        ASSERT_EQ(Current()->kind, 6);
+        ASSERT_EQ(Current()->balloon->type, c.family);
+        (panel->*c.button)->click();
+        EXPECT_EQ(Last(kSetType)->ints, std::vector<int>{c.type});
+        EXPECT_EQ(Current()->balloon->type, c.type);
+    }
 }
 
 TEST_F(Sections, MirrorFlipAndTheEditButtons) {
@@ -411,7 +435,7 @@ TEST_F(Sections, TheSectionTitlesReadABalloonBack) {
     Click(panel->imgBalloons[3]);  // type 31
     s_MireloBalloon& b = *Current()->balloon;
     ASSERT_EQ(b.type, 31);
-    panel->toolbutType1->click();  // the balloon becomes type 0 ...
+    panel->toolbutType1->click();  // the balloon becomes type 30 ...
     b.type = 32;                   // ... and is told otherwise behind the panel's back
     ASSERT_TRUE(panel->toolbutType1->isChecked());
     m->SetTool(0);

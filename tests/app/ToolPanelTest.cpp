@@ -70,7 +70,7 @@ TEST_F(ToolPanel, ModesShowTheirSections) {
     } cases[] = {
         {1, 0, {1}, 1},          {2, 0, {0, 4, 14}, 0},  {2, 4, {0, 4, 14}, 4},  {2, 5, {0, 4, 14}, 4},
         {3, 0, {6, 7, 12}, 6},   {3, 2, {6, 7, 12}, 12}, {4, 0, {2}, 2},         {5, 0, {9, 10}, 10},
-        {5, 7, {9, 10}, 9},      {6, 0, {0, 5, 8}, 5},   {7, 0, {0, 5, 8}, 0},   {8, 0, {11}, 11},
+        {5, 7, {9, 10}, 10},     {5, 6, {9, 10}, 9},     {6, 0, {0, 5, 8}, 5},   {7, 0, {0, 5, 8}, 0},   {8, 0, {11}, 11},
         {9, 0, {13}, 13},        {0, 0, {}, -1},
     };
     MakeDocument(0);
@@ -119,6 +119,22 @@ TEST_F(ToolPanel, ModeButtonsPickTheirMode) {
                            panel.toolbutForme, panel.toolbutFiltri, panel.toolbutPhoto, panel.toolbutText})
         down += b->isChecked() ? 1 : 0;
     EXPECT_EQ(down, 1);
+}
+
+// The text button opens the section of the layer in hand: a text layer the text
+// section, a balloon the balloon section.
+TEST_F(ToolPanel, TheTextButtonOpensTheSectionOfTheLayer) {
+    MakeDocument(0);
+    const struct {
+        int16_t kind;
+        int expanded;
+    } cases[] = {{7, 10}, {6, 9}, {1, 10}};
+    for (const auto& c : cases) {
+        g_Engine->GetCurrentLayer()->kind = c.kind;
+        QTest::mouseClick(panel.toolbutDraw, Qt::LeftButton);
+        QTest::mouseClick(panel.toolbutText, Qt::LeftButton);
+        ExpectLayout({9, 10}, c.expanded, ("kind " + std::to_string(c.kind)).c_str());
+    }
 }
 
 TEST_F(ToolPanel, TitleClicksExpandTheirSection) {

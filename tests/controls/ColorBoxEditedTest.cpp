@@ -123,7 +123,11 @@ TEST_F(ColorPicker, TypedValuesConvertTheirColumnIntoTheOthers) {
         Type(c.box, c.typed);
         EXPECT_EQ(picker->ColorSelect(), c.color) << "typed " << c.typed << " in box " << c.box;
         EXPECT_EQ(Texts(), Join(c.boxes)) << "typed " << c.typed << " in box " << c.box;
-        EXPECT_EQ(changed.count(), 0) << "typed values fire nothing";
+        EXPECT_EQ(changed.count(), 0) << "keys alone fire nothing";
+        // Leaving the box announces a changed colour once.
+        picker->setFocus();
+        ASSERT_EQ(changed.count(), c.color != c.start ? 1 : 0) << "typed " << c.typed;
+        if (changed.count()) EXPECT_EQ(changed.at(0).at(0).value<TColor>(), c.color);
     }
 }
 

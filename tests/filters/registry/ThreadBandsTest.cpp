@@ -265,7 +265,9 @@ TEST(ThreadBands, StrokeFiltersGiveTheOneThreadBytes) {
                           {129, 1, 100}, {129, 2, 16},  {130, -1, 0}, {130, 1, 100}, {130, 2, 16},
                           {123, -1, 0},  {123, 0, 32},  {123, 1, 16}, {123, 1, 2},   {124, -1, 0},
                           {124, 0, 32},  {124, 1, 16},  {124, 1, 3},   {118, -1, 0},  {118, 0, 32},
-                          {122, -1, 0},  {122, 0, 32},  {170, -1, 0}};
+                          {122, -1, 0},  {122, 0, 32},  {170, -1, 0},
+                          // strokes that stop at earlier marks, run together where their boxes keep apart
+                          {115, 1, 50},  {115, 2, 32},  {116, 1, 50}, {116, 2, 32},  {116, 0, 32}, {116, 3, 32}};
     for (const Case& c : cases)
         for (bool inPlace : {false, true})
             for (const int* r : {static_cast<const int*>(nullptr), rect}) {

@@ -116,6 +116,10 @@ TEST(PnmRead, HandWrittenVariants) {
         {"P5 max 15", std::string("P5 2 1 15\n") + char(15) + char(7), {white, {119, 119, 119, 255}}},
         {"P3", "P3 1 1 255 1 2 3", {{1, 2, 3, 255}}},
         {"P6 16-bit", std::string("P6 1 1 65535\n") + std::string("\xFF\xFF\x80\x00\x00\xFF", 6), {{255, 127, 0, 255}}},
+        {"P6 full range", std::string("P6 2 1 255\n") + std::string("\x01\x02\x03\xFA\xFB\xFC", 6),
+         {{1, 2, 3, 255}, {250, 251, 252, 255}}},
+        {"P6 max 200", std::string("P6 2 1 200\n") + std::string("\x01\x64\xC8\xC7\x00\x32", 6),
+         {{1, 127, 255, 255}, {253, 0, 63, 255}}},
         {"P4 10 wide", std::string("P4 10 1\n") + char(0xA0) + char(0x40), {black, white, black, white, white, white, white, white, white, black}},
         {"sample above max", "P2 1 1 10 99", {white}},
     };

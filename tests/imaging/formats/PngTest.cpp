@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "imaging/formats/FileFormat.h"
 #include "imaging/formats/FormatPNG.h"
+#include "platform/TestDoubles.h"
 #include "tests/imaging/formats/FormatTestUtil.h"
 
 using fmttest::At;
@@ -283,3 +285,39 @@ TEST(PngRead, ChunkLongerThanTheFileIsRefused) {
     EXPECT_EQ(LoadBytes(MakePng(16000, 16000, 8, 2, {{0, 0, 0}}), big), fmt::kDecodeFailed);
     EXPECT_EQ(big.get(), nullptr);
 }
+
+// The writer deflates bands of rows apart and joins them into one stream: a
+// single row, several bands, rows wider than a band and a tall narrow picture
+// read back unchanged, ImageMagick reads the same pixels, and the file does not
+// depend on the thread count.
+TEST(PngWrite, BandedStreamReadsBackAtOneAndFourThreads) {
+    const struct {
+        int w, h;
+        bool alpha;
+    } cases[] = {{1, 1, true}, {1001, 777, false}, {300001, 3, true}, {7, 2001, true}};
+    for (const auto& c : cases) {
+        const auto src = fmttest::Pattern(c.w, c.h, c.alpha);
+        CSurfaceData* in = src.get();
+        const std::string one = TempPath("bands1.png"), four = TempPath("bands4.png");
+        CFileFormat reg;
+        {
+            platform::fakes::ScopedWorkerThreads workers(1);
+            ASSERT_EQ(reg.Save(&in, one), fmt::kOk) << c.w << "x" << c.h;
+        }
+        {
+            platform::fakes::ScopedWorkerThreads workers(4);
+            ASSERT_EQ(reg.Save(&in, four), fmt::kOk) << c.w << "x" << c.h;
+        }
+        EXPECT_EQ(fmttest::ReadBytes(one), fmttest::ReadBytes(four)) << c.w << "x" << c.h;
+        Slot back;
+        ASSERT_EQ(reg.Load(back.in(), four), fmt::kOk);
+        ASSERT_EQ(back->width, c.w);
+        ASSERT_EQ(back->height, c.h);
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(std::memcmp(back->RowPtr(y), src->RowPtr(y), 4 * static_cast<size_t>(c.w)), 0)
+                << c.w << "x" << c.h << " row " << y;
+        if (fmttest::HasTool("convert") && c.w <= 10000)  // its policy refuses wider pictures
+            fmttest::ExpectLikeMagick(src.get(), four, "banded PNG", 0, true);
+    }
+}
+

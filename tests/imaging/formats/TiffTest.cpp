@@ -235,3 +235,55 @@ TEST(ReaderBands, FourThreadsGiveTheOneThreadPixels) {
             ASSERT_EQ(std::memcmp(one->RowPtr(y), four->RowPtr(y), 4 * 311), 0) << path << " row " << y;
     }
 }
+
+// The writer codes its PackBits strips on the workers: pictures of literals,
+// long runs and runs of two and three bytes, on odd sizes, give the same file at
+// one and four threads and read back unchanged through libtiff.
+TEST(TiffWrite, PackBitsStripsAtOneAndFourThreads) {
+    enum Kind { kPattern, kFlat, kShortRuns, kGrey };
+    const struct {
+        int w, h;
+        Kind kind;
+    } cases[] = {{1, 1, kFlat}, {23, 7, kPattern}, {517, 301, kFlat}, {333, 97, kShortRuns}, {2049, 5, kPattern}, {257, 31, kGrey},
+                 {1201, 1799, kShortRuns}};  // the last spans several groups of strips
+    for (const auto& c : cases) {
+        auto s = fmttest::Pattern(c.w, c.h, true);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint8_t* p = s->PixelPtr(x, y);
+                if (c.kind == kFlat) {
+                    p[0] = 40, p[1] = 50, p[2] = 60, p[3] = 255;
+                } else if (c.kind == kShortRuns) {
+                    // Equal neighbours in twos and threes, and long flat stretches.
+                    const int k = (x / ((y % 3) + 2)) % 7;
+                    p[0] = p[1] = static_cast<uint8_t>(k * 30);
+                    p[2] = x > c.w / 2 ? 9 : static_cast<uint8_t>(y);
+                    p[3] = p[2];
+                } else if (c.kind == kGrey) {
+                    // Threes of one byte between opaque alphas, a patch of transparent black.
+                    const bool hole = x > 100 && x < 200 && y > 10;
+                    p[0] = p[1] = p[2] = hole ? 0 : static_cast<uint8_t>(126 + (x / 50));
+                    p[3] = hole ? 0 : 255;
+                }
+            }
+        const std::string one = TempPath("strips1.tif"), four = TempPath("strips4.tif");
+        CSurfaceData* p = s.get();
+        CFileFormat reg;
+        {
+            platform::fakes::ScopedWorkerThreads workers(1);
+            ASSERT_EQ(reg.Save(&p, one), fmt::kOk);
+        }
+        {
+            platform::fakes::ScopedWorkerThreads workers(4);
+            ASSERT_EQ(reg.Save(&p, four), fmt::kOk);
+        }
+        EXPECT_EQ(fmttest::ReadBytes(one), fmttest::ReadBytes(four)) << c.w << "x" << c.h;
+        Slot back;
+        ASSERT_EQ(reg.Load(back.in(), four), fmt::kOk);
+        ASSERT_EQ(back->width, c.w);
+        ASSERT_EQ(back->height, c.h);
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(std::memcmp(back->RowPtr(y), s->RowPtr(y), 4 * static_cast<size_t>(c.w)), 0)
+                << c.w << "x" << c.h << " row " << y;
+    }
+}
