@@ -114,6 +114,8 @@ public:
         std::vector<uint32_t> count(static_cast<size_t>(blocks) + 1, 0);
         brushes.reserve(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) {
+            // The draws run on the calling thread alone: the window is pumped meanwhile.
+            if ((j & 0xFFFF) == 0xFFFF && r.Cancelled(j, n)) return false;
             const int x = static_cast<int>(w * (platform::Rand() % 1000) / 1000);
             const int y = static_cast<int>(h * (platform::Rand() % 1000) / 1000);
             const int len = platform::Rand() % (2 * len0) + len0;
@@ -227,8 +229,10 @@ void PlainInBands(const BrushBands& bb, const CSurfaceData& src, const std::vect
         const s_HSV& c = colours[(tag >> 4) - 1];
         return Word(CFilterTemplate::HsvToRgb(c.h, c.s, Unit((prof[tag & 15] + step) * c.v)));
     };
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+        if ((i & 0xFFFF) == 0xFFFF && r.Cancelled(static_cast<int>(i), static_cast<int>(count))) return;
         if (before[i]) colours[i] = HsvOfWord(wordOf(before[i]));
+    }
     r.InBands(r.top, r.bottom, 0, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* s = src.PixelPtr(r.left, y);
@@ -463,6 +467,7 @@ void Pennellate(const Run& r, bool oil) {
             PlainInBands(bb, src, prof, (hi - lo) / static_cast<float>(len0 / 2));
             return;
         }
+        if (r.dst->aborted) return;
     }
     // The rows and columns a stroke can reach about its start, widened past any rounding.
     struct Reach {
