@@ -463,11 +463,11 @@ void TfrmMain::mnuPPrintClick() {
     switch (printer.Begin(painter, this)) {
     case ui::CPrinter::Job::Cancelled: break;
     case ui::CPrinter::Job::Failed:
-        Dialogs().Message(kPrintFailedText, "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(CatalogueText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         break;
     case ui::CPrinter::Job::Begun:
         PaintPlanner(picked.day, picked.month, picked.year, days, painter, 0, dx, dy, k);
-        if (!printer.End(painter)) Dialogs().Message(kPrintFailedText, "Mirelo Art", platform::MsgButtons::Ok);
+        if (!printer.End(painter)) Dialogs().Message(CatalogueText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         break;
     }
     // The print replaced the cells and the band.

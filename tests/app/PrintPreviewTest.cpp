@@ -155,7 +155,7 @@ TEST_F(PrintPreview, PrintsOnePageOrNothing) {
     dialogs.files.push_back({(folder / "missing/print.pdf").string(), 1});
     form.butStampaClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Failed to print!");
+    EXPECT_EQ(dialogs.messages[0].text, CatalogueText(kPrintFailedId));
 
     const std::filesystem::path pdf = folder / "print.pdf";
     dialogs.files.push_back({pdf.string(), 1});
@@ -198,7 +198,7 @@ TEST_F(PrintPreview, WithoutAPrinterPrintingAsksForThePdfAndWritesIt) {
             form.toolbarConfiguraClick();
             EXPECT_EQ(dialogs.printerSetupCalls, 0);
             ASSERT_EQ(dialogs.messages.size(), 1u);
-            EXPECT_EQ(dialogs.messages[0].text, kNoPrinterText);
+            EXPECT_EQ(dialogs.messages[0].text, CatalogueText(kNoPrinterId));
             dialogs.messages.clear();
         }
         const std::filesystem::path pdf = folder / (std::string(c.standIn ? "none" : "nameless") + ".pdf");
