@@ -19,6 +19,7 @@
 #include "app/Nuovo.h"
 #include "app/QtHooks.h"
 #include "app/RecentFilesMenu.h"
+#include "app/CaptionTable.h"
 #include "app/Stampa.h"
 #include "app/Splash.h"
 #include "platform/Hooks.h"
@@ -178,7 +179,7 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         MarkUnitInUse();
         frameRightMain->ReadPaperSection();
         if (!project && engine_ && engine_->OpenedDamaged())
-            Dialogs().Message(CatalogueText(kIncompleteFileId), TitleString(), platform::MsgButtons::Ok);
+            Dialogs().Message(MessageText(kIncompleteFileId), TitleString(), platform::MsgButtons::Ok);
         return 1;
     }
     documentPath.clear();

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "engine/MireloZUV.h"
+#include "app/CaptionTable.h"
 #include "services/Language.h"
 #include "ui/Dialogs.h"
 #include "ui/Printer.h"
@@ -52,14 +52,6 @@ QIcon GlyphIcon(Glyph glyph) {
     }
     return QIcon(pm);
 }
-
-}  // namespace
-
-const char* CatalogueText(int id) {
-    return g_Engine ? g_Engine->GetLanguage()->GetString(id) : CLanguage::kStringNotFound;
-}
-
-namespace {
 
 QString Text(const CLanguage& language, int id, const QString& fallback) {
     const char* text = language.GetString(id);
@@ -374,18 +366,18 @@ void TfrmStampa::butStampaClick() {
     switch (printer_->Begin(painter, this)) {
     case ui::CPrinter::Job::Cancelled: return;
     case ui::CPrinter::Job::Failed:
-        Dialogs().Message(CatalogueText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         return;
     case ui::CPrinter::Job::Begun: break;
     }
     painter.drawImage(target, imgStampa->picture);
-    if (!printer_->End(painter)) Dialogs().Message(CatalogueText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
+    if (!printer_->End(painter)) Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
 }
 
 bool TfrmStampa::PrinterSetupDialog() {
     // Without a printer there is nothing to set up: the print goes to a PDF file.
     if (Printer().StandsInForNone()) {
-        Dialogs().Message(CatalogueText(kNoPrinterId), "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(MessageText(kNoPrinterId), "Mirelo Art", platform::MsgButtons::Ok);
         return false;
     }
     return Printer().Setup(this);

@@ -20,8 +20,6 @@ class TfrmStampa;
 // printer set-up without a printer.
 inline constexpr int kPrintFailedId = 13201;
 inline constexpr int kNoPrinterId = 13202;
-// The catalogue text of an id in the language in force.
-const char* CatalogueText(int id);
 namespace ui {
 class CPrinter;
 }
