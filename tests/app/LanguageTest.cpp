@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -127,6 +128,13 @@ std::vector<std::pair<std::string, QString>> ShownTexts(const QWidget& window) {
             text.remove('&');
             if (!text.trimmed().isEmpty()) out.emplace_back(a->objectName().toStdString(), text.trimmed());
         }
+    // A menu's title, by the menu's name (its action has none).
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        if (menu->menuAction()->isVisible() && !menu->objectName().isEmpty()) {
+            QString text = menu->title();
+            text.remove('&');
+            if (!text.trimmed().isEmpty()) out.emplace_back(menu->objectName().toStdString(), text.trimmed());
+        }
     return out;
 }
 
@@ -250,6 +258,21 @@ TEST_F(Captions, InItalianNoWindowShowsAnEnglishText) {
 TEST_F(Captions, InItalianNoOtherWindowShowsAnEnglishText) {
     plantest::CopyBuiltDatabase(folder / "planning/artplanning.db");
     const std::set<QString> english = EnglishOnlyTexts(ReadFile("cat/main.cat"));
+    // The design view's menus are among the texts the walk of the main window reads.
+    m->mnuLinguaItalianoClick();
+    m->toolbutClick(5);
+    QApplication::processEvents();
+    std::map<std::string, QString> design;
+    for (const auto& [name, text] : ShownTexts(*m)) design[name] = text;
+    for (int id : {11000, 11031, 11300, 11400}) {
+        const char* name = nullptr;
+        for (const CaptionRow& row : CaptionTable())
+            if (row.window == "frmMain" && row.id == id) name = row.component.c_str();
+        EXPECT_NE(name, nullptr) << id;
+        if (!name) continue;
+        EXPECT_EQ(design[name].toStdString(), QString::fromStdString(Text(id)).remove('&').trimmed().toStdString()) << name;
+    }
+    m->toolbutClick(1);
     SaneSettings scanner{"Acme Flatbed", {}};
     SaneOption mode;
     mode.name = "mode";
