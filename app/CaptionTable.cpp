@@ -23,6 +23,7 @@
 #include "app/FrameTop.h"
 #include "app/MainWindow.h"
 #include "controls/Mytrackbarmac.h"
+#include "engine/MireloZUV.h"
 #include "services/Language.h"
 
 namespace {
@@ -415,6 +416,11 @@ QString CatalogueText(const CLanguage& language, int id) {
     QString text = QString::fromUtf8(language.GetString(id));
     text.remove(QLatin1Char('\r'));
     return text;
+}
+
+std::string MessageText(int id) {
+    if (!g_Engine) return CLanguage::kStringNotFound;
+    return CatalogueText(*g_Engine->GetLanguage(), id).toStdString();
 }
 
 QObject* FindCaptionWindow(TfrmMain& main, const std::string& window) {

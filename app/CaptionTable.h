@@ -35,6 +35,10 @@ const std::vector<CaptionRow>& CaptionTable();
 // A catalogue text as Qt shows it: UTF-8, the CR of each backslash break dropped.
 QString CatalogueText(const CLanguage& language, int id);
 
+// A message's catalogue text in the language in force, as CatalogueText gives
+// it (the not-found text before the engine exists).
+std::string MessageText(int id);
+
 // The window of a row by its name (the main window, its frames, or a top-level
 // form with that object name), or null.
 QObject* FindCaptionWindow(TfrmMain& main, const std::string& window);

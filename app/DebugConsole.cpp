@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "app/CaptionTable.h"
 #include "app/Dialogs.h"
 #include "app/Splash.h"
 #include "services/Language.h"
@@ -59,6 +60,10 @@ void TfrmDebugConsole::ApplyLanguage(const CLanguage& lang) {
     text(8810, [this](const QString& t) { mnuClearAll->setText(t); });
 }
 
+namespace {
+constexpr int kCannotSaveId = 13203;  // followed by the path and the reason
+}  // namespace
+
 void TfrmDebugConsole::mnuSaveClick() {
     int index = 1;
     auto path = Dialogs().SaveFile(this, {}, {}, {{"Text", "*.txt"}}, &index);
@@ -72,7 +77,7 @@ void TfrmDebugConsole::mnuSaveClick() {
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return;
     const QString reason = file.errorString();
     file.cancelWriting();
-    Dialogs().Message(("Cannot save " + *path + ": " + reason.toStdString()), windowTitle().toStdString(),
+    Dialogs().Message(MessageText(kCannotSaveId) + " " + *path + ": " + reason.toStdString(), windowTitle().toStdString(),
                       platform::MsgButtons::Ok);
 }
 

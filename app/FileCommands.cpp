@@ -19,6 +19,7 @@
 #include "app/Nuovo.h"
 #include "app/QtHooks.h"
 #include "app/RecentFilesMenu.h"
+#include "app/CaptionTable.h"
 #include "app/Stampa.h"
 #include "app/Splash.h"
 #include "platform/Hooks.h"
@@ -103,8 +104,7 @@ bool InTemplatesFolder(const std::string& path) {
     return !templates.empty() && end == templates.end();
 }
 
-constexpr const char* kIncompleteFile =
-    "The file is incomplete or damaged: it opened, but part of the picture may be missing.";
+constexpr int kIncompleteFileId = 13200;  // opened, but part of the picture may be missing
 
 }  // namespace
 
@@ -179,7 +179,7 @@ int TfrmMain::LoadProjectFile(const char* path, int flag) {
         MarkUnitInUse();
         frameRightMain->ReadPaperSection();
         if (!project && engine_ && engine_->OpenedDamaged())
-            Dialogs().Message(kIncompleteFile, TitleString(), platform::MsgButtons::Ok);
+            Dialogs().Message(MessageText(kIncompleteFileId), TitleString(), platform::MsgButtons::Ok);
         return 1;
     }
     documentPath.clear();

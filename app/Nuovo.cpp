@@ -132,7 +132,7 @@ void TfrmNuovo::BuildCustom() {
     gbPage = new QGroupBox(tabCustom);
     gbPage->setObjectName("gbPage");
     gbPage->setGeometry(8, 8, 290, 352);
-    const int field = 120, fieldWidth = 150;
+    const int field = 130, fieldWidth = 146;  // room for the longest caption of either language
     auto combo = [this](const char* name, int y) {
         auto* box = new QComboBox(gbPage);
         box->setObjectName(name);
@@ -146,31 +146,31 @@ void TfrmNuovo::BuildCustom() {
         e->installEventFilter(this);
         return e;
     };
-    lblResolution = Caption(gbPage, "lblResolution", 12, 28, 104);
+    lblResolution = Caption(gbPage, "lblResolution", 12, 28, 114);
     cbResolution = combo("cbResolution", 28);
     for (int dpi : kResolutions) cbResolution->addItem(QString("%1 dpi").arg(dpi));
     cbResolution->setCurrentIndex(2);
-    lblUnit = Caption(gbPage, "lblUnit", 12, 60, 104);
+    lblUnit = Caption(gbPage, "lblUnit", 12, 60, 114);
     cbUnit = combo("cbUnit", 60);
     cbUnit->addItems({"inches", "cm", "mm", "pixels"});
     cbUnit->setCurrentIndex(unitCm);
-    lblStandard = Caption(gbPage, "lblStandard", 12, 92, 104);
+    lblStandard = Caption(gbPage, "lblStandard", 12, 92, 114);
     cbStandard = combo("cbStandard", 92);
     cbStandard->clear();
     for (int i = 0; i < 8; ++i) cbStandard->addItem(QString::fromStdString(papers_[static_cast<size_t>(i)].name));
-    lblWidth = Caption(gbPage, "lblWidth", 12, 124, 104);
+    lblWidth = Caption(gbPage, "lblWidth", 12, 124, 114);
     editWidth = edit("editWidth", 124);
-    lblHeight = Caption(gbPage, "lblHeight", 12, 156, 104);
+    lblHeight = Caption(gbPage, "lblHeight", 12, 156, 114);
     editHeight = edit("editHeight", 156);
-    lblAbbondanza = Caption(gbPage, "lblAbbondanza", 12, 188, 104);
+    lblAbbondanza = Caption(gbPage, "lblAbbondanza", 12, 188, 114);
     editAbbondanza = edit("editAbbondanza", 188);
     editAbbondanza->setText(QString::fromStdString(FormatUnitValue(0, unitCm)));
 
-    lblPages = Caption(gbPage, "lblPages", 12, 234, 104);
+    lblPages = Caption(gbPage, "lblPages", 12, 234, 114);
     shapePages = Frame(gbPage, "shapePages");
     imgSingle = Picture(gbPage, "imgSingle", {field, 224, 40, 40}, SheetPicture(1, false), 1);
     imgDouble = Picture(gbPage, "imgDouble", {field + 52, 224, 40, 40}, SheetPicture(2, false), 2);
-    lblOrientation = Caption(gbPage, "lblOrientation", 12, 290, 104);
+    lblOrientation = Caption(gbPage, "lblOrientation", 12, 290, 114);
     shapeOrientation = Frame(gbPage, "shapeOrientation");
     imgOriz = Picture(gbPage, "imgOriz", {field, 280, 40, 40}, SheetPicture(1, true), 0);
     imgVert = Picture(gbPage, "imgVert", {field + 52, 280, 40, 40}, SheetPicture(1, false), 1);

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include "app/CaptionTable.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "engine/MireloZUV.h"
@@ -57,9 +58,9 @@ QDate ToQDate(const s_PlanningDate& d) { return QDate(d.year, d.month, d.day); }
 QDate StoredDate(int year, int month, int day) {
     const QDate d(year, month, day);
     if (!d.isValid()) {
-        char text[96];
-        std::snprintf(text, sizeof text, "The stored date %04d-%02d-%02d is not a valid date.", year, month, day);
-        throw PlanningError(text);
+        char date[48];
+        std::snprintf(date, sizeof date, " %04d-%02d-%02d", year, month, day);
+        throw PlanningError(MessageText(13204) + date);
     }
     return d;
 }

@@ -1,4 +1,5 @@
 // Main window: the planner login row, its checks and the one-hour rule.
+#include "app/CaptionTable.h"
 #include "app/MainWindow.h"
 #include "app/PlanningSecret.h"
 #include "platform/Hooks.h"
@@ -8,6 +9,7 @@ namespace {
 // 20 December 1899, ten days before the date-time origin: a login long past.
 constexpr int64_t kLongPastSeconds = int64_t{-25579} * 86400;
 constexpr int64_t kLoginLastsSeconds = 3600;
+constexpr int kNoRandomSourceId = 13205;  // the login could not be hashed
 
 // A plain stored value becomes its hashed form; false when it stays as it is.
 bool HashPlain(std::string& stored) {
@@ -73,14 +75,14 @@ void TfrmMain::PlanningSetPassword(const std::string& user, const std::string& p
     row.question = question;
     if (!password.empty()) {
         std::optional<std::string> hashed = PlanningHashSecret(password);
-        if (!hashed) throw PlanningError("The system's random source failed: the login was not saved.");
+        if (!hashed) throw PlanningError(MessageText(kNoRandomSourceId));
         row.password = std::move(*hashed);
     } else if (user.empty()) {
         row.password.clear();  // no user and no password: the planner is open again
     }
     if (!answer.empty()) {
         std::optional<std::string> hashed = PlanningHashSecret(answer);
-        if (!hashed) throw PlanningError("The system's random source failed: the login was not saved.");
+        if (!hashed) throw PlanningError(MessageText(kNoRandomSourceId));
         row.answer = std::move(*hashed);
     }
     planningDb_.WritePrivacy(row);

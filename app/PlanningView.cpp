@@ -23,6 +23,7 @@
 #include "app/FrameRightDesign.h"
 #include "app/MainWindow.h"
 #include "app/ShellOpen.h"
+#include "app/CaptionTable.h"
 #include "app/Stampa.h"
 #include "ui/Printer.h"
 
@@ -463,11 +464,11 @@ void TfrmMain::mnuPPrintClick() {
     switch (printer.Begin(painter, this)) {
     case ui::CPrinter::Job::Cancelled: break;
     case ui::CPrinter::Job::Failed:
-        Dialogs().Message(kPrintFailedText, "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         break;
     case ui::CPrinter::Job::Begun:
         PaintPlanner(picked.day, picked.month, picked.year, days, painter, 0, dx, dy, k);
-        if (!printer.End(painter)) Dialogs().Message(kPrintFailedText, "Mirelo Art", platform::MsgButtons::Ok);
+        if (!printer.End(painter)) Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         break;
     }
     // The print replaced the cells and the band.

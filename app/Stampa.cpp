@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/CaptionTable.h"
 #include "services/Language.h"
 #include "ui/Dialogs.h"
 #include "ui/Printer.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kButtonWidth = 55, kButtonHeight = 54, kIconSize = 48;
 constexpr int kPrintWidth = 170, kPrintHeight = 32;
 constexpr int kMargin = 200;  // printer pixels kept free around the image by the fit
-constexpr const char* kPrintFailed = kPrintFailedText;
 constexpr const char* kZoomItems[] = {"Automatic", "1000 %", "900 %", "800 %", "750 %", "660 %", "500 %",
                                       "400 %",     "300 %",  "250 %", "200 %", "150 %", "125 %", "100 %",
                                       "80 %",      "75 %",   "66 %",  "50 %",  "33 %",  "25 %",  "10 %",
@@ -366,18 +366,18 @@ void TfrmStampa::butStampaClick() {
     switch (printer_->Begin(painter, this)) {
     case ui::CPrinter::Job::Cancelled: return;
     case ui::CPrinter::Job::Failed:
-        Dialogs().Message(kPrintFailed, "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
         return;
     case ui::CPrinter::Job::Begun: break;
     }
     painter.drawImage(target, imgStampa->picture);
-    if (!printer_->End(painter)) Dialogs().Message(kPrintFailed, "Mirelo Art", platform::MsgButtons::Ok);
+    if (!printer_->End(painter)) Dialogs().Message(MessageText(kPrintFailedId), "Mirelo Art", platform::MsgButtons::Ok);
 }
 
 bool TfrmStampa::PrinterSetupDialog() {
     // Without a printer there is nothing to set up: the print goes to a PDF file.
     if (Printer().StandsInForNone()) {
-        Dialogs().Message(kNoPrinterText, "Mirelo Art", platform::MsgButtons::Ok);
+        Dialogs().Message(MessageText(kNoPrinterId), "Mirelo Art", platform::MsgButtons::Ok);
         return false;
     }
     return Printer().Setup(this);

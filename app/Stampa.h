@@ -16,10 +16,10 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 class TfrmStampa;
-// What a print that cannot begin or end shows.
-inline constexpr const char* kPrintFailedText = "Failed to print!";
-inline constexpr const char* kNoPrinterText =
-    "No printer is installed: printing writes a PDF file, whose name is asked when printing.";
+// Catalogue ids of what a print that cannot begin or end shows, and of the
+// printer set-up without a printer.
+inline constexpr int kPrintFailedId = 13201;
+inline constexpr int kNoPrinterId = 13202;
 namespace ui {
 class CPrinter;
 }

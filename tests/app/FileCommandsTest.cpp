@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -44,6 +45,27 @@ TEST_F(FileCommands, TheProjectExtensionInAnyCaseLoadsAProject) {
         EXPECT_EQ(m->sent.front().text, c.path);
         EXPECT_EQ(m->documentPath, c.path);
     }
+}
+
+// A JPEG cut short opens and says so, in the language in force.
+TEST_F(FileCommands, AnIncompleteJpegOpensWithTheCatalogueMessage) {
+    QImage image(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) & 255));
+    const std::filesystem::path path = folder / "cut.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG", 95));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    std::string shown[2];
+    for (int language : {0, 1}) {
+        g_Engine->GetLanguage()->Load(static_cast<uint8_t>(language), 0);
+        dialogs.messages.clear();
+        ASSERT_EQ(m->LoadProjectFile(path.c_str(), 0), 1) << language;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << language;
+        shown[language] = dialogs.messages[0].text;
+        EXPECT_EQ(shown[language], g_Engine->GetLanguage()->GetString(13200));
+        EXPECT_NE(shown[language], CLanguage::kStringNotFound);
+    }
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST_F(FileCommands, AFailedLoadShowsTheCatalogueTextCaptionedLoadPrj) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -32,7 +33,16 @@
 #include "app/FrameRightDesign.h"
 #include "app/FrameTop.h"
 #include "app/FiltriOption.h"
+#include "app/InternetNews.h"
+#include "app/Nuovo.h"
+#include "app/Options.h"
+#include "app/Planning.h"
+#include "app/PlanningPass.h"
+#include "app/ScanSettings.h"
+#include "app/Splash.h"
+#include "app/Stampa.h"
 #include "app/Update.h"
+#include "ui/Printer.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 #include "tests/app/AppTestSupport.h"
@@ -117,6 +127,13 @@ std::vector<std::pair<std::string, QString>> ShownTexts(const QWidget& window) {
             QString text = a->text();
             text.remove('&');
             if (!text.trimmed().isEmpty()) out.emplace_back(a->objectName().toStdString(), text.trimmed());
+        }
+    // A menu's title, by the menu's name (its action has none).
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        if (menu->menuAction()->isVisible() && !menu->objectName().isEmpty()) {
+            QString text = menu->title();
+            text.remove('&');
+            if (!text.trimmed().isEmpty()) out.emplace_back(menu->objectName().toStdString(), text.trimmed());
         }
     return out;
 }
@@ -231,6 +248,118 @@ TEST_F(Captions, InItalianNoWindowShowsAnEnglishText) {
     m->mnuLinguaIngleseClick();
     QMessageBox again(QMessageBox::Question, "?", "?", QMessageBox::Yes);
     EXPECT_EQ(again.buttons().at(0)->text().remove('&').toStdString(), "Yes");
+}
+
+// In Italian none of the other windows shows a text of the English catalogue,
+// and no label of theirs is cut off in either language: the options dialog on
+// every page, the new project dialog on every tab, the print preview, the
+// planner's login and alarms, the start windows, the debug console, the news
+// window and the scanner's settings (whose option names are the device's).
+TEST_F(Captions, InItalianNoOtherWindowShowsAnEnglishText) {
+    plantest::CopyBuiltDatabase(folder / "planning/artplanning.db");
+    const std::set<QString> english = EnglishOnlyTexts(ReadFile("cat/main.cat"));
+    // The design view's menus are among the texts the walk of the main window reads.
+    m->mnuLinguaItalianoClick();
+    m->toolbutClick(5);
+    QApplication::processEvents();
+    std::map<std::string, QString> design;
+    for (const auto& [name, text] : ShownTexts(*m)) design[name] = text;
+    for (int id : {11000, 11031, 11300, 11400}) {
+        const char* name = nullptr;
+        for (const CaptionRow& row : CaptionTable())
+            if (row.window == "frmMain" && row.id == id) name = row.component.c_str();
+        EXPECT_NE(name, nullptr) << id;
+        if (!name) continue;
+        EXPECT_EQ(design[name].toStdString(), QString::fromStdString(Text(id)).remove('&').trimmed().toStdString()) << name;
+    }
+    m->toolbutClick(1);
+    SaneSettings scanner{"Acme Flatbed", {}};
+    SaneOption mode;
+    mode.name = "mode";
+    mode.title = "Scan mode";
+    mode.type = 3;
+    mode.constraint = 3;
+    mode.strings = {"Color", "Gray"};
+    mode.text = "Color";
+    mode.capabilities = 1;
+    scanner.options.push_back(mode);
+    // The windows the main window keeps, made as it makes them.
+    frmOptions = new TfrmOptions(m.get());
+    frmNuovo = new TfrmNuovo(m.get());
+    frmStampa = new TfrmStampa(m.get());
+    frmPlanningPass = new TfrmPlanningPass(m.get());
+    frmAllarm = new TfrmAllarm(m.get());
+    frmWizard = new TfrmWizard(m.get());
+    frmSplash = new TfrmSplash(m.get());
+    frmInfo = new TfrmInfo(m.get());
+    frmDebugConsole = new TfrmDebugConsole(m.get());
+    frmInternetNews = new TfrmInternetNews(m.get());
+    auto* settings = new TfrmScanSettings(m.get(), scanner);
+    const std::set<std::string> deviceNames = {"mode"};  // the device's own texts stay as it names them
+    const std::vector<std::pair<const char*, QWidget*>> windows = {
+        {"options", frmOptions},   {"new project", frmNuovo},       {"print preview", frmStampa},
+        {"login", frmPlanningPass}, {"alarms", frmAllarm},           {"wizard", frmWizard},
+        {"splash", frmSplash},     {"about", frmInfo},              {"debug console", frmDebugConsole},
+        {"news", frmInternetNews}, {"scanner settings", settings}};
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    std::vector<std::string> found;
+    for (void (TfrmMain::*pick)() : {&TfrmMain::mnuLinguaItalianoClick, &TfrmMain::mnuLinguaIngleseClick}) {
+        (m.get()->*pick)();
+        const bool italian = g_Engine->GetLanguage()->GetLanguage() == 1;
+        for (const auto& [where, window] : windows) {
+            if (window == frmStampa) frmStampa->ShowImage(picture);
+            else window->show();
+            QApplication::processEvents();
+            // Each page of a window with tabs, one at a time.
+            std::vector<QTabWidget*> tabs;
+            for (QTabWidget* t : window->findChildren<QTabWidget*>())
+                if (t->isVisible()) tabs.push_back(t);
+            const auto look = [&](const std::string& at) {
+                QApplication::processEvents();
+                if (italian)
+                    for (const auto& [name, text] : ShownTexts(*window))
+                        if (english.count(text) && !(window == settings && deviceNames.count(name)))
+                            found.push_back(at + " " + name + ": " + text.toStdString());
+                for (const std::string& cut : CutLabels(*window))
+                    found.push_back(at + (italian ? " (it)" : " (en)") + " cut: " + cut);
+            };
+            look(where);
+            for (QTabWidget* t : tabs)
+                for (int i = 0; i < t->count(); ++i) {
+                    t->setCurrentIndex(i);
+                    look(std::string(where) + " page " + std::to_string(i));
+                }
+            window->hide();
+        }
+    }
+    EXPECT_TRUE(found.empty()) << Join(found);
+    // The set-up without a printer says so in the language in force.
+    frmStampa->UsePrinter(std::make_unique<ui::CPrinter>());
+    if (frmStampa->Printer().StandsInForNone()) {
+        for (void (TfrmMain::*pick)() : {&TfrmMain::mnuLinguaItalianoClick, &TfrmMain::mnuLinguaIngleseClick}) {
+            (m.get()->*pick)();
+            dialogs.messages.clear();
+            frmStampa->toolbarConfiguraClick();
+            EXPECT_EQ(dialogs.messages.size(), 1u);
+            if (dialogs.messages.size() != 1u) continue;
+            EXPECT_EQ(dialogs.messages[0].text, Text(kNoPrinterId));
+            EXPECT_NE(dialogs.messages[0].text, CLanguage::kStringNotFound);
+            EXPECT_EQ(english.count(QString::fromStdString(dialogs.messages[0].text)) == 0,
+                      g_Engine->GetLanguage()->GetLanguage() == 1);
+        }
+    }
+    delete settings;
+    frmOptions = nullptr;
+    frmNuovo = nullptr;
+    frmStampa = nullptr;
+    frmPlanningPass = nullptr;
+    frmAllarm = nullptr;
+    frmWizard = nullptr;
+    frmSplash = nullptr;
+    frmInfo = nullptr;
+    frmDebugConsole = nullptr;
+    frmInternetNews = nullptr;
 }
 
 // Every id the table sets, on windows that exist today or come later, has a text in both languages.

@@ -231,7 +231,18 @@ TEST_F(PlanningEditorTest, AStoredDateThatIsNoDateStopsTheLoad) {
     ASSERT_EQ(Sqlite(Db(), "UPDATE tblPlanning SET Pagamento_MM = 13;"), "");
     editor->datePagamento->setDate(QDate(2030, 1, 1));
     m->planningData.selectedId = LastId();
-    EXPECT_THROW(m->PlanningReloadSelected(), PlanningError);
+    // The message names the date, in the language in force.
+    for (const char* text : {"The stored date is not a valid date: 2024-13-20", "La data memorizzata non è una data valida: 2024-13-20"}) {
+        if (text[0] == 'L') m->mnuLinguaItalianoClick();
+        else m->mnuLinguaIngleseClick();
+        std::string what;
+        try {
+            m->PlanningReloadSelected();
+        } catch (const PlanningError& e) {
+            what = e.what();
+        }
+        EXPECT_EQ(what, text);
+    }
     EXPECT_EQ(editor->editTipoLavoro->text(), "Mural");
     EXPECT_EQ(editor->dateStart->date(), QDate(2024, 3, 1));
     EXPECT_EQ(editor->datePagamento->date(), QDate(2030, 1, 1));

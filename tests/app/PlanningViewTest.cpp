@@ -13,6 +13,7 @@
 #include "app/FrameRightDesign.h"
 #include "app/PlanningView.h"
 #include "app/Stampa.h"
+#include "services/Language.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PlanningTestSupport.h"
 #include "tests/support/PrintedPdf.h"
@@ -408,9 +409,10 @@ TEST_F(PlanningPrint, APrintThatCannotBeginShowsThePrintersMessage) {
     Settle();
     const int left = m->planningData.bandLeft;
     dialogs.files.push_back({(folder / "no such folder/planner.pdf").string(), 1});
+    g_Engine->GetLanguage()->Load(1, 0);
     m->mnuPPrintClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kPrintFailedText);
+    EXPECT_EQ(dialogs.messages[0].text, "Stampa non riuscita!");
     EXPECT_EQ(m->planningData.bandLeft, left);
     // A cancelled file choice prints nothing and says nothing.
     dialogs.messages.clear();

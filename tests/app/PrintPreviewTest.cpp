@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QToolButton>
 
+#include "app/CaptionTable.h"
 #include "tests/support/PrintedPdf.h"
 #include "tests/support/TempProgramFolder.h"
 #include "ui/Dialogs.h"
@@ -155,7 +156,7 @@ TEST_F(PrintPreview, PrintsOnePageOrNothing) {
     dialogs.files.push_back({(folder / "missing/print.pdf").string(), 1});
     form.butStampaClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Failed to print!");
+    EXPECT_EQ(dialogs.messages[0].text, MessageText(kPrintFailedId));
 
     const std::filesystem::path pdf = folder / "print.pdf";
     dialogs.files.push_back({pdf.string(), 1});
@@ -198,7 +199,7 @@ TEST_F(PrintPreview, WithoutAPrinterPrintingAsksForThePdfAndWritesIt) {
             form.toolbarConfiguraClick();
             EXPECT_EQ(dialogs.printerSetupCalls, 0);
             ASSERT_EQ(dialogs.messages.size(), 1u);
-            EXPECT_EQ(dialogs.messages[0].text, kNoPrinterText);
+            EXPECT_EQ(dialogs.messages[0].text, MessageText(kNoPrinterId));
             dialogs.messages.clear();
         }
         const std::filesystem::path pdf = folder / (std::string(c.standIn ? "none" : "nameless") + ".pdf");

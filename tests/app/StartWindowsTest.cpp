@@ -343,6 +343,13 @@ TEST_F(DebugConsole, AFileThatCannotBeWrittenGetsAMessageAndStaysAsItWas) {
     // Nothing half-written beside the targets.
     for (const auto& f : testsupport::ListFiles(folder.path()))
         EXPECT_EQ(f.filename().string().find("taken"), std::string::npos) << f;
+    // In Italian the message is the Italian catalogue's.
+    m->mnuLinguaItalianoClick();
+    dialogs.messages.clear();
+    dialogs.files.push_back({targets[0], 1});
+    console.mnuSaveClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("Impossibile salvare " + targets[0] + ": ", 0), 0u) << dialogs.messages[0].text;
 }
 
 TEST_F(DebugConsole, ClearEmptiesExitHidesPrintDoesNothing) {

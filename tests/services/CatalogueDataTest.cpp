@@ -148,7 +148,7 @@ const struct IdRange {
     {"design panel", 12600, 12604}, {"planner", 13000, 13011}, {"planner", 13030, 13033}, {"planner", 13050, 13056}, {"planner colours", 13100, 13128},
     {"planner menu", 13500, 13500}, {"planner menu", 13551, 13552}, {"planner menu", 13580, 13580},
     {"alarms", 13700, 13706}, {"planner login", 13850, 13852}, {"planner login", 13890, 13892},
-    {"planner messages", 13900, 13904},
+    {"planner messages", 13900, 13904}, {"messages", 13200, 13205},
 };
 
 // Each id of the windows has a text in both languages, kept whole by the reader.
