@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/QtHooks.h"
-#include "app/Startup.h"
+#include "app/window/QtHooks.h"
+#include "app/window/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 
 struct OffscreenMainWindow {
     OffscreenMainWindow() {

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 
-#include "app/FrameRight.h"
-#include "app/MainWindow.h"
+#include "app/panels/FrameRight.h"
+#include "app/window/MainWindow.h"
 #include "bench/OffscreenMainWindow.h"
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 #include "bench/OffscreenMainWindow.h"
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"

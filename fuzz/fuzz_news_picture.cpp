@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 
-#include "app/InternetNews.h"
-#include "app/NewsPicture.h"
+#include "app/dialogs/InternetNews.h"
+#include "app/dialogs/NewsPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

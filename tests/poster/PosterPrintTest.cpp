@@ -12,7 +12,7 @@
 
 #include "poster/Language.h"
 #include "poster/PosterLayout.h"
-#include "tests/app/RecordingMailClient.h"
+#include "tests/app/support/RecordingMailClient.h"
 #include "tests/poster/PosterTestSupport.h"
 #include "ui/Dialogs.h"
 

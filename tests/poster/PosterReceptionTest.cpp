@@ -19,7 +19,7 @@
 
 #include "services/TreeViewThumb.h"
 #include "surface/Surface.h"
-#include "tests/app/OtherUserPeer.h"
+#include "tests/app/support/OtherUserPeer.h"
 #include "tests/poster/PosterTestSupport.h"
 #include "ui/PosterHandOver.h"
 

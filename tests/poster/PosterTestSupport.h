@@ -18,7 +18,7 @@
 #include "imaging/formats/FileFormat.h"
 #include "platform/TestDoubles.h"
 #include "poster/MainWindow.h"
-#include "tests/app/PosterTestReceiver.h"
+#include "tests/app/support/PosterTestReceiver.h"
 #include "tests/support/TempProgramFolder.h"
 #include "ui/Printer.h"
 

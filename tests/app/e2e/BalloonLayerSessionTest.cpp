@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/FrameLeft.h"
+#include "app/panels/FrameLeft.h"
 #include "classi/loadsave/LoadSaveProject.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"

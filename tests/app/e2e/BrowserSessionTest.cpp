@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "app/PanelBrowser.h"
+#include "app/panels/PanelBrowser.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "app/FrameLeft.h"
-#include "app/ToolTable.h"
+#include "app/panels/FrameLeft.h"
+#include "app/window/ToolTable.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"

@@ -2,7 +2,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "app/ToolTable.h"
+#include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 

@@ -5,9 +5,9 @@
 #include <QCursor>
 #include <QTest>
 
-#include "app/DesignPages.h"
-#include "app/PanelBrowser.h"
-#include "app/ToolTable.h"
+#include "app/window/DesignPages.h"
+#include "app/panels/PanelBrowser.h"
+#include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ClickLabel.h"
-#include "app/FrameRightDesign.h"
-#include "app/PanelBrowser.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FrameRightDesign.h"
+#include "app/panels/PanelBrowser.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/OutsideTools.h"

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/FrameLeft.h"
-#include "app/FrameRight.h"
-#include "app/ToolTable.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRight.h"
+#include "app/window/ToolTable.h"
 #include "controls/Mycolorboxedited.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"

@@ -11,10 +11,10 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/ClickLabel.h"
-#include "app/FiltriOption.h"
-#include "app/FrameLeft.h"
-#include "app/FrameRight.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FiltriOption.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRight.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "filters/framework/FilterTemplate.h"

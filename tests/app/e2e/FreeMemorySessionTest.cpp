@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/FrameLeft.h"
+#include "app/panels/FrameLeft.h"
 #include "engine/MireloZUV.h"
 #include "surface/Surface.h"
 #include "tests/app/e2e/Session.h"

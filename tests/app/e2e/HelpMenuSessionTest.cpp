@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/FrameRight.h"
+#include "app/panels/FrameRight.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
-#include "tests/app/RecordingMailClient.h"
+#include "tests/app/support/RecordingMailClient.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/OutsideTools.h"
 

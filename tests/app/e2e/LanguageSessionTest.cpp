@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/FrameRight.h"
-#include "app/FrameTop.h"
+#include "app/panels/FrameRight.h"
+#include "app/panels/FrameTop.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
-#include "tests/app/CaptionWalk.h"
+#include "tests/app/support/CaptionWalk.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

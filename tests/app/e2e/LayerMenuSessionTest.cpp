@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/ToolTable.h"
+#include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "imaging/formats/FileFormat.h"
 #include "tests/app/e2e/Session.h"

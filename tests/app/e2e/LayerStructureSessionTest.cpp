@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/FrameLeft.h"
+#include "app/panels/FrameLeft.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ClickLabel.h"
-#include "app/FrameRight.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FrameRight.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 

@@ -11,11 +11,11 @@
 
 #include <cstdlib>
 
-#include "app/ClickLabel.h"
-#include "app/Nuovo.h"
+#include "app/common/ClickLabel.h"
+#include "app/dialogs/Nuovo.h"
 #include "engine/MireloZUV.h"
-#include "tests/app/ModalScript.h"
-#include "tests/app/TemplateFixture.h"
+#include "tests/app/support/ModalScript.h"
+#include "tests/app/support/TemplateFixture.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

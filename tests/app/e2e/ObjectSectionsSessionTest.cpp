@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ClickLabel.h"
-#include "app/FrameLeft.h"
-#include "app/FrameRight.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRight.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/e2e/Session.h"
 

@@ -9,12 +9,12 @@
 
 #include <functional>
 
-#include "app/Options.h"
-#include "app/PlanningPass.h"
+#include "app/dialogs/Options.h"
+#include "app/planner/PlanningPass.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
-#include "tests/app/PlanningTestSupport.h"
+#include "tests/app/support/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/OutsideTools.h"
 

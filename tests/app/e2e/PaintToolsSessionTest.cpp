@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-#include "app/FrameRight.h"
-#include "app/ToolTable.h"
+#include "app/panels/FrameRight.h"
+#include "app/window/ToolTable.h"
 #include "controls/Mycolorboxedited.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"

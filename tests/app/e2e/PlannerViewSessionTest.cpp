@@ -14,11 +14,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/FrameLeft.h"
-#include "app/FrameRightDesign.h"
-#include "app/PlanningView.h"
-#include "app/Stampa.h"
-#include "tests/app/PlanningTestSupport.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRightDesign.h"
+#include "app/planner/PlanningView.h"
+#include "app/dialogs/Stampa.h"
+#include "tests/app/support/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/PrintedPdf.h"
 #include "ui/Printer.h"

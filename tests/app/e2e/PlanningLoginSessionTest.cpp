@@ -10,9 +10,9 @@
 #include <iterator>
 #include <regex>
 
-#include "app/Planning.h"
+#include "app/planner/Planning.h"
 #include "services/Language.h"
-#include "tests/app/PlanningTestSupport.h"
+#include "tests/app/support/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/app/PlanningTestSupport.h"
+#include "tests/app/support/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/FrameRightDesign.h"
-#include "app/ToolTable.h"
-#include "app/Options.h"
-#include "app/Planning.h"
-#include "app/PlanningEditor.h"
-#include "tests/app/ModalScript.h"
-#include "tests/app/PlanningTestSupport.h"
+#include "app/panels/FrameRightDesign.h"
+#include "app/window/ToolTable.h"
+#include "app/dialogs/Options.h"
+#include "app/planner/Planning.h"
+#include "app/planner/PlanningEditor.h"
+#include "tests/app/support/ModalScript.h"
+#include "tests/app/support/PlanningTestSupport.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

@@ -14,14 +14,14 @@
 #include <QProcess>
 #include <QToolButton>
 
-#include "app/PosterSender.h"
+#include "app/window/PosterSender.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
 #include "poster/MainWindow.h"
 #include "surface/Surface.h"
-#include "tests/app/PosterTestReceiver.h"
-#include "tests/app/RecordingMailClient.h"
+#include "tests/app/support/PosterTestReceiver.h"
+#include "tests/app/support/RecordingMailClient.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

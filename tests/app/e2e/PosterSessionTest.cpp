@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/PosterSender.h"
+#include "app/window/PosterSender.h"
 #include "engine/MireloZUV.h"
-#include "tests/app/PosterTestReceiver.h"
+#include "tests/app/support/PosterTestReceiver.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/OutsideTools.h"
 

@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-#include "app/Stampa.h"
+#include "app/dialogs/Stampa.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/PrintedPdf.h"
 #include "ui/Printer.h"

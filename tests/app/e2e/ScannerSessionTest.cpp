@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/MainTwain.h"
-#include "app/ScanSettings.h"
+#include "app/window/MainTwain.h"
+#include "app/dialogs/ScanSettings.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"

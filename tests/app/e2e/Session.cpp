@@ -10,13 +10,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "app/Nuovo.h"
-#include "app/Options.h"
-#include "app/Planning.h"
-#include "app/PlanningPass.h"
-#include "app/Splash.h"
+#include "app/dialogs/Nuovo.h"
+#include "app/dialogs/Options.h"
+#include "app/planner/Planning.h"
+#include "app/planner/PlanningPass.h"
+#include "app/dialogs/Splash.h"
 #include "imaging/formats/FileFormat.h"
-#include "tests/app/ModalScript.h"
+#include "tests/app/support/ModalScript.h"
 #include "tests/filters/art/ArtFixture.h"
 
 namespace fs = std::filesystem;

@@ -13,9 +13,9 @@
 #include <QImage>
 #include <QPoint>
 
-#include "app/Dialogs.h"
-#include "app/QtHooks.h"
-#include "app/Startup.h"
+#include "app/common/Dialogs.h"
+#include "app/window/QtHooks.h"
+#include "app/window/Startup.h"
 #include "tests/support/TempProgramFolder.h"
 
 class QTimer;

@@ -7,7 +7,7 @@
 #include <QMenuBar>
 
 #include "engine/MireloZUV.h"
-#include "tests/app/RecordingMailClient.h"
+#include "tests/app/support/RecordingMailClient.h"
 #include "tests/app/e2e/Session.h"
 #include "tests/support/OutsideTools.h"
 

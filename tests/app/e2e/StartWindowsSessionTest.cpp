@@ -3,8 +3,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/Nuovo.h"
-#include "app/Splash.h"
+#include "app/dialogs/Nuovo.h"
+#include "app/dialogs/Splash.h"
 #include "services/Language.h"
 #include "tests/app/e2e/Session.h"
 

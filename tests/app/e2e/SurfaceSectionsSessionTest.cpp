@@ -7,18 +7,18 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/CaptionTable.h"
-#include "app/ClickLabel.h"
-#include "app/FrameLeft.h"
-#include "app/FrameRight.h"
-#include "app/ToolTable.h"
+#include "app/window/CaptionTable.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRight.h"
+#include "app/window/ToolTable.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 #include "imaging/core/SurfaceData.h"
 #include "layers/generated/HalftoneRecord.h"
 #include "surface/Surface.h"
-#include "tests/app/CaptionWalk.h"
+#include "tests/app/support/CaptionWalk.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

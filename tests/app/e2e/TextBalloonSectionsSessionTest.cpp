@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ClickLabel.h"
-#include "app/FrameLeft.h"
-#include "app/FrameRight.h"
+#include "app/common/ClickLabel.h"
+#include "app/panels/FrameLeft.h"
+#include "app/panels/FrameRight.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "layers/text/BalloonRecord.h"

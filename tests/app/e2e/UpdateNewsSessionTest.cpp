@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/InternetNews.h"
-#include "app/MainWindow.h"
-#include "app/Update.h"
-#include "tests/app/LoopbackServer.h"
-#include "tests/app/RecordingMailClient.h"
+#include "app/dialogs/InternetNews.h"
+#include "app/window/MainWindow.h"
+#include "app/dialogs/Update.h"
+#include "tests/app/support/LoopbackServer.h"
+#include "tests/app/support/RecordingMailClient.h"
 #include "tests/app/e2e/Session.h"
 
 namespace e2e {

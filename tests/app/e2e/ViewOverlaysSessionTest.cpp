@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QTest>
 
-#include "app/FrameLeft.h"
-#include "app/ToolTable.h"
+#include "app/panels/FrameLeft.h"
+#include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FileFormat.h"
