@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "app/window/CaptionTable.h"
+#include "app/common/CatalogueText.h"
 #include "app/common/Dialogs.h"
 #include "app/dialogs/Splash.h"
 #include "services/Language.h"

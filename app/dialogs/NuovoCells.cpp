@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 
 #include "app/common/ClickLabel.h"
-#include "app/panels/FilterThumbnail.h"
+#include "app/common/FilterThumbnail.h"
 #include "app/window/MainWindow.h"
 #include "app/dialogs/Nuovo.h"
 #include "app/dialogs/NuovoTemplates.h"

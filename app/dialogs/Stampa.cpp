@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/window/CaptionTable.h"
+#include "app/common/CatalogueText.h"
 #include "services/Language.h"
 #include "ui/Dialogs.h"
 #include "ui/Printer.h"

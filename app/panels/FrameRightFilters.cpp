@@ -11,7 +11,7 @@
 
 #include "app/common/ClickLabel.h"
 #include "app/panels/FiltriOption.h"
-#include "app/panels/FilterThumbnail.h"
+#include "app/common/FilterThumbnail.h"
 #include "app/panels/FrameRight.h"
 #include "app/window/MainWindow.h"
 #include "app/panels/SectionParts.h"

@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 
-#include "app/window/CaptionTable.h"
+#include "app/common/CatalogueText.h"
 #include "app/common/Dialogs.h"
 #include "app/window/MainWindow.h"
 #include "engine/MireloZUV.h"

@@ -1,5 +1,5 @@
 // Main window: the planner login row, its checks and the one-hour rule.
-#include "app/window/CaptionTable.h"
+#include "app/common/CatalogueText.h"
 #include "app/window/MainWindow.h"
 #include "app/planner/PlanningSecret.h"
 #include "platform/Hooks.h"

@@ -23,7 +23,7 @@
 #include "app/panels/FrameRightDesign.h"
 #include "app/window/MainWindow.h"
 #include "app/common/ShellOpen.h"
-#include "app/window/CaptionTable.h"
+#include "app/common/CatalogueText.h"
 #include "app/dialogs/Stampa.h"
 #include "ui/Printer.h"
 

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include "app/common/CatalogueText.h"
 #include "app/panels/FrameLeft.h"
 #include "app/panels/FrameRight.h"
 #include "app/panels/FrameRightDesign.h"
@@ -410,17 +411,6 @@ QHash<QString, QObject*> IndexWindow(QObject* window) {
 const std::vector<CaptionRow>& CaptionTable() {
     static const std::vector<CaptionRow> table = BuildTable();
     return table;
-}
-
-QString CatalogueText(const CLanguage& language, int id) {
-    QString text = QString::fromUtf8(language.GetString(id));
-    text.remove(QLatin1Char('\r'));
-    return text;
-}
-
-std::string MessageText(int id) {
-    if (!g_Engine) return CLanguage::kStringNotFound;
-    return CatalogueText(*g_Engine->GetLanguage(), id).toStdString();
 }
 
 QObject* FindCaptionWindow(TfrmMain& main, const std::string& window) {

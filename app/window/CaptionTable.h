@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "app/common/CatalogueText.h"
+
 class CLanguage;
 class QObject;
 class TfrmMain;
@@ -31,13 +33,6 @@ struct CaptionRow {
 
 // The whole table, in the order ApplyLanguage sets it.
 const std::vector<CaptionRow>& CaptionTable();
-
-// A catalogue text as Qt shows it: UTF-8, the CR of each backslash break dropped.
-QString CatalogueText(const CLanguage& language, int id);
-
-// A message's catalogue text in the language in force, as CatalogueText gives
-// it (the not-found text before the engine exists).
-std::string MessageText(int id);
 
 // The window of a row by its name (the main window, its frames, or a top-level
 // form with that object name), or null.

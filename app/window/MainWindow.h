@@ -634,6 +634,18 @@ public:
     std::unique_ptr<TMainTwain> scanner;
     std::array<QCursor, 5> screenCursors;  // cursors 5 to 9 of the canvas tools
 
+
+    // ---- what MainHost gives the tool options panel ------------------------------------
+
+
+    // ---- what MainHost gives the layers panel, top strip, design panel, filter palette --------
+
+
+    // ---- what MainHost gives the dialogs ----------------------------------------------
+
+
+    // ---- what MainHost gives the planner's windows ---------------------------------------
+
 protected:
     friend class TfrmFiltriOption;
     friend class TframeTop;

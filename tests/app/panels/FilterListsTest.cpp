@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "app/common/ClickLabel.h"
-#include "app/panels/FilterThumbnail.h"
+#include "app/common/FilterThumbnail.h"
 #include "app/panels/FiltriOption.h"
 #include "app/panels/FrameRight.h"
 #include "imaging/core/SurfaceData.h"

@@ -1,5 +1,5 @@
 // Captions of the filter thumbnails.
-#include "app/panels/FilterThumbnail.h"
+#include "app/common/FilterThumbnail.h"
 
 #include <cmath>
 #include <cstdint>
