@@ -9,7 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/PlanningPass.h"
 #include "controls/Mytrackbarmac.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "services/Language.h"
 
 namespace {
