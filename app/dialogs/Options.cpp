@@ -9,7 +9,7 @@
 #include "app/window/MainWindow.h"
 #include "app/planner/PlanningPass.h"
 #include "controls/Mytrackbarmac.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "services/Language.h"
 
 namespace {
