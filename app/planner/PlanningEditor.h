@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 
 class TfrmMain;
 

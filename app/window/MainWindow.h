@@ -19,7 +19,7 @@
 #include <QTranslator>
 
 #include "app/common/MainHost.h"
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
