@@ -645,6 +645,7 @@ public:
 
 
     // ---- what MainHost gives the planner's windows ---------------------------------------
+    int PlanningSelectedId() const override;
 
 protected:
     friend class TfrmFiltriOption;
