@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/planner/PlanningSecret.h"
+#include "app/planner/data/PlanningSecret.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view stored(reinterpret_cast<const char*>(data), size);

@@ -35,6 +35,26 @@ public:
     // ---- the dialogs -------------------------------------------------------------------
 
     // ---- the planner's windows ----------------------------------------------------------
+    // The job editor's writes (1 when stored) and the job selected in the view (-1: none).
+    // The dates and the error are the planner data's own types.
+    virtual int PlanningAddJob(const std::string& kind, const std::string& worker, const struct s_PlanningDate& start,
+                               const s_PlanningDate& end, uint32_t colour, const s_PlanningDate& payment,
+                               double amount, const std::string& currency, int paid, int alarm, int priority,
+                               const std::string& notes) = 0;
+    virtual int PlanningModifyJob(int id, const std::string& kind, const std::string& worker,
+                                  const s_PlanningDate& start, const s_PlanningDate& end, uint32_t colour,
+                                  const s_PlanningDate& payment, double amount, const std::string& currency, int paid,
+                                  int alarm, int priority, const std::string& notes) = 0;
+    virtual int PlanningDeleteJob(int id) = 0;
+    virtual int PlanningSelectedId() const = 0;
+    // The login dialog: the stored row loaded, its question, the checks of what was typed
+    // (1: it matches), the login's time stamp, and a failed statement shown.
+    virtual void PlanningLoadPrivacy() = 0;
+    virtual const std::string& PlanningQuestion() const = 0;
+    virtual int PlanningCheckLogin(const std::string& user, const std::string& password) = 0;
+    virtual int PlanningCheckAnswer(const std::string& answer) = 0;
+    virtual void PlanningStampLogin() = 0;
+    virtual void PlanningShowError(const class PlanningError& error) = 0;
 };
 
 // The main window a widget sits in: the first of its parents (or itself) that is one.

@@ -13,7 +13,7 @@
 
 #include "app/common/CatalogueText.h"
 #include "app/common/Dialogs.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 
@@ -247,11 +247,11 @@ TPlanningEditor* TPlanningEditor::Of(QObject* panel) {
     return dynamic_cast<TPlanningEditor*>(panel->findChild<QObject*>(kObjectName));
 }
 
-TfrmMain* TPlanningEditor::Main() const { return main ? main : frmMain; }
+MainHost* TPlanningEditor::Main() const { return main ? main : HostOf(gbPlanning); }
 
 int TPlanningEditor::SelectedId() const {
-    TfrmMain* m = Main();
-    return m ? m->planningData.selectedId : -1;
+    MainHost* m = Main();
+    return m ? m->PlanningSelectedId() : -1;
 }
 
 void TPlanningEditor::Reload() const {
@@ -332,7 +332,7 @@ s_PlanningJob TPlanningEditor::Collect() const {
 }
 
 void TPlanningEditor::butAddClick() {
-    if (TfrmMain* m = Main()) {
+    if (MainHost* m = Main()) {
         const s_PlanningJob j = Collect();
         m->PlanningAddJob(j.kind, j.worker, j.start, j.end, j.colour, j.payment, j.amount, j.currency, j.paid, j.alarm,
                           j.priority, j.notes);
@@ -341,7 +341,7 @@ void TPlanningEditor::butAddClick() {
 }
 
 void TPlanningEditor::butModifyClick() {
-    if (TfrmMain* m = Main()) {
+    if (MainHost* m = Main()) {
         const s_PlanningJob j = Collect();
         m->PlanningModifyJob(SelectedId(), j.kind, j.worker, j.start, j.end, j.colour, j.payment, j.amount, j.currency,
                              j.paid, j.alarm, j.priority, j.notes);
@@ -352,7 +352,7 @@ void TPlanningEditor::butModifyClick() {
 void TPlanningEditor::butCancelClick() {
     const std::string text = CatalogueString(13033).toStdString();
     if (Dialogs().Message(text, text, platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
-        if (TfrmMain* m = Main()) m->PlanningDeleteJob(SelectedId());
+        if (MainHost* m = Main()) m->PlanningDeleteJob(SelectedId());
     Reload();
 }
 

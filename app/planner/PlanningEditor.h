@@ -15,9 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 
-class TfrmMain;
+class MainHost;
 
 // An amount as typed: a leading number with '.' for decimals; 0 without one.
 // The locale's short date format with the year in full, so a typed year never
@@ -55,8 +55,8 @@ public:
     void butCancelClick();
     void cbColoreChange();
 
-    // The main window (the application's main form unless set) and the view reload.
-    TfrmMain* main = nullptr;
+    // The main window (the one the group box sits in unless set) and the view reload.
+    MainHost* main = nullptr;
     std::function<void()> reload;
 
     QGroupBox* gbPlanning = nullptr;
@@ -86,7 +86,7 @@ public:
     QPushButton* butCancel = nullptr;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     int SelectedId() const;
     void Reload() const;
     int customIndex_ = -1;

@@ -1,7 +1,7 @@
 // Main window: the planner login row, its checks and the one-hour rule.
 #include "app/common/CatalogueText.h"
 #include "app/window/MainWindow.h"
-#include "app/planner/PlanningSecret.h"
+#include "app/planner/data/PlanningSecret.h"
 #include "platform/Hooks.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "services/Language.h"
 
 namespace {
@@ -94,10 +95,7 @@ TfrmPlanningPass::TfrmPlanningPass(QWidget* owner) : TForm(owner) {
     SetHeight(kLoginHeight);
 }
 
-TfrmMain* TfrmPlanningPass::Main() const {
-    if (auto* m = dynamic_cast<TfrmMain*>(parentWidget())) return m;
-    return frmMain;
-}
+MainHost* TfrmPlanningPass::Main() const { return HostOf(parentWidget()); }
 
 void TfrmPlanningPass::ApplyLanguage(const CLanguage& lang) {
     const char* title = lang.GetString(13850);
@@ -135,7 +133,7 @@ void TfrmPlanningPass::FormShow() {
     editRisposta->clear();
     lblDomanda->clear();
     setResult(mrNone);
-    if (TfrmMain* m = Main()) {
+    if (MainHost* m = Main()) {
         try {
             m->PlanningLoadPrivacy();
         } catch (const PlanningError& e) {
@@ -167,13 +165,13 @@ void TfrmPlanningPass::butLostClick(QObject*) {
         SetHeight(kLoginHeight);
         return;
     }
-    if (TfrmMain* m = Main()) lblDomanda->setText(QString::fromStdString(m->PlanningQuestion()));
+    if (MainHost* m = Main()) lblDomanda->setText(QString::fromStdString(m->PlanningQuestion()));
     SetHeight(kLostHeight);
     editRisposta->setFocus();
 }
 
 void TfrmPlanningPass::butOkClick(QObject*) {
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     if (!m) return;
     try {
         if (!LostLayout()) {

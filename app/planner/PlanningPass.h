@@ -9,7 +9,7 @@
 #include "app/common/FormBase.h"
 
 class CLanguage;
-class TfrmMain;
+class MainHost;
 
 class TfrmPlanningPass : public TForm {
 public:
@@ -48,7 +48,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    // The main window the dialog belongs to.
+    MainHost* Main() const;
     void SetHeight(int height);
     // Ends the dialog with a modal result; the typed secrets leave the boxes.
     void Finish(int result);

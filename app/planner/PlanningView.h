@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 
 // Days of the view lengths "Week" to "2 Months" (items 0 to 4 of cbPlanningView).
 inline constexpr std::array<int, 5> kPlanningViewDays{8, 15, 32, 46, 62};

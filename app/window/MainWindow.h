@@ -19,7 +19,7 @@
 #include <QTranslator>
 
 #include "app/common/MainHost.h"
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "app/window/ToolTable.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
@@ -475,11 +475,13 @@ public:
     int PlanningOpenDatabase();
     int PlanningAddJob(const std::string& kind, const std::string& worker, const s_PlanningDate& start,
                        const s_PlanningDate& end, TColor colour, const s_PlanningDate& payment, double amount,
-                       const std::string& currency, int paid, int alarm, int priority, const std::string& notes);
+                       const std::string& currency, int paid, int alarm, int priority,
+                       const std::string& notes) override;
     int PlanningModifyJob(int id, const std::string& kind, const std::string& worker, const s_PlanningDate& start,
                           const s_PlanningDate& end, TColor colour, const s_PlanningDate& payment, double amount,
-                          const std::string& currency, int paid, int alarm, int priority, const std::string& notes);
-    int PlanningDeleteJob(int id);
+                          const std::string& currency, int paid, int alarm, int priority,
+                          const std::string& notes) override;
+    int PlanningDeleteJob(int id) override;
     // Fills planningData with the jobs of the n + 1 days from the date.
     int PlanningQueryRange(int day, int month, int year, int days);
     // Reads a job into planningJob, the values the job editor shows.
@@ -489,7 +491,7 @@ public:
     void PlanningSetFirstRun(int state);
     // The payments falling due around today (the clock's local date).
     int PlanningQueryAlarms(std::vector<s_PlanningAlarm>& rows);
-    void PlanningShowError(const PlanningError& error);
+    void PlanningShowError(const PlanningError& error) override;
     bool PlanningConnected() const { return planningDb_.IsOpen(); }
     static int PlanningDateSerial(int day, int month, int year) { return ::PlanningDateSerial(day, month, year); }
     static int PlanningDaysInMonth(int month, int year) { return ::PlanningDaysInMonth(month, year); }
@@ -499,18 +501,18 @@ public:
 
     // ---- planner login (PlanningLogin.cpp) ----------------------------------------------
     // Row 1 of tblPrivacy into the login data; nothing without a database or the row.
-    void PlanningLoadPrivacy();
+    void PlanningLoadPrivacy() override;
     // The loaded user name and question: the only login values handed out.
     const std::string& PlanningUser() const { return planningSecurity_.user; }
-    const std::string& PlanningQuestion() const { return planningSecurity_.question; }
+    const std::string& PlanningQuestion() const override { return planningSecurity_.question; }
     // 1 when the typed texts match the stored row (the user name case-sensitively), else 0.
-    int PlanningCheckLogin(const std::string& user, const std::string& password);
-    int PlanningCheckAnswer(const std::string& answer);
+    int PlanningCheckLogin(const std::string& user, const std::string& password) override;
+    int PlanningCheckAnswer(const std::string& answer) override;
     void PlanningSetPassword(const std::string& user, const std::string& password, const std::string& repeated,
                              const std::string& question, const std::string& answer);
     // 1 when the login dialog must be shown; force 0 lets a login of the last hour stand.
     int PlanningLoginRequired(int force);
-    void PlanningStampLogin();
+    void PlanningStampLogin() override;
     // Puts the last login at a date long past (program start), so the first use asks.
     void PlanningResetLogin();
 
@@ -645,6 +647,7 @@ public:
 
 
     // ---- what MainHost gives the planner's windows ---------------------------------------
+    int PlanningSelectedId() const override;
 
 protected:
     friend class TfrmFiltriOption;

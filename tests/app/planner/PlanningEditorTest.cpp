@@ -181,6 +181,25 @@ TEST_F(PlanningEditorTest, DeleteAsksAndKeepsTheSelection) {
     EXPECT_FALSE(editor->butCancel->isEnabled());
 }
 
+// Without a window set, the editor writes through the window its section sits in
+// and acts on that window's selection, even while another window was made later.
+TEST_F(PlanningEditorTest, TheEditorActsOnTheWindowItSitsIn) {
+    if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    const std::unique_ptr<TestMain> other = MakeMain();
+    editor->main = nullptr;
+    editor->editOperatore->setText("Ugo");
+    editor->butAddClick();
+    ASSERT_EQ(Sqlite(Db(), "SELECT Lavoratore FROM tblPlanning;"), "Ugo");
+    m->PlanningSelectJob(LastId());
+    editor->editOperatore->setText("Eva");
+    editor->butModifyClick();
+    EXPECT_EQ(Sqlite(Db(), "SELECT Lavoratore FROM tblPlanning;"), "Eva");
+    dialogs.answers = {platform::MsgAnswer::Yes};
+    editor->butCancelClick();
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM tblPlanning;"), "0");
+    EXPECT_EQ(reloads, 3);
+}
+
 TEST_F(PlanningEditorTest, ASelectedJobLoadsIntoTheEditorAndAddsAsASecondJob) {
     if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
     ASSERT_EQ(m->PlanningAddJob("Mural", "Ugo", {2024, 2, 27}, {2024, 3, 2}, 0x123456, {2024, 3, 20}, 50.25, "GBP", 1, 1,

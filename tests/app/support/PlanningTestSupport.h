@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "tests/support/OutsideTools.h"
 
 namespace plantest {

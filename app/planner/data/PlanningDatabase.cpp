@@ -1,4 +1,4 @@
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 
 #include <sqlite3.h>
 

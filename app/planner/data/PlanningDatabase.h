@@ -74,7 +74,7 @@ struct s_PlanningAlarm {
 };
 
 // Row 1 of tblPrivacy, the planner login. Pass and Risposta hold stored forms
-// (app/PlanningSecret.h), which are never shown or handed out.
+// (PlanningSecret.h), which are never shown or handed out.
 struct s_PlanningSecurityData {
     std::string user;      // Utente
     std::string password;  // Pass

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "platform/TestDoubles.h"
 #include "tests/app/support/PlanningTestSupport.h"
 #include "tests/support/TempProgramFolder.h"

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "app/planner/PlanningSecret.h"
+#include "app/planner/data/PlanningSecret.h"
 #include "tests/support/OutsideTools.h"
 
 namespace {

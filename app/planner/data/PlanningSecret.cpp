@@ -1,4 +1,4 @@
-#include "app/planner/PlanningSecret.h"
+#include "app/planner/data/PlanningSecret.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
