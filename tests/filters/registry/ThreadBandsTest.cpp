@@ -129,7 +129,9 @@ TEST(ThreadBands, WatercolourStrokesClippedToBandsAndRectangleGiveThePlainBytes)
         for (bool inPlace : {false, true}) {
             const Surface one = RunAt(1, reg, 800, *src, inPlace, rect);
             const Surface four = RunAt(4, reg, 800, *src, inPlace, rect);
-            if (!inPlace) EXPECT_EQ(digest(*one), c.digest) << c.w << "x" << c.h << (rect ? " rect" : "");
+            if (!inPlace) {
+                EXPECT_EQ(digest(*one), c.digest) << c.w << "x" << c.h << (rect ? " rect" : "");
+            }
             EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.w << "x" << c.h << (rect ? " rect" : "") << (inPlace ? " in place" : "");
         }
     }
@@ -210,7 +212,8 @@ TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
             }
 }
 
-// Marks taller than a chunk of rows, at their largest values, cross many bands.
+// Marks taller than a chunk of rows, at their largest values, cross many bands
+// (the smears of the stamp filters many cells of their levels).
 TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
     platform::fakes::FixedClock clock;
     platform::fakes::ScopedClock scoped(&clock);
@@ -228,6 +231,8 @@ TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
         {135, {10, 16, 30}},
         {139, {8, 20, 0}},
         {143, {8, 20, 10}},
+        {140, {35, 30, 20}},
+        {142, {35, 50, 50}},
     };
     for (const Case& c : cases)
         for (bool inPlace : {false, true}) {
