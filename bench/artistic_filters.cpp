@@ -100,33 +100,57 @@ BENCHMARK(BM_ArtFilter)
 
 namespace {
 
-// The stroke filters at 1 and 24 megapixels, for their cost per pixel.
-void BM_StrokeFilterSize(benchmark::State& state) {
+// A digest of the pixels (32 bits, exact in a counter): the same at any thread count.
+double Digest(const CSurfaceData& s) {
+    uint32_t h = 2166136261u;
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* p = s.PixelPtr(0, y);
+        for (int i = 0; i < 4 * s.width; ++i) h = (h ^ p[i]) * 16777619u;
+    }
+    return static_cast<double>(h);
+}
+
+// The photograph at 1 or 24 megapixels, made once for every filter.
+CSurfaceData* PhotoOf(int mp) {
+    static std::unique_ptr<CSurfaceData> photos[2];
+    std::unique_ptr<CSurfaceData>& p = photos[mp == 1 ? 0 : 1];
+    if (!p) p = mp == 1 ? arttest::MakePhoto(1200, 800) : arttest::MakePhoto(6000, 4000);
+    return p.get();
+}
+
+// Every artistic filter at 1 and 24 megapixels, for its cost per pixel, with the
+// output's digest.
+void BM_ArtFilterSize(benchmark::State& state) {
     const int id = static_cast<int>(state.range(0));
-    const int mp = static_cast<int>(state.range(1));
-    const int w = mp == 1 ? 1200 : 6000, h = mp == 1 ? 800 : 4000;
     CFiltri reg;
     if (reg.FindFilter(id) == reg.FindFilter(9999)) {
         state.SkipWithError("filter not in the registry yet");
         return;
     }
-    auto src = arttest::MakePhoto(w, h);
+    CSurfaceData* src = PhotoOf(static_cast<int>(state.range(1)));
     s_FiltriParam p = reg.GetFilterDef(id)->values;
     for (auto _ : state) {
         state.PauseTiming();
-        auto dst = std::make_unique<CSurfaceData>(src.get());
+        auto dst = std::make_unique<CSurfaceData>(src);
         platform::Srand(1);
         state.ResumeTiming();
-        CSurfaceData* in = src.get();
+        CSurfaceData* in = src;
         CSurfaceData* out = dst.get();
         reg.Apply(id, in, out, &p, 0);
         benchmark::DoNotOptimize(out->PixelPtr(0, 0));
+        state.PauseTiming();
+        state.counters["digest"] = Digest(*out);
+        state.ResumeTiming();
     }
+    state.counters["pixels"] = static_cast<double>(src->GetPixelCount());
 }
 
-BENCHMARK(BM_StrokeFilterSize)
+BENCHMARK(BM_ArtFilterSize)
     ->ArgNames({"id", "mp"})
-    ->ArgsProduct({{115, 116, 124, 800}, {1, 24}})
+    ->ArgsProduct({{101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118,
+                    119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
+                    137, 138, 139, 140, 141, 142, 143, 144, 170, 800, 801, 802, 803, 804, 805},
+                   {1, 24}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -2,7 +2,7 @@
 # The artistic filters on a 12-megapixel photograph, ours at the default threads
 # and at one thread (MIRELO_THREADS=1), then ImageMagick's -charcoal, -sketch
 # and -paint at one thread and at its default threads (its reading subtracted).
-# The stroke filters at 1 and 24 megapixels follow, with the cost per pixel.
+# Every artistic filter at 1 and 24 megapixels follows, with the cost per pixel.
 # Usage: compare_artistic.sh <build folder>
 build=${1:-build}
 convert=$(command -v magick || command -v convert) || { echo "ImageMagick missing: skipped"; exit 0; }
@@ -26,6 +26,12 @@ for op in "-charcoal 1" "-sketch 0x2+120" "-paint 3"; do
   ta=$(ms "$convert" "$work/in.mpc" $op null:)
   echo "  ImageMagick $op: one thread $((t1 - read1)), default threads $((ta - read_all))"
 done
-echo "stroke filters at 1 and 24 megapixels, default threads (ms, ns per pixel)"
-"$bench" --benchmark_filter=BM_StrokeFilterSize --benchmark_format=csv 2>/dev/null |
-  awk -F, '/BM_StrokeFilterSize/ { split($1, a, "[:/]"); mp = a[5]; printf "  id %s at %s MP: %d ms, %.1f ns a pixel\n", a[3], mp, $3, $3 * 1e6 / (mp * 1e6) }'
+echo "every artistic filter at 1 and 24 megapixels, default threads, median of 3"
+echo "  (ms, ns a pixel; the last column is the cost a pixel at 24 MP over that at 1 MP)"
+"$bench" --benchmark_filter=BM_ArtFilterSize --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, '/BM_ArtFilterSize.*_median/ { split($1, a, "[:/]"); ms[a[3] "," a[5]] = $3; px[a[3] "," a[5]] = $NF; ids[a[3]] = 1 }
+    END { for (id in ids) {
+            s = ms[id ",1"] * 1e6 / px[id ",1"]; l = ms[id ",24"] * 1e6 / px[id ",24"]
+            printf "  id %s: 1 MP %.1f ms, %.1f ns a pixel; 24 MP %.1f ms, %.1f ns a pixel; %.2f\n", id, ms[id ",1"], s, ms[id ",24"], l, l / s } }' |
+  sort -t' ' -k4 -n

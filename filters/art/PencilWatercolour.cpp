@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/core/RowBands.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
@@ -56,6 +60,20 @@ struct Stroke {
     uint8_t strokeClass;
 };
 
+// The cosines and sines of a stroke drawn at k degrees, along and across.
+struct StrokeAngle {
+    float c1, s1, c2, s2;
+};
+struct StrokeAngles {
+    StrokeAngle at[180];
+    StrokeAngles() {
+        for (int k = 0; k < 180; ++k) {
+            const float a = static_cast<float>(k) * kPi / 180.0f;
+            at[k] = {std::cos(a), std::sin(a), std::cos(a + kPi / 2), std::sin(a + kPi / 2)};
+        }
+    }
+};
+
 // The colour and paper weights of step j along every stroke: 0.3 and 0.7 at the
 // start, moved by 0.01 a step until the colour's falls below 0.05.
 struct StrokeWeights {
@@ -72,23 +90,81 @@ struct StrokeWeights {
     }
 };
 
-// Lays steps jFirst ... jLast of one stroke on the paper, only on rows y0 ... y1 - 1.
-// Every pixel gets the value the whole stroke gives it.
-template <class ClassAt>
-void LayStroke(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, const Stroke& st, int strokeWidth,
-               const StrokeWeights& weights, int jFirst, int jLast, int y0Band, int y1Band, ClassAt&& classAt) {
+// The surfaces of the stroke pass as plain row tables, so that the loops keep
+// them in registers across their byte stores.
+struct StrokeSheets {
+    const uint8_t* const* colour;  // rows of the colour surface
+    uint8_t* const* paper;         // rows of the paper
+    const uint8_t* cls;            // class map over the rectangle
+    int width, left, top;          // of the class map
+};
+
+// One step's fade of B, G and R: trunc(colour × ws + paper × wp), alpha kept.
+inline void Fade(uint8_t* p, const uint8_t* c, float ws, float wp) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t old = Load32(p);
+    const __m128 cf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(c))), zero), zero));
+    const __m128 pf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), zero), zero));
+    __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cf, _mm_set1_ps(ws)), _mm_mul_ps(pf, _mm_set1_ps(wp))));
+    v = _mm_packus_epi16(_mm_packs_epi32(v, v), zero);
+    Store32(p, (static_cast<uint32_t>(_mm_cvtsi128_si32(v)) & 0x00FFFFFFu) | (old & 0xFF000000u));
+#else
+    for (int ch = 0; ch < 3; ++ch)
+        p[ch] = static_cast<uint8_t>(static_cast<float>(c[ch]) * ws + static_cast<float>(p[ch]) * wp);
+#endif
+}
+
+// Narrows k = kFirst ... kLast to the k whose at(k) lies in lo ... hi - 1. at moves one
+// way as k grows (a float product of k plus a constant, truncated), so those k are
+// one run, found from both ends.
+template <class At>
+void Narrow(int& kFirst, int& kLast, int lo, int hi, const At& at) {
+    const auto inside = [&](int k) {
+        const int v = at(k);
+        return v >= lo && v < hi;
+    };
+    while (kFirst <= kLast && !inside(kFirst)) ++kFirst;
+    while (kLast >= kFirst && !inside(kLast)) --kLast;
+}
+
+// Lays steps jFirst ... jLast of one stroke on the paper, only on rows y0Band ... y1Band - 1.
+// Every pixel gets the value the whole stroke gives it: along each step the k
+// whose pixel lies inside the rows and columns are one run, first bounded from
+// the line's equation (a row more each way than the rounding can move it), then
+// narrowed exactly.
+void LayStroke(const Run& r, const StrokeSheets& sheets, const Stroke& st, int strokeWidth, const StrokeWeights& weights,
+               int jFirst, int jLast, int y0Band, int y1Band) {
+    const uint8_t* const* colourRows = sheets.colour;
+    uint8_t* const* paperRows = sheets.paper;
+    const uint8_t* const cls = sheets.cls;
+    const ptrdiff_t clsWidth = sheets.width, clsOrigin = -static_cast<ptrdiff_t>(sheets.top) * sheets.width - sheets.left;
+    const uint8_t strokeClass = st.strokeClass;
+    const float fx0 = static_cast<float>(st.x0), fy0 = static_cast<float>(st.y0);
+    const float c1 = st.c1, s1 = st.s1, c2 = st.c2, s2 = st.s2;
+    const bool clipAcross = std::fabs(s2) >= 1e-3f;
+    const double across = clipAcross ? 1.0 / s2 : 0.0;
+    const int xLow = r.left + 1, xHigh = r.right - 1;
+    const int yLow = std::max(y0Band, r.top + 1), yHigh = std::min(y1Band, r.bottom - 1);
     for (int j = jFirst; j <= jLast; ++j) {
         const float ws = weights.ws[static_cast<size_t>(j)], wp = weights.wp[static_cast<size_t>(j)];
-        for (int k = 0; k < strokeWidth; ++k) {
-            const int x = static_cast<int>(static_cast<float>(st.x0) + static_cast<float>(j) * st.c1 + static_cast<float>(k) * st.c2);
-            const int y = static_cast<int>(static_cast<float>(st.y0) + static_cast<float>(j) * st.s1 + static_cast<float>(k) * st.s2);
-            if (y < y0Band || y >= y1Band) continue;
-            if (x < r.left + 1 || x >= r.right - 1 || y < r.top + 1 || y >= r.bottom - 1) continue;
-            if (classAt(x, y) != st.strokeClass) continue;
-            const uint8_t* c = colour.PixelPtr(x, y);
-            uint8_t* p = paper.PixelPtr(x, y);
-            for (int ch = 0; ch < 3; ++ch)
-                p[ch] = static_cast<uint8_t>(static_cast<float>(c[ch]) * ws + static_cast<float>(p[ch]) * wp);
+        const float xj = fx0 + static_cast<float>(j) * c1;
+        const float yj = fy0 + static_cast<float>(j) * s1;
+        int kFirst = 0, kLast = strokeWidth - 1;
+        if (clipAcross) {
+            double a = (yLow - 1 - static_cast<double>(yj)) * across, b = (yHigh + 1 - static_cast<double>(yj)) * across;
+            if (a > b) std::swap(a, b);
+            kFirst = std::max(kFirst, static_cast<int>(std::floor(std::max(a, -2.0))) - 1);
+            kLast = std::min(kLast, static_cast<int>(std::ceil(std::min(b, static_cast<double>(strokeWidth)))) + 1);
+        }
+        const auto yAt = [&](int k) { return static_cast<int>(yj + static_cast<float>(k) * s2); };
+        const auto xAt = [&](int k) { return static_cast<int>(xj + static_cast<float>(k) * c2); };
+        Narrow(kFirst, kLast, yLow, yHigh, yAt);
+        Narrow(kFirst, kLast, xLow, xHigh, xAt);
+        for (int k = kFirst; k <= kLast; ++k) {
+            const int x = xAt(k), y = yAt(k);
+            if (cls[y * clsWidth + x + clsOrigin] != strokeClass) continue;
+            Fade(paperRows[y] + 4 * static_cast<ptrdiff_t>(x), colourRows[y] + 4 * static_cast<ptrdiff_t>(x), ws, wp);
         }
     }
 }
@@ -106,10 +182,14 @@ void StepsInRows(const Stroke& st, int strokeWidth, int y0, int y1, int& jFirst,
     jLast = std::min(st.n, static_cast<int>(std::ceil(b)) + 1);
 }
 
+// Rows of each band of the threaded stroke pass: a stroke reaches a few bands,
+// and each band lays only the strokes listed for it.
+constexpr int kStrokeBandRows = 16;
+
 // Stroke pass: faded strokes of the colour surface's classes laid on the paper.
 // Threaded, the draws come first, in order, into a list (they never depend on
-// the paper); then each band of rows lays every stroke of the list, in order,
-// clipped to its rows.
+// the paper); each stroke is listed, in order, under every band of rows its
+// corners reach; then each band lays its strokes, in order, clipped to its rows.
 bool RandomStrokes(const Run& r, const CSurfaceData& colour, CSurfaceData& paper, int density) {
     std::vector<uint8_t> cls(static_cast<size_t>(r.width) * r.height);
     auto classAt = [&](int x, int y) -> uint8_t& { return cls[static_cast<size_t>(y - r.top) * r.width + (x - r.left)]; };
@@ -130,34 +210,102 @@ bool RandomStrokes(const Run& r, const CSurfaceData& colour, CSurfaceData& paper
     const int count = static_cast<int>(static_cast<long long>(r.width) * r.height / density);
     int previous = -1000;
     const StrokeWeights weights(lengthStep - 1 + w / 100);
-    std::vector<Stroke> strokes;
-    for (int i = 0; i < count; ++i) {
-        if (!split && r.Cancelled(i, count)) return false;
-        const int x0 = platform::Rand() % r.width + r.left;
-        const int y0 = platform::Rand() % r.height + r.top;
-        const int n = platform::Rand() % lengthStep + w / 100;
-        const float a = static_cast<float>(platform::Rand() % 180) * kPi / 180.0f;
-        if (x0 < r.left + 1 || x0 >= r.right - 1 || y0 < r.top + 1 || y0 >= r.bottom - 1) continue;
-        const int strokeClass = classAt(x0, y0);
-        if (strokeClass == previous) continue;
-        Stroke st{x0, y0, n, std::cos(a), std::sin(a), std::cos(a + kPi / 2), std::sin(a + kPi / 2), 0, 0,
-                  static_cast<uint8_t>(strokeClass)};
-        // |sin| <= 1: the stroke stays within n + width rows of its start (one more for rounding).
-        st.lowest = y0 - n - strokeWidth - 1;
-        st.highest = y0 + n + strokeWidth + 1;
-        previous = strokeClass;
-        if (split)
-            strokes.push_back(st);
-        else
-            LayStroke(r, colour, paper, st, strokeWidth, weights, 0, n, r.top, r.bottom, classAt);
+    std::vector<const uint8_t*> colourRows(static_cast<size_t>(r.bottom));
+    std::vector<uint8_t*> paperRows(static_cast<size_t>(r.bottom));
+    for (int y = r.top; y < r.bottom; ++y) {
+        colourRows[static_cast<size_t>(y)] = colour.RowPtr(y);
+        paperRows[static_cast<size_t>(y)] = paper.RowPtr(y);
     }
-    if (!split) return true;
-    const bool done = bands::Run(r.progress, r.top, r.bottom, 0, r.height, [&](int y0, int y1) {
-        for (const Stroke& st : strokes) {
-            if (st.highest < y0 || st.lowest >= y1) continue;
-            int jFirst, jLast;
-            StepsInRows(st, strokeWidth, y0, y1, jFirst, jLast);
-            LayStroke(r, colour, paper, st, strokeWidth, weights, jFirst, jLast, y0, y1, classAt);
+    const StrokeSheets sheets{colourRows.data(), paperRows.data(), cls.data(), r.width, r.left, r.top};
+    const StrokeAngles angles;
+    if (!split) {
+        for (int i = 0; i < count; ++i) {
+            if (r.Cancelled(i, count)) return false;
+            const int x0 = platform::Rand() % r.width + r.left;
+            const int y0 = platform::Rand() % r.height + r.top;
+            const int n = platform::Rand() % lengthStep + w / 100;
+            const StrokeAngle& a = angles.at[platform::Rand() % 180];
+            if (x0 < r.left + 1 || x0 >= r.right - 1 || y0 < r.top + 1 || y0 >= r.bottom - 1) continue;
+            const int strokeClass = classAt(x0, y0);
+            if (strokeClass == previous) continue;
+            previous = strokeClass;
+            const Stroke st{x0, y0, n, a.c1, a.s1, a.c2, a.s2, 0, 0, static_cast<uint8_t>(strokeClass)};
+            LayStroke(r, sheets, st, strokeWidth, weights, 0, n, r.top, r.bottom);
+        }
+        return true;
+    }
+    // Threaded: the generator's draws first, in order; the class under each start
+    // (kNoStart off the inner rectangle) looked up in bands of draws; then the
+    // strokes kept, in order, by the previous class.
+    struct Draw {
+        int x0, y0, n, angle;
+    };
+    constexpr uint8_t kNoStart = 255;
+    std::vector<Draw> draws(static_cast<size_t>(count));
+    for (Draw& d : draws) {
+        d.x0 = platform::Rand() % r.width + r.left;
+        d.y0 = platform::Rand() % r.height + r.top;
+        d.n = platform::Rand() % lengthStep + w / 100;
+        d.angle = platform::Rand() % 180;
+    }
+    std::vector<uint8_t> startClass(draws.size());
+    if (!bands::Run(r.progress, 0, count, 0, count, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) {
+                const Draw& d = draws[static_cast<size_t>(i)];
+                const bool inside = d.x0 >= r.left + 1 && d.x0 < r.right - 1 && d.y0 >= r.top + 1 && d.y0 < r.bottom - 1;
+                startClass[static_cast<size_t>(i)] = inside ? classAt(d.x0, d.y0) : kNoStart;
+            }
+        })) {
+        r.dst->aborted = 1;
+        return false;
+    }
+    std::vector<Stroke> strokes;
+    strokes.reserve(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const int strokeClass = startClass[i];
+        if (strokeClass == kNoStart || strokeClass == previous) continue;
+        previous = strokeClass;
+        const Draw& d = draws[i];
+        const StrokeAngle& a = angles.at[d.angle];
+        Stroke st{d.x0, d.y0, d.n, a.c1, a.s1, a.c2, a.s2, 0, 0, static_cast<uint8_t>(strokeClass)};
+        // The rows between the stroke's corners, one more each way for rounding.
+        const double along = static_cast<double>(d.n) * st.s1, across = static_cast<double>(std::max(strokeWidth - 1, 0)) * st.s2;
+        st.lowest = static_cast<int>(std::floor(d.y0 + std::min(0.0, along) + std::min(0.0, across))) - 1;
+        st.highest = static_cast<int>(std::ceil(d.y0 + std::max(0.0, along) + std::max(0.0, across))) + 1;
+        strokes.push_back(st);
+    }
+    std::vector<Draw>().swap(draws);
+    // Each band's strokes, in list order: counted, then placed.
+    const int bandCount = (r.height + kStrokeBandRows - 1) / kStrokeBandRows;
+    auto bandsOf = [&](const Stroke& st, int& b0, int& b1) {
+        b0 = std::max(0, (std::max(st.lowest, r.top) - r.top) / kStrokeBandRows);
+        b1 = std::min(bandCount - 1, (std::min(st.highest, r.bottom - 1) - r.top) / kStrokeBandRows);
+    };
+    std::vector<size_t> start(static_cast<size_t>(bandCount) + 1, 0);
+    for (const Stroke& st : strokes) {
+        int b0, b1;
+        bandsOf(st, b0, b1);
+        for (int b = b0; b <= b1; ++b) ++start[static_cast<size_t>(b) + 1];
+    }
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<uint32_t> listed(start.back());
+    {
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            int b0, b1;
+            bandsOf(strokes[i], b0, b1);
+            for (int b = b0; b <= b1; ++b) listed[next[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+        }
+    }
+    const bool done = bands::Run(r.progress, 0, bandCount, 0, bandCount, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = r.top + b * kStrokeBandRows, y1 = std::min(r.bottom, y0 + kStrokeBandRows);
+            for (size_t e = start[static_cast<size_t>(b)]; e < start[static_cast<size_t>(b) + 1]; ++e) {
+                const Stroke& st = strokes[listed[e]];
+                int jFirst, jLast;
+                StepsInRows(st, strokeWidth, y0, y1, jFirst, jLast);
+                LayStroke(r, sheets, st, strokeWidth, weights, jFirst, jLast, y0, y1);
+            }
         }
     });
     if (!done) r.dst->aborted = 1;

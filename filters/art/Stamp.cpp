@@ -154,11 +154,22 @@ void GreyStroke(CSurfaceData& d, int x0, int y0, int x1, int y1, uint32_t colour
     LayGreyStroke<false>(d, {x0, y0, x1, y1, colour, platform::Rand() % 16}, set, cycle);
 }
 
+// The sine and cosine a smear's angle (0 ... 179) moves it by.
+struct SmearTurns {
+    float s[180], c[180];
+    SmearTurns() {
+        for (int angle = 0; angle < 180; ++angle) {
+            const double theta = angle * 180.0 * (1.0 / std::numbers::pi);
+            s[angle] = static_cast<float>(std::sin(theta));
+            c[angle] = static_cast<float>(std::cos(theta));
+        }
+    }
+};
+
 // Drags the paint found under the stamp at (x0, y0) along the angle in steps of 2.
 void Smear(CSurfaceData& d, int x0, int y0, uint16_t angle, uint8_t length, const Stamp& st, bool ink,
-           std::vector<uint32_t>& scratch) {
-    const double theta = angle * 180.0 * (1.0 / std::numbers::pi);
-    const float s = static_cast<float>(std::sin(theta)), c = static_cast<float>(std::cos(theta));
+           std::vector<uint32_t>& scratch, const SmearTurns& turns) {
+    const float s = turns.s[angle], c = turns.c[angle];
     const int z = st.size;
     // Every cell read below is written at the first position first.
     if (scratch.size() < static_cast<size_t>(z) * z) scratch.resize(static_cast<size_t>(z) * z);
@@ -503,6 +514,7 @@ void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink) {
     BuildStamp(stamp, size, ink ? StampKind::Ink : StampKind::Mask);
     CSurfaceData& d = *r.dst;
     std::vector<uint32_t> scratch;
+    const SmearTurns turns;
     const int smears = static_cast<int>(static_cast<long long>(r.width) * r.height / 10);
     for (int i = 0; i < smears; ++i) {
         if (r.Cancelled(i, smears)) return;
@@ -510,7 +522,7 @@ void SmearStamps(const Run& r, Stamp& stamp, bool soft, bool ink) {
         const int y = platform::Rand() % d.height;
         if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
         const auto angle = static_cast<uint16_t>(platform::Rand() % 180);
-        Smear(d, x, y, angle, static_cast<uint8_t>(length), stamp, ink, scratch);
+        Smear(d, x, y, angle, static_cast<uint8_t>(length), stamp, ink, scratch, turns);
     }
     auto edgeAt = [&](int x, int y, int e) {
         uint8_t* p = r.D(x, y);

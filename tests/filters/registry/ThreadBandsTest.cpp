@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -97,6 +98,45 @@ TEST(ThreadBands, WideStrokesCrossingBandsGiveTheOneThreadBytes) {
     }
 }
 
+// The watercolour pencil's strokes are clipped exactly to the rows and columns
+// they may reach: threaded, they are listed under bands of rows and clipped to
+// each band. Tall strokes crossing many bands, a surface lower than one band,
+// rectangles whose edges cut strokes and whose top is off the bands' grid. One
+// thread gives the bytes of the plain loops over every step (digests of their
+// output), four threads the one-thread bytes.
+TEST(ThreadBands, WatercolourStrokesClippedToBandsAndRectangleGiveThePlainBytes) {
+    CFiltri reg;
+    struct Case {
+        int w, h;
+        std::array<int, 4> rect;  // all zero: the whole surface
+        uint32_t digest;          // of the plain loops' output, not in place
+    };
+    const Case cases[] = {
+        {1601, 211, {0, 0, 0, 0}, 3983263307u},
+        {1601, 211, {37, 5, 1590, 203}, 317108463u},
+        {6007, 13, {0, 0, 0, 0}, 2509071367u},
+        {2403, 77, {1, 3, 2399, 76}, 2117422962u},
+    };
+    const auto digest = [](const CSurfaceData& s) {
+        uint32_t h = 2166136261u;
+        for (int y = 0; y < s.height; ++y)
+            for (int i = 0; i < 4 * s.width; ++i) h = (h ^ s.RowPtr(y)[i]) * 16777619u;
+        return h;
+    };
+    for (const Case& c : cases) {
+        const auto src = Noise(c.w, c.h, 13);
+        const int* rect = c.rect[2] ? c.rect.data() : nullptr;
+        for (bool inPlace : {false, true}) {
+            const Surface one = RunAt(1, reg, 800, *src, inPlace, rect);
+            const Surface four = RunAt(4, reg, 800, *src, inPlace, rect);
+            if (!inPlace) {
+                EXPECT_EQ(digest(*one), c.digest) << c.w << "x" << c.h << (rect ? " rect" : "");
+            }
+            EXPECT_TRUE(filtertest::SamePixels(*one, *four)) << c.w << "x" << c.h << (rect ? " rect" : "") << (inPlace ? " in place" : "");
+        }
+    }
+}
+
 // Esc during a threaded run: the workers stop within half a second, the output
 // is marked aborted, the source is left as it was, and only the calling thread
 // pumped and moved the bar.
@@ -172,7 +212,8 @@ TEST(ThreadBands, MarkFiltersGiveTheOneThreadBytes) {
             }
 }
 
-// Marks taller than a chunk of rows, at their largest values, cross many bands.
+// Marks taller than a chunk of rows, at their largest values, cross many bands
+// (the smears of the stamp filters many cells of their levels).
 TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
     platform::fakes::FixedClock clock;
     platform::fakes::ScopedClock scoped(&clock);
@@ -190,6 +231,8 @@ TEST(ThreadBands, LargestMarksGiveTheOneThreadBytes) {
         {135, {10, 16, 30}},
         {139, {8, 20, 0}},
         {143, {8, 20, 10}},
+        {140, {35, 30, 20}},
+        {142, {35, 50, 50}},
     };
     for (const Case& c : cases)
         for (bool inPlace : {false, true}) {
