@@ -639,6 +639,16 @@ public:
 
 
     // ---- what MainHost gives the layers panel, top strip, design panel, filter palette --------
+    // (HostPanels.cpp; RefreshLayersPanel, SelectLayer, RefreshActiveLayerThumb, SetBrushImage
+    // and FilterOptionCaption are the members above.)
+    void RunPanelCommand(PanelCommand command, QObject* item = nullptr) override;
+    const char* ProgramTitle() const override { return TitleString(); }
+    CMireloZUV* Engine() const override { return engine_.get(); }
+    Bitmap32* ViewBitmap() override;
+    QWidget* ZoomBar() const override;
+    QWidget* ToolOptionsPanel() const override;
+    void WarnLastPageSize() override { WarnOtherPageSize(LastPage()); }
+    void ReloadPlannerView() override { datePlanningChange(); }
 
 
     // ---- what MainHost gives the dialogs ----------------------------------------------
