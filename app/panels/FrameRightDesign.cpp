@@ -29,7 +29,6 @@
 #include <QToolButton>
 
 #include "app/common/ClickLabel.h"
-#include "app/common/MainHost.h"
 #include "app/common/PageUnits.h"
 #include "app/planner/PlanningEditor.h"
 #include "engine/MireloZUV.h"

@@ -657,11 +657,7 @@ public:
     // ---- what MainHost gives the planner's windows ---------------------------------------
 
 protected:
-    friend class TfrmFiltriOption;
-    friend class TframeTop;
-    friend class TframeLeft;
     friend class TframeRight;
-    friend class TframeRightDesign;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
