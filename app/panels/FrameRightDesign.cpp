@@ -606,7 +606,14 @@ void TframeRightDesign::BuildPlugInMenu(const std::vector<std::string>& names, Q
         item->setData(package->id);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] {
-            if (MainHost* m = Main()) m->RunPanelCommand(Command::designPlugIn, item);
+            if (MainHost* m = Main()) {
+                m->RunPanelCommand(Command::designPlugIn, item);
+                return;
+            }
+            // Without a window: the combo follows the item.
+            const int index = static_cast<int>(plugInMenu_->actions().indexOf(item));
+            cbPlugIn->setCurrentIndex(index);
+            cbPlugInClick();
         });
     }
     cbPlugIn->clear();
