@@ -4,8 +4,14 @@
 // implements it; the rooms below the window reach the window only through it.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include <QWidget>
+
+class CMireloZUV;
+class QImage;
+struct Bitmap32;
+struct s_MireloLayer;
 
 class MainHost {
 public:
@@ -31,6 +37,42 @@ public:
     // ---- the tool options panel --------------------------------------------------------
 
     // ---- the layers panel, top strip, design panel, filter palette ---------------------------
+    // The menu commands the panels start; the window runs its handler of each.
+    enum class PanelCommand {
+        fileNew, fileOpen, fileSaveWith, fileSavePdf, filePrint, undo, redo,
+        layerImport, layerChangeCut, layerChangeAdapt, layerChangeCentre,
+        layerDuplicate, layerDelete, layerRaster, layerTransformSuspend, layerTransformReset,
+        layerLinkNone, layerLinkAll, layerCollapseBottom, layerCollapseVisible, layerCollapseAll,
+        shareClipboard, shareEmailOriginal, shareEmailBig, shareEmailNormal, shareEmailSmall, toolsPoster,
+        languageEnglish, languageItalian, helpManual, helpInfo,
+        designNew, designLoad, designSave, designSavePackage, designRenderImages, designRenderPdf, designHelpReference,
+        designPagesAdd, designPagesClone, designPagesDelete, designPagesImport, designPagesInsert,
+        designPlugIn,  // item: the package's menu item
+        plannerPrinterConfig, plannerPrint, plannerHelpManual,
+    };
+    virtual void RunPanelCommand(PanelCommand command, QObject* item = nullptr) = 0;
+    // The layers panel's rows again from the engine's layers, through a layer filter.
+    virtual void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) = 0;
+    // Makes a layer current and fits the tool and the panels to it.
+    virtual void SelectLayer(s_MireloLayer* layer) = 0;
+    virtual void RefreshActiveLayerThumb() = 0;
+    virtual void SetBrushImage(const QImage& graphic) = 0;
+    // The caption of a filter parameter key, or " " for a key without one.
+    virtual std::string FilterOptionCaption(const char* key) const = 0;
+    // The program's name, the title of its message boxes.
+    virtual const char* ProgramTitle() const = 0;
+    // The window's own engine (null before it is made).
+    virtual CMireloZUV* Engine() const = 0;
+    // The bitmap the view shows, for a live preview to render into.
+    virtual Bitmap32* ViewBitmap() = 0;
+    // The zoom bar, which takes the focus a panel's combo gives up.
+    virtual QWidget* ZoomBar() const = 0;
+    // The tool options panel, beside which the filter palette opens.
+    virtual QWidget* ToolOptionsPanel() const = 0;
+    // Names the last page when its project's size differs from the design's.
+    virtual void WarnLastPageSize() = 0;
+    // The planner view again from the picked date (a job was added, changed or deleted).
+    virtual void ReloadPlannerView() = 0;
 
     // ---- the dialogs -------------------------------------------------------------------
 

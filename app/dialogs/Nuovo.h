@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/common/FormBase.h"
+#include "app/common/PageUnits.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -23,7 +24,7 @@ class CNuovoTemplates;
 class TClickLabel;
 class TfrmMain;
 
-class TfrmNuovo : public TForm {
+class TfrmNuovo : public TForm, public PageUnits {
 public:
     static constexpr int kClientWidth = 695, kClientHeight = 465;
     static constexpr int kPaperWidth = 370, kPaperHeight = 317;  // imgPaper
@@ -32,15 +33,7 @@ public:
     static constexpr int kColumns = 4;
     static constexpr int kThumbSide = 128;
     static constexpr int kCellLabelHeight = 16;
-    enum Unit { unitInch = 0, unitCm = 1, unitMm = 2, unitPixel = 3 };
     enum Category { categoryPhotoAlbum = 0, categoryBusinessCard = 1 };
-
-    struct s_PaperFeatures {
-        std::string name;
-        int unit = unitMm;
-        int width = 0;
-        int height = 0;
-    };
 
     explicit TfrmNuovo(QWidget* owner = nullptr);
     ~TfrmNuovo() override;
@@ -58,16 +51,6 @@ public:
 
     // A size converted between units through whole pixels; dpi 0 is the dialog's resolution.
     double ConvertUnit(double value, int fromUnit, int toUnit, int dpi = 0) const;
-    // The same at a given resolution (below 1: nothing but pixels converts, to 0).
-    static double ConvertUnitAt(double value, int fromUnit, int toUnit, int dpi);
-    // "%d" of the truncated value for pixels, "%.2f" for the other units.
-    static std::string FormatUnitValue(double value, int unit);
-    // The leading decimal number of a text ('.' separating), 0 when there is none.
-    static double ReadNumber(const QString& text);
-    // The eight paper standards, in millimetres.
-    static const std::array<s_PaperFeatures, 8>& StandardPapers();
-    // Keys of a size edit: digits, '.', ',' (typed as '.'), Tab and Backspace; true drops the key.
-    static bool editKeyPress(QObject* edit, QKeyEvent* key);
 
     void DrawPaper();
     void cbStandardChange();

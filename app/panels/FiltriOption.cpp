@@ -13,9 +13,9 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "controls/Mytrackbarmac.h"
+#include "engine/MireloZUV.h"
 #include "filters/framework/FilterTemplate.h"
 #include "services/Language.h"
 #include "surface/Surface.h"
@@ -138,7 +138,9 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 
 // ---- the palette ------------------------------------------------------------------------------
 
-TfrmFiltriOption::TfrmFiltriOption(QWidget* owner) : TForm(owner), owner_(dynamic_cast<TfrmMain*>(owner)) {
+TfrmFiltriOption* frmFiltriOption = nullptr;
+
+TfrmFiltriOption::TfrmFiltriOption(QWidget* owner) : TForm(owner) {
     // A child of the main window, floating inside its client area.
     setWindowFlags(Qt::Widget);
     setObjectName("frmFiltriOption");
@@ -246,20 +248,20 @@ void TfrmFiltriOption::BuildComponents() {
     imgPreview->setGeometry(16, 0, kPreviewWidth, kPreviewHeight);
 }
 
-TfrmMain* TfrmFiltriOption::Main() const { return owner_ ? owner_ : frmMain; }
+MainHost* TfrmFiltriOption::Main() const { return HostOf(this); }
 
 void* TfrmFiltriOption::Send(int code, const char* name, void* a1, void* a2, void* a3) {
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     return m ? m->Send(code, name, a1, a2, a3) : nullptr;
 }
 
 int16_t TfrmFiltriOption::Tool() const {
-    const TfrmMain* m = Main();
+    const MainHost* m = Main();
     return m ? m->GetTool() : 0;
 }
 
 void TfrmFiltriOption::SetTool(int16_t tool) {
-    if (TfrmMain* m = Main()) m->SetTool(tool);
+    if (MainHost* m = Main()) m->SetTool(tool);
 }
 
 void TfrmFiltriOption::ApplyLanguage(const CLanguage& lang) {
@@ -268,7 +270,7 @@ void TfrmFiltriOption::ApplyLanguage(const CLanguage& lang) {
     lblApplica->setText(QString::fromUtf8(lang.GetString(4302)));
     lblBrush->setText(QString::fromUtf8(lang.GetString(4303)));
     // The rows of an open filter take their captions in the new language.
-    const TfrmMain* m = Main();
+    const MainHost* m = Main();
     if (!m) return;
     for (Row& r : rows)
         if (const s_FiltroSlider* s = r.control ? AsSlider(r.control) : nullptr)
@@ -291,10 +293,11 @@ void TfrmFiltriOption::RenderPreviews() {
     int mode = 0;
     Send(0x10, "commandFilterPrjPreview", &id, &imgPreview->bitmap, &mode);
     imgPreview->update();
-    TfrmMain* m = Main();
-    if (current && current->livePreview == 1 && m) {
+    MainHost* m = Main();
+    Bitmap32* view = m ? m->ViewBitmap() : nullptr;
+    if (current && current->livePreview == 1 && view) {
         mode = 1;
-        Send(0x10, "commandFilterPrjPreview", &id, &m->imgMain->bitmap, &mode);
+        Send(0x10, "commandFilterPrjPreview", &id, view, &mode);
         m->PaintView(1);
     }
 }
@@ -319,7 +322,7 @@ void TfrmFiltriOption::AfterPreviewTool() {
 void TfrmFiltriOption::ShowFilter(int id, s_FiltriOption* option, const std::string& name, int fullHeight) {
     SetTool(kToolFilterBusy);
     // The block loaded before may have gone with its layer: its flag was kept when it was loaded.
-    if (TfrmMain* m = Main(); current && currentLivePreview == 1 && m) m->PaintView(0);
+    if (MainHost* m = Main(); current && currentLivePreview == 1 && m) m->PaintView(0);
     updating = 1;
     current = option;
     currentLivePreview = option ? option->livePreview : 0;
@@ -356,7 +359,7 @@ void TfrmFiltriOption::ShowFilter(int id, s_FiltriOption* option, const std::str
         r.control = nullptr;
     }
     if (option && id < 10000 && option->count > 0) {
-        const TfrmMain* m = Main();
+        const MainHost* m = Main();
         int k = 0;
         for (cFilterControl* c = option->first; c && k < kRows; c = c->next, ++k) {
             s_FiltroSlider* s = AsSlider(c);
@@ -500,8 +503,8 @@ void TfrmFiltriOption::butApplicaClick() {
     const auto* result = static_cast<const int*>(Send(0xE, "commandFilterPrj", &id));
     // Esc left the layer as it was, and the preview of it with it: nothing to render again.
     const bool applied = !before || CurrentPixels() != before;
-    TfrmMain* m = Main();
-    if (result && *result != 1 && m) m->ShowStatusMessage(*result, TfrmMain::TitleString());
+    MainHost* m = Main();
+    if (result && *result != 1 && m) m->ShowStatusMessage(*result, m->ProgramTitle());
     if (current && current->livePreview == 1) {
         hide();
     } else {
@@ -514,7 +517,7 @@ void TfrmFiltriOption::butApplicaClick() {
 
 void TfrmFiltriOption::butBrushClick() {
     if (Tool() == kToolFilterBusy) return;
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     if (current && current->livePreview == 1 && m) m->PaintView(0);
     SetEditMode(1);
     SetTool(kToolFilterBusy);
@@ -524,7 +527,7 @@ void TfrmFiltriOption::butBrushClick() {
     if (m && result && *result == 1) m->SetBrushImage(PreviewImage());
     SetTool(kToolFilterDone);
     if (result && *result == 39) SetEditMode(0);
-    else if (result && *result != 1 && m) m->ShowStatusMessage(*result, TfrmMain::TitleString());
+    else if (result && *result != 1 && m) m->ShowStatusMessage(*result, m->ProgramTitle());
     hide();
 }
 
@@ -533,7 +536,7 @@ void TfrmFiltriOption::gbOptionClick() {
 }
 
 void TfrmFiltriOption::FormHide() {
-    if (TfrmMain* m = Main()) m->PaintView(0);
+    if (MainHost* m = Main()) m->PaintView(0);
 }
 
 void TfrmFiltriOption::hideEvent(QHideEvent* event) {
@@ -545,10 +548,11 @@ void TfrmFiltriOption::hideEvent(QHideEvent* event) {
 void TfrmFiltriOption::showEvent(QShowEvent* event) {
     TForm::showEvent(event);
     // First shown beside the tool options panel; it stays on top of the view.
-    const TfrmMain* m = Main();
-    if (!placed_ && parentWidget() && m && m->frameRightMain) {
+    const MainHost* m = Main();
+    const QWidget* panel = m ? m->ToolOptionsPanel() : nullptr;
+    if (!placed_ && parentWidget() && panel) {
         placed_ = true;
-        const int panelLeft = parentWidget()->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).x();
+        const int panelLeft = parentWidget()->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))).x();
         move(std::max(0, panelLeft - width() - 8), y());
     }
     KeepInside();
@@ -573,9 +577,10 @@ void TfrmFiltriOption::KeepInside() {
 }
 
 void TfrmFiltriOption::WMNCMouseMove() {
-    const TfrmMain* m = Main();
-    if (!m || !m->frameRightMain || !parentWidget()) return;
-    const int panelTop = parentWidget()->mapFromGlobal(m->frameRightMain->mapToGlobal(QPoint(0, 0))).y();
+    const MainHost* m = Main();
+    const QWidget* panel = m ? m->ToolOptionsPanel() : nullptr;
+    if (!panel || !parentWidget()) return;
+    const int panelTop = parentWidget()->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))).y();
     if (y() < panelTop) move(x(), panelTop);
 }
 

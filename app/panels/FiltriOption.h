@@ -17,8 +17,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class MainHost;
 class TMyTrackBarMac;
-class TfrmMain;
 class cFilterControl;
 struct s_FiltriOption;
 
@@ -134,7 +134,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr);
     int16_t Tool() const;
     void SetTool(int16_t tool);
@@ -144,8 +144,10 @@ private:
     void WriteSlot(const cFilterControl* control, int value);
     void BuildComponents();
 
-    TfrmMain* owner_ = nullptr;
     QPoint dragFrom_;
     bool dragging_ = false;
     bool placed_ = false;
 };
+
+// The palette of the running program (the window makes it at start-up).
+extern TfrmFiltriOption* frmFiltriOption;

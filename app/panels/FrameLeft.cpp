@@ -22,12 +22,19 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 
 namespace {
+
+using Command = MainHost::PanelCommand;
+
+// A command of the window's layer menu.
+void RunCommand(const QWidget* panel, Command command) {
+    if (MainHost* host = HostOf(panel)) host->RunPanelCommand(command);
+}
 
 constexpr int kOptionWidth = 16, kThumbSize = 48, kEditWidth = 82, kEditHeight = 15;
 constexpr int kTabWidth = 24;
@@ -635,7 +642,9 @@ int TframeLeft::VisibleRowCount() const {
 void TframeLeft::Relayout() { FrameResize(); }
 
 void TframeLeft::ReleaseCompositeFocus() {
-    if (compositeFocused && frmMain && frmMain->tbZoom) frmMain->tbZoom->setFocus();
+    MainHost* host = HostOf(this);
+    if (!compositeFocused || !host) return;
+    if (QWidget* zoom = host->ZoomBar()) zoom->setFocus();
 }
 
 void TframeLeft::ClearLayerRows() {
@@ -652,8 +661,9 @@ void TframeLeft::ShowLayerName(int row, const std::string& name) {
 // ---- engine and rows ---------------------------------------------------------------------------
 
 bool TframeLeft::EngineBusy() const {
-    if (!frmMain) return false;
-    const auto* cell = static_cast<const int*>(frmMain->Send(0x1000000, "commandIsBusy"));
+    MainHost* host = HostOf(this);
+    if (!host) return false;
+    const auto* cell = static_cast<const int*>(host->Send(0x1000000, "commandIsBusy"));
     return cell && *cell == 1;
 }
 
@@ -674,6 +684,7 @@ s_MireloLayer* TframeLeft::EditTarget() const {
 // ---- handlers ------------------------------------------------------------------------------------
 
 void TframeLeft::FrameResize() {
+    MainHost* host = HostOf(this);
     const int fitting = VisibleRowCount();
     const int rowHeight = RowHeight();
     if (fitting * rowHeight <= 0) return;
@@ -689,50 +700,55 @@ void TframeLeft::FrameResize() {
         const TPanelImage* thumb = rows[static_cast<size_t>(shapeDocumentTag)].imgDocument;
         shapeDocument->move(thumb->x(), thumb->y());
     }
-    if (frmMain) frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    if (host) host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeLeft::tbOpacityChange() {
-    if (!frmMain) return;
+    MainHost* host = HostOf(this);
+    if (!host) return;
     int opacity = static_cast<int>(tbOpacity->Position());
-    frmMain->Send(0x100B, "commandLayerOpacity", &opacity);
-    frmMain->PaintView(0);
+    host->Send(0x100B, "commandLayerOpacity", &opacity);
+    host->PaintView(0);
 }
 
 void TframeLeft::cbCompositeClick() {
-    if (!frmMain) return;
+    MainHost* host = HostOf(this);
+    if (!host) return;
     uint8_t code = static_cast<uint8_t>(BlendCodeOfPosition(cbComposite->currentIndex()));
-    frmMain->Send(0x100D, "commandSetLayerCompositeEngine", &code);
-    frmMain->PaintView(0);
+    host->Send(0x100D, "commandSetLayerCompositeEngine", &code);
+    host->PaintView(0);
 }
 
 void TframeLeft::popmnuLayerComposite_Click(int tag) {
+    MainHost* host = HostOf(this);
     if (tag >= 0 && tag < cbComposite->count()) cbComposite->setCurrentIndex(tag);
-    if (!frmMain) return;
+    if (!host) return;
     uint8_t code = static_cast<uint8_t>(BlendCodeOfPosition(tag));
-    frmMain->Send(0x100D, "commandSetLayerCompositeEngine", &code);
-    frmMain->PaintView(0);
+    host->Send(0x100D, "commandSetLayerCompositeEngine", &code);
+    host->PaintView(0);
 }
 
 void TframeLeft::cbCompositeEnter() { compositeFocused = true; }
 void TframeLeft::cbCompositeExit() { compositeFocused = false; }
 
 void TframeLeft::tabFilterLayerChange() {
-    if (definingTabs_ || !frmMain) return;
+    MainHost* host = HostOf(this);
+    if (definingTabs_ || !host) return;
     const int tab = tabFilterLayer->currentIndex();
     if (tab < 0 || tab >= kTabs) return;
     const s_LayerFilter& f = layerTabs[static_cast<size_t>(tab)];
-    frmMain->RefreshLayersPanel(f.kind, f.includeTransformed, f.showAll, 0);
+    host->RefreshLayersPanel(f.kind, f.includeTransformed, f.showAll, 0);
 }
 
 void TframeLeft::scrollbarLeftChange() {
-    if (frmMain) frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    if (MainHost* host = HostOf(this)) host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeLeft::imgDocumentClick(QObject* sender) {
+    MainHost* host = HostOf(this);
     const int row = RowOf(sender);
-    if (row < 0 || row >= kRows || !frmMain) return;
-    if (s_MireloLayer* layer = rows[static_cast<size_t>(row)].layer) frmMain->SelectLayer(layer);
+    if (row < 0 || row >= kRows || !host) return;
+    if (s_MireloLayer* layer = rows[static_cast<size_t>(row)].layer) host->SelectLayer(layer);
 }
 
 void TframeLeft::PrepareLayerMenu(const s_MireloLayer* layer) {
@@ -760,7 +776,8 @@ bool TframeLeft::imgDocumentDragOver(QObject* sender, QObject* source) const {
 }
 
 void TframeLeft::imgDocumentDragDrop(QObject* sender, QObject* source) {
-    if (!imgDocumentDragOver(sender, source) || !g_Engine || !frmMain) return;
+    MainHost* host = HostOf(this);
+    if (!imgDocumentDragOver(sender, source) || !g_Engine || !host) return;
     const int t = RowOf(sender), s = shapeDocumentTag;
     if (t < 0 || t >= kRows) return;
     s_MireloLayer* target = rows[static_cast<size_t>(t)].layer;
@@ -768,20 +785,21 @@ void TframeLeft::imgDocumentDragDrop(QObject* sender, QObject* source) {
     if (!target || !current || target == current) return;
     if (EngineBusy()) return;
     g_Engine->MoveLayer(current, target, t < s ? 1 : 0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 void TframeLeft::imgOptionMouseUp(QObject* sender, const QPoint& point) {
+    MainHost* host = HostOf(this);
     const int row = RowOf(sender);
-    if (row < 0 || row >= kRows || !frmMain) return;
+    if (row < 0 || row >= kRows || !host) return;
     s_MireloLayer* layer = rows[static_cast<size_t>(row)].layer;
     if (!layer) return;
     if (Inside(rectVisible, point)) {
         if (EngineBusy()) return;
         layer->visible = layer->visible == 1 ? 0 : 1;
-        frmMain->RefreshLayersPanel(0, 0, 1, 1);
-        frmMain->PaintView(0);
+        host->RefreshLayersPanel(0, 0, 1, 1);
+        host->PaintView(0);
     } else if (Inside(rectLink, point)) {
         if (EngineBusy()) return;
         if (layer->linkedTo) {
@@ -790,27 +808,28 @@ void TframeLeft::imgOptionMouseUp(QObject* sender, const QPoint& point) {
             layer->linkedTo = current;
             current->linkedTo = current;
         }
-        frmMain->RefreshLayersPanel(0, 0, 1, 1);
+        host->RefreshLayersPanel(0, 0, 1, 1);
     }
 }
 
 void TframeLeft::imgUtilityMouseUp(const QPoint& point) {
-    if (!frmMain) return;
+    MainHost* host = HostOf(this);
+    if (!host) return;
     s_MireloLayer* current = g_Engine ? g_Engine->GetCurrentLayer() : nullptr;
     if (Inside(rectDuplicate, point) || Inside(rectDelete, point) || Inside(rectPan, point)) {
         if (Inside(rectDuplicate, point)) {
-            frmMain->mnuLayer_DuplicateClick();
+            host->RunPanelCommand(Command::layerDuplicate);
         } else if (Inside(rectDelete, point)) {
-            frmMain->mnuLayer_DeleteClick();
+            host->RunPanelCommand(Command::layerDelete);
         } else if (current) {
-            frmMain->SetTool((current->kind & 0x100) && current->suspended != 1 ? 712 : 500);
+            host->SetTool((current->kind & 0x100) && current->suspended != 1 ? 712 : 500);
         }
-        frmMain->RefreshLayersPanel(0, 0, 1, 1);
-        frmMain->PaintView(0);
+        host->RefreshLayersPanel(0, 0, 1, 1);
+        host->PaintView(0);
     } else if (Inside(rectLock, point)) {
         if (!current || EngineBusy()) return;
         current->locked = current->locked == 1 ? 0 : 1;
-        frmMain->RefreshLayersPanel(0, 0, 1, 1);
+        host->RefreshLayersPanel(0, 0, 1, 1);
     }
 }
 
@@ -849,27 +868,11 @@ bool TframeLeft::editLayerKeyDown(QObject* /*sender*/, int key) {
     return true;
 }
 
-void TframeLeft::popmnuLayer_RasterClick() {
-    if (frmMain) frmMain->mnuLayer_RasterClick();
-}
-void TframeLeft::popmnuLayer_TransformSuspendClick() {
-    if (frmMain) frmMain->mnuLayer_TransformSuspendClick();
-}
-void TframeLeft::popmnuLayer_TransformResetClick() {
-    if (frmMain) frmMain->mnuLayer_TransformResetClick();
-}
-void TframeLeft::popmnuLayer_LinkNoneClick() {
-    if (frmMain) frmMain->mnuLayer_LinkNoneClick();
-}
-void TframeLeft::popmnuLayer_LinkAllClick() {
-    if (frmMain) frmMain->mnuLayer_LinkAllClick();
-}
-void TframeLeft::popmnuLayer_CollapseBottomClick() {
-    if (frmMain) frmMain->mnuLayer_CollapseBottomClick();
-}
-void TframeLeft::popmnuLayer_CollapseVisibleClick() {
-    if (frmMain) frmMain->mnuLayer_CollapseVisibleClick();
-}
-void TframeLeft::popmnuLayer_CollapseAllClick() {
-    if (frmMain) frmMain->mnuLayer_CollapseAllClick();
-}
+void TframeLeft::popmnuLayer_RasterClick() { RunCommand(this, Command::layerRaster); }
+void TframeLeft::popmnuLayer_TransformSuspendClick() { RunCommand(this, Command::layerTransformSuspend); }
+void TframeLeft::popmnuLayer_TransformResetClick() { RunCommand(this, Command::layerTransformReset); }
+void TframeLeft::popmnuLayer_LinkNoneClick() { RunCommand(this, Command::layerLinkNone); }
+void TframeLeft::popmnuLayer_LinkAllClick() { RunCommand(this, Command::layerLinkAll); }
+void TframeLeft::popmnuLayer_CollapseBottomClick() { RunCommand(this, Command::layerCollapseBottom); }
+void TframeLeft::popmnuLayer_CollapseVisibleClick() { RunCommand(this, Command::layerCollapseVisible); }
+void TframeLeft::popmnuLayer_CollapseAllClick() { RunCommand(this, Command::layerCollapseAll); }

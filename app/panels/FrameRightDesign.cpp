@@ -29,9 +29,8 @@
 #include <QToolButton>
 
 #include "app/common/ClickLabel.h"
-#include "app/window/MainWindow.h"
+#include "app/common/PageUnits.h"
 #include "app/planner/PlanningEditor.h"
-#include "app/dialogs/Nuovo.h"
 #include "engine/MireloZUV.h"
 #include "imaging/core/CoreTypes.h"
 #include "platform/ProgramFolder.h"
@@ -45,8 +44,6 @@ namespace {
 constexpr int kResolutions[] = {72, 96, 150, 200, 300, 600};
 constexpr const char* kUnitNames[] = {" inches", " cm", " mm", " px"};
 constexpr int kCommandThumbPreview = 0x13;
-constexpr int kCommandDesignNew = 0x120001;
-constexpr int kCommandPagesAdd = 0x120202;
 constexpr int kCommandPagesImport = 0x120207;
 
 QColor Vcl(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -91,43 +88,7 @@ QPixmap OrientationPicture(bool landscape) {
     return pm;
 }
 
-// The design menu's handlers, where the main window has them.
-template <typename M>
-bool CallNewDesign(M& m) {
-    if constexpr (requires { m.mnuDNewPrjClick(nullptr); }) {
-        m.mnuDNewPrjClick(nullptr);
-        return true;
-    }
-    return false;
-}
-template <typename M>
-bool CallPageItem(M& m, int item) {
-    if constexpr (requires {
-                      m.mnuDPages_AddClick(nullptr);
-                      m.mnuDPages_CloneClick(nullptr);
-                      m.mnuDPages_DeleteClick(nullptr);
-                      m.mnuDPages_ImportClick(nullptr);
-                      m.mnuDPages_InsertClick(nullptr);
-                  }) {
-        switch (item) {
-            case 0: m.mnuDPages_AddClick(nullptr); break;
-            case 1: m.mnuDPages_CloneClick(nullptr); break;
-            case 2: m.mnuDPages_DeleteClick(nullptr); break;
-            case 3: m.mnuDPages_ImportClick(nullptr); break;
-            default: m.mnuDPages_InsertClick(nullptr); break;
-        }
-        return true;
-    }
-    return false;
-}
-template <typename M>
-bool CallPlugInItem(M& m, QObject* item) {
-    if constexpr (requires { m.mnuDPlugIn_Click(item); }) {
-        m.mnuDPlugIn_Click(item);
-        return true;
-    }
-    return false;
-}
+using Command = MainHost::PanelCommand;
 
 }  // namespace
 
@@ -156,7 +117,7 @@ TframeRightDesign::TframeRightDesign(QWidget* parent) : QWidget(parent) {
 
 TframeRightDesign::~TframeRightDesign() = default;
 
-TfrmMain* TframeRightDesign::Main() const { return dynamic_cast<TfrmMain*>(window()); }
+MainHost* TframeRightDesign::Main() const { return HostOf(this); }
 
 void TframeRightDesign::HintSource(QWidget* w) {
     w->setProperty("hintSource", true);
@@ -265,8 +226,8 @@ void TframeRightDesign::BuildBodies() {
     BuildPlanningButtons();
     // The job editor takes over the job buttons; each change reloads the planner view.
     if (TPlanningEditor* editor = BuildPlanningEditor(gbPlanning))
-        editor->reload = [] {
-            if (frmMain) frmMain->datePlanningChange();
+        editor->reload = [this] {
+            if (MainHost* m = Main()) m->ReloadPlannerView();
         };
 
     toolbarMastro = new QToolBar(gbMastro);
@@ -323,7 +284,7 @@ void TframeRightDesign::BuildProject() {
     editHeight = edit("editHeight", 140);
     lblAbbondanza = label("lblAbbondanza", "Bleed", 170);
     editAbbondanza = edit("editAbbondanza", 170);
-    editAbbondanza->setText(QString::fromStdString(TfrmNuovo::FormatUnitValue(0, TfrmNuovo::unitCm)));
+    editAbbondanza->setText(QString::fromStdString(PageUnits::FormatUnitValue(0, PageUnits::unitCm)));
     lblOrientation = label("lblOrientation", "Orientation", 210);
 
     shapeOrientation = new QFrame(gbProject);
@@ -461,7 +422,7 @@ bool TframeRightDesign::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress:
             if ((watched == editWidth || watched == editHeight || watched == editAbbondanza) &&
-                TfrmNuovo::editKeyPress(watched, static_cast<QKeyEvent*>(event)))
+                PageUnits::editKeyPress(watched, static_cast<QKeyEvent*>(event)))
                 return true;
             break;
         case QEvent::FocusOut:
@@ -484,13 +445,13 @@ bool TframeRightDesign::eventFilter(QObject* watched, QEvent* event) {
 int TframeRightDesign::GetUnit() const { return cbUnit->currentIndex(); }
 
 int TframeRightDesign::TextToPixels(const QString& text) const {
-    return ClampPixels(TfrmNuovo::ConvertUnitAt(TfrmNuovo::ReadNumber(text), GetUnit(), TfrmNuovo::unitPixel,
+    return ClampPixels(PageUnits::ConvertUnitAt(PageUnits::ReadNumber(text), GetUnit(), PageUnits::unitPixel,
                                                 resolution_));
 }
 
 QString TframeRightDesign::PixelsToText(int px, int unit) const {
     return QString::fromStdString(
-        TfrmNuovo::FormatUnitValue(TfrmNuovo::ConvertUnitAt(px, TfrmNuovo::unitPixel, unit, resolution_), unit));
+        PageUnits::FormatUnitValue(PageUnits::ConvertUnitAt(px, PageUnits::unitPixel, unit, resolution_), unit));
 }
 
 void TframeRightDesign::SetEditText(QLineEdit* edit, const QString& text) {
@@ -504,7 +465,7 @@ void TframeRightDesign::InitPaperSettings() {
     {
         const QSignalBlocker block(cbStandard);
         cbStandard->clear();
-        for (const TfrmNuovo::s_PaperFeatures& paper : TfrmNuovo::StandardPapers())
+        for (const PageUnits::s_PaperFeatures& paper : PageUnits::StandardPapers())
             cbStandard->addItem(QString::fromStdString(paper.name));
         cbStandard->setCurrentIndex(3);
     }
@@ -513,12 +474,12 @@ void TframeRightDesign::InitPaperSettings() {
 
 void TframeRightDesign::cbStandardChange() {
     const int index = cbStandard->currentIndex();
-    const auto& papers = TfrmNuovo::StandardPapers();
+    const auto& papers = PageUnits::StandardPapers();
     if (index < 0 || index >= static_cast<int>(papers.size())) return;
-    const TfrmNuovo::s_PaperFeatures& paper = papers[static_cast<size_t>(index)];
+    const PageUnits::s_PaperFeatures& paper = papers[static_cast<size_t>(index)];
     const int b = TextToPixels(editAbbondanza->text());
-    widthPx_ = ClampPixels(TfrmNuovo::ConvertUnitAt(paper.width, paper.unit, TfrmNuovo::unitPixel, resolution_)) + b;
-    heightPx_ = ClampPixels(TfrmNuovo::ConvertUnitAt(paper.height, paper.unit, TfrmNuovo::unitPixel, resolution_)) + b;
+    widthPx_ = ClampPixels(PageUnits::ConvertUnitAt(paper.width, paper.unit, PageUnits::unitPixel, resolution_)) + b;
+    heightPx_ = ClampPixels(PageUnits::ConvertUnitAt(paper.height, paper.unit, PageUnits::unitPixel, resolution_)) + b;
     bleedPx_ = b;
     exactWidth_ = paper.width * InchesPer(paper.unit);
     exactHeight_ = paper.height * InchesPer(paper.unit);
@@ -538,7 +499,7 @@ void TframeRightDesign::cbResolutionChange() {
     // edit still showing what the panel wrote keeps its exact length ("%.2f" rounds).
     auto length = [this](QLineEdit* edit, const QString& shown, double& exact) {
         if (edit->text() == shown && exact >= 0)
-            return ClampPixels(TfrmNuovo::ConvertUnitAt(exact, TfrmNuovo::unitInch, TfrmNuovo::unitPixel, resolution_));
+            return ClampPixels(PageUnits::ConvertUnitAt(exact, PageUnits::unitInch, PageUnits::unitPixel, resolution_));
         exact = TextToInches(edit->text());
         return TextToPixels(edit->text());
     };
@@ -554,8 +515,8 @@ void TframeRightDesign::cbUnitChange() {
     const int unit = GetUnit();
     auto rewrite = [&](QLineEdit* edit, int px, double exact) {
         QString text = PixelsToText(px, unit);
-        if (exact >= 0 && unit != TfrmNuovo::unitPixel) {
-            const QString candidate = QString::fromStdString(TfrmNuovo::FormatUnitValue(exact / InchesPer(unit), unit));
+        if (exact >= 0 && unit != PageUnits::unitPixel) {
+            const QString candidate = QString::fromStdString(PageUnits::FormatUnitValue(exact / InchesPer(unit), unit));
             if (TextToPixels(candidate) == px) text = candidate;
         }
         SetEditText(edit, text);
@@ -568,8 +529,8 @@ void TframeRightDesign::cbUnitChange() {
 }
 
 double TframeRightDesign::TextToInches(const QString& text) const {
-    const double v = TfrmNuovo::ReadNumber(text);
-    return GetUnit() == TfrmNuovo::unitPixel ? v / std::max(resolution_, 1) : v * InchesPer(GetUnit());
+    const double v = PageUnits::ReadNumber(text);
+    return GetUnit() == PageUnits::unitPixel ? v / std::max(resolution_, 1) : v * InchesPer(GetUnit());
 }
 
 void TframeRightDesign::editWidthExit() {
@@ -635,8 +596,9 @@ void TframeRightDesign::BuildPlugInMenu(const std::vector<std::string>& names, Q
     templatesShown_ = 0;
     if (!menu) return;
     plugInMenu_ = menu;
-    TfrmMain* main = Main();
-    CPlugIn* plugIns = main && main->engine_ ? main->engine_->GetPlugIn() : nullptr;
+    MainHost* main = Main();
+    CMireloZUV* engine = main ? main->Engine() : nullptr;
+    CPlugIn* plugIns = engine ? engine->GetPlugIn() : nullptr;
     for (const std::string& name : names) {
         const s_PlugInDef* package = plugIns ? plugIns->FindByName(name) : nullptr;
         if (!package) continue;
@@ -644,9 +606,11 @@ void TframeRightDesign::BuildPlugInMenu(const std::vector<std::string>& names, Q
         item->setData(package->id);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] {
-            TfrmMain* m = Main();
-            if (m && CallPlugInItem(*m, item)) return;
-            // Without the menu's own handler: the combo follows the item.
+            if (MainHost* m = Main()) {
+                m->RunPanelCommand(Command::designPlugIn, item);
+                return;
+            }
+            // Without a window: the combo follows the item.
             const int index = static_cast<int>(plugInMenu_->actions().indexOf(item));
             cbPlugIn->setCurrentIndex(index);
             cbPlugInClick();
@@ -659,9 +623,10 @@ void TframeRightDesign::BuildPlugInMenu(const std::vector<std::string>& names, Q
 }
 
 s_PlugInDef* TframeRightDesign::ChosenPackage() const {
-    TfrmMain* main = Main();
-    if (!main || !main->engine_ || cbPlugIn->currentIndex() < 0) return nullptr;
-    return main->engine_->GetPlugIn()->FindByName(cbPlugIn->currentText().toStdString());
+    MainHost* main = Main();
+    CMireloZUV* engine = main ? main->Engine() : nullptr;
+    if (!engine || cbPlugIn->currentIndex() < 0) return nullptr;
+    return engine->GetPlugIn()->FindByName(cbPlugIn->currentText().toStdString());
 }
 
 void TframeRightDesign::cbPlugInClick() {
@@ -707,9 +672,10 @@ void TframeRightDesign::ShowPlugInFormats(s_PlugInDef* package) {
 void TframeRightDesign::cbPlugInResChange() {
     s_PlugInDef* package = ChosenPackage();
     const int format = cbPlugInRes->currentIndex();
-    TfrmMain* main = Main();
-    if (!package || format < 0 || !main || !main->engine_) return;
-    main->engine_->GetPlugIn()->LoadResolution(package, format);
+    MainHost* main = Main();
+    CMireloZUV* engine = main ? main->Engine() : nullptr;
+    if (!package || format < 0 || !engine) return;
+    engine->GetPlugIn()->LoadResolution(package, format);
     ShowTemplateThumbs(package, format);
 }
 
@@ -718,7 +684,7 @@ void TframeRightDesign::ShowTemplateThumbs(s_PlugInDef* package, int format) {
     templatesShown_ = package->hasTemplates[static_cast<size_t>(format)] == 1 ? 1 : 0;
     for (QLabel* img : imgTemplate) img->hide();
     if (!templatesShown_) return;
-    TfrmMain* main = Main();
+    MainHost* main = Main();
     if (!main) return;
     const QColor back = scrollboxTemplate->widget()->palette().color(QPalette::Window);
     // The background as the bitmap's bytes: blue, green, red, alpha.
@@ -774,8 +740,9 @@ bool CopyInto(const std::string& from, const std::string& to) {
 }  // namespace
 
 void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
-    TfrmMain* main = Main();
-    if (!sender || !main || !main->engine_) return;
+    MainHost* main = Main();
+    CMireloZUV* engine = main ? main->Engine() : nullptr;
+    if (!sender || !engine) return;
     const int k = sender->property("Tag").toInt();
     const std::string target = UniqueDesignFile(platform::ProgramPath("design/"));
     s_PlugInDef* package = ChosenPackage();
@@ -784,14 +751,14 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
         if (!target.empty()) fs::remove(target);
         return;
     }
-    main->engine_->GetPlugIn()->LoadResolution(package, format);
+    engine->GetPlugIn()->LoadResolution(package, format);
     ShowTemplateThumbs(package, format);
     const bool copied = k >= 0 && k < static_cast<int>(package->templates.size()) &&
                         CopyInto(package->templates[static_cast<size_t>(k)], target);
     // The import of a file that is not a project fails in the engine, which reports it.
     if (!copied) fs::remove(target);
 
-    if (!main->engine_->IsDesignInUse()) {
+    if (!engine->IsDesignInUse()) {
         const size_t f = static_cast<size_t>(format);
         widthPx_ = package->pixelWidth[f];
         heightPx_ = package->pixelHeight[f];
@@ -804,7 +771,7 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
         resolution_ = package->dpi[f] > 0 ? package->dpi[f] : resolution_;
         NewDesign();
         const int unit = GetUnit();
-        auto number = [unit](double v) { return QString::fromStdString(TfrmNuovo::FormatUnitValue(v, unit)); };
+        auto number = [unit](double v) { return QString::fromStdString(PageUnits::FormatUnitValue(v, unit)); };
         SetEditText(editWidth, number(package->width[f]));
         SetEditText(editHeight, number(package->height[f]));
         if (dpi != std::end(kResolutions)) {
@@ -826,41 +793,18 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
     std::string path = target;
     main->SendCommand(kCommandPagesImport, "commandDesignPages_Import", path.data());
     main->PaintView();
-    main->WarnOtherPageSize(main->LastPage());
+    main->WarnLastPageSize();
 }
 
 // ---- the page buttons -----------------------------------------------------------------------
 
-void TframeRightDesign::NewDesign() {
-    TfrmMain* m = Main();
-    if (!m || CallNewDesign(*m)) return;
-    // Until the design menu is there: the same command it sends.
-    int w = widthPx_, h = heightPx_, dpi = resolution_, bleed = bleedPx_, pages = 1;
-    uint8_t unit = static_cast<uint8_t>(GetUnit());
-    m->SendCommand(kCommandDesignNew, "commandDesignNew", &w, &h, &dpi, &bleed, &pages, &unit);
-    m->PaintView();
+void TframeRightDesign::RunCommand(MainHost::PanelCommand command) {
+    if (MainHost* m = Main()) m->RunPanelCommand(command);
 }
 
-void TframeRightDesign::PagesAdd() {
-    TfrmMain* m = Main();
-    if (!m || CallPageItem(*m, 0)) return;
-    if (m->engine_ && !m->engine_->IsDesignInUse()) NewDesign();
-    m->SendCommand(kCommandPagesAdd, "commandDesignPages_Add");
-    m->PaintView();
-}
-
-void TframeRightDesign::PagesClone() {
-    if (TfrmMain* m = Main()) CallPageItem(*m, 1);
-}
-
-void TframeRightDesign::PagesDelete() {
-    if (TfrmMain* m = Main()) CallPageItem(*m, 2);
-}
-
-void TframeRightDesign::PagesImport() {
-    if (TfrmMain* m = Main()) CallPageItem(*m, 3);
-}
-
-void TframeRightDesign::PagesInsert() {
-    if (TfrmMain* m = Main()) CallPageItem(*m, 4);
-}
+void TframeRightDesign::NewDesign() { RunCommand(Command::designNew); }
+void TframeRightDesign::PagesAdd() { RunCommand(Command::designPagesAdd); }
+void TframeRightDesign::PagesClone() { RunCommand(Command::designPagesClone); }
+void TframeRightDesign::PagesDelete() { RunCommand(Command::designPagesDelete); }
+void TframeRightDesign::PagesImport() { RunCommand(Command::designPagesImport); }
+void TframeRightDesign::PagesInsert() { RunCommand(Command::designPagesInsert); }

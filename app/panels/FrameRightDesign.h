@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include "app/common/MainHost.h"
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -21,7 +23,6 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 class TClickLabel;
-class TfrmMain;
 struct s_PlugInDef;
 
 class TframeRightDesign : public QWidget {
@@ -134,7 +135,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
+    void RunCommand(MainHost::PanelCommand command);
     // A control whose hint the comment line shows while the mouse is over it.
     void HintSource(QWidget* w);
     void BuildHeader();

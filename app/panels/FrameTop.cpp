@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QProgressBar>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 
 namespace {
+
+using Command = MainHost::PanelCommand;
 
 constexpr int kFrameWidth = 1087, kFrameHeight = 46;
 constexpr int kBarLeft = 904, kBarTop = 13, kBarHeight = 20, kBarRightGap = 32;
@@ -97,12 +99,9 @@ void TframeTop::BuildMenus() {
     popmnuSpagnolo = popmnuLingua->addAction("Español");
     for (QAction* a : {popmnuInglese, popmnuItaliano}) a->setCheckable(true);
     for (QAction* a : {popmnuTedesco, popmnuFrancese, popmnuSpagnolo}) a->setVisible(false);
-    connect(popmnuInglese, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuLinguaIngleseClick(); });
-    connect(popmnuItaliano, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuLinguaItalianoClick(); });
 
     popmnuTools = new QMenu(this);
     popmnuTools_PosterMaker = popmnuTools->addAction("Poster maker");
-    connect(popmnuTools_PosterMaker, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuTools_PosterClick(); });
 
     popmnuShare = new QMenu(this);
     popmnuShareEmail = popmnuShare->addMenu("E-mail");
@@ -111,14 +110,6 @@ void TframeTop::BuildMenus() {
     popmnuShareEmail_Norm = popmnuShareEmail->addAction("1024 x 768");
     popmnuShareEmail_Small = popmnuShareEmail->addAction("800 x 600");
     popmnuShareClipboard = popmnuShare->addAction("Clipboard");
-    connect(popmnuShareClipboard, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuShare_ClipboardClick(); });
-    const std::pair<QAction*, void (TfrmMain::*)()> mails[] = {
-        {popmnuShareEmail_Orig, &TfrmMain::mnuShare_EmailOrigClick},
-        {popmnuShareEmail_Big, &TfrmMain::mnuShare_EmailBigClick},
-        {popmnuShareEmail_Norm, &TfrmMain::mnuShare_EmailNormClick},
-        {popmnuShareEmail_Small, &TfrmMain::mnuShare_EmailSmallClick}};
-    for (const auto& [action, handler] : mails)
-        connect(action, &QAction::triggered, this, [this, h = handler] { if (TfrmMain* m = Main()) (m->*h)(); });
 
     popmenuImportLayer = new QMenu(this);
     popmenuLayerImport = popmenuImportLayer->addAction("Insert an image as a layer...");
@@ -127,11 +118,22 @@ void TframeTop::BuildMenus() {
     popmenuLayerChangeCut = popmenuLayerChange->addAction("Cut");
     popmenuLayerChangeAdapt = popmenuLayerChange->addAction("Adapt");
     popmenuLayerChangeCenter = popmenuLayerChange->addAction("Centre");
-    connect(popmenuLayerImport, &QAction::triggered, this, [this] { if (TfrmMain* m = Main()) m->mnuImportLayerClick(); });
-    const std::pair<QAction*, int> changes[] = {
-        {popmenuLayerChangeCut, 0}, {popmenuLayerChangeAdapt, 1}, {popmenuLayerChangeCenter, 2}};
-    for (const auto& [action, tag] : changes)
-        connect(action, &QAction::triggered, this, [this, tag = tag] { if (TfrmMain* m = Main()) m->mnuChangeLayerClick(tag); });
+
+    const std::pair<QAction*, Command> commands[] = {
+        {popmnuInglese, Command::languageEnglish},
+        {popmnuItaliano, Command::languageItalian},
+        {popmnuTools_PosterMaker, Command::toolsPoster},
+        {popmnuShareClipboard, Command::shareClipboard},
+        {popmnuShareEmail_Orig, Command::shareEmailOriginal},
+        {popmnuShareEmail_Big, Command::shareEmailBig},
+        {popmnuShareEmail_Norm, Command::shareEmailNormal},
+        {popmnuShareEmail_Small, Command::shareEmailSmall},
+        {popmenuLayerImport, Command::layerImport},
+        {popmenuLayerChangeCut, Command::layerChangeCut},
+        {popmenuLayerChangeAdapt, Command::layerChangeAdapt},
+        {popmenuLayerChangeCenter, Command::layerChangeCentre}};
+    for (const auto& [action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, c = command] { if (MainHost* m = Main()) m->RunPanelCommand(c); });
 
     const std::pair<QAction*, const char*> names[] = {
         {popmnuInglese, "popmnuInglese"},
@@ -154,10 +156,7 @@ void TframeTop::BuildMenus() {
     for (const auto& [action, name] : names) action->setObjectName(name);
 }
 
-TfrmMain* TframeTop::Main() const {
-    auto* m = dynamic_cast<TfrmMain*>(window());
-    return m ? m : frmMain;
-}
+MainHost* TframeTop::Main() const { return HostOf(this); }
 
 void TframeTop::resizeEvent(QResizeEvent*) {
     imgTop->setGeometry(0, 0, std::max(width(), kFrameWidth), kFrameHeight);
@@ -199,54 +198,54 @@ void TframeTop::imgTopMouseMove() {
 }
 
 void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     if (!m) return;
     const bool design = viewMode == kDesignView, planner = viewMode == kPlannerView;
     switch (tag) {
         case tagNuovo:
             // Design: new design project; planner: printer set-up.
-            if (planner) m->mnuPPrinterConfigClick();
-            else if (design) m->mnuDNewPrjClick();
-            else m->mnuNewClick();
+            if (planner) m->RunPanelCommand(Command::plannerPrinterConfig);
+            else if (design) m->RunPanelCommand(Command::designNew);
+            else m->RunPanelCommand(Command::fileNew);
             break;
         case tagApri:
-            if (planner) m->mnuPPrintClick();
-            else if (design) m->mnuDLoadPrjClick();
-            else m->mnuApriClick();
+            if (planner) m->RunPanelCommand(Command::plannerPrint);
+            else if (design) m->RunPanelCommand(Command::designLoad);
+            else m->RunPanelCommand(Command::fileOpen);
             break;
         case tagAddLayer:
-            if (design) m->mnuDSavePrjClick();
+            if (design) m->RunPanelCommand(Command::designSave);
             else if (!planner) popmenuImportLayer->popup(at);
             break;
         case tagPrint:
-            if (design) m->mnuDSavePackagePrjClick();
-            else if (!planner) m->mnuPrintClick();
+            if (design) m->RunPanelCommand(Command::designSavePackage);
+            else if (!planner) m->RunPanelCommand(Command::filePrint);
             break;
         case tagSalva:
-            if (design) m->mnuDRenderPrj_ImagesClick();
-            else if (!planner) m->mnuSalvaWithClick();
+            if (design) m->RunPanelCommand(Command::designRenderImages);
+            else if (!planner) m->RunPanelCommand(Command::fileSaveWith);
             break;
         case tagSalvaPDF:
-            if (design) m->mnuDRenderPrj_PdfClick();
-            else if (!planner) m->mnuSalvaPDFClick();
+            if (design) m->RunPanelCommand(Command::designRenderPdf);
+            else if (!planner) m->RunPanelCommand(Command::fileSavePdf);
             break;
         case tagShare: popmnuShare->popup(at); break;
         case tagUndo:
-            if (!design && !planner) m->mnuUndoClick();
+            if (!design && !planner) m->RunPanelCommand(Command::undo);
             break;
         case tagRedo:
-            if (!design && !planner) m->mnuRedoClick();
+            if (!design && !planner) m->RunPanelCommand(Command::redo);
             break;
         case tagSelector: m->SetTool(4); break;
         case tagTools: popmnuTools->popup(at); break;
         case tagLingua: popmnuLingua->popup(at); break;
         case tagManuale:
             // The design and planner views have manuals of their own.
-            if (planner) m->mnuPHelp_ManualClick();
-            else if (design) m->mnuDHelpReferenteClick();
-            else m->mnuHelpManualeClick();
+            if (planner) m->RunPanelCommand(Command::plannerHelpManual);
+            else if (design) m->RunPanelCommand(Command::designHelpReference);
+            else m->RunPanelCommand(Command::helpManual);
             break;
-        case tagInfo: m->mnuHelpInfoClick(); break;
+        case tagInfo: m->RunPanelCommand(Command::helpInfo); break;
         default: break;  // zoom and pan light up only
     }
 }

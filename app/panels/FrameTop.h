@@ -11,8 +11,8 @@
 
 class QAction;
 class QMenu;
+class MainHost;
 class QProgressBar;
-class TfrmMain;
 
 class TframeTop : public QWidget {
 public:
@@ -101,7 +101,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     void CopyRect(const QImage* from, int tag);
     void BuildMenus();
 };

@@ -63,7 +63,6 @@ namespace fs = std::filesystem;
 
 TfrmMain* frmMain = nullptr;
 TfrmSplash* frmSplash = nullptr;
-TfrmFiltriOption* frmFiltriOption = nullptr;
 TfrmWizard* frmWizard = nullptr;
 TfrmNuovo* frmNuovo = nullptr;
 TfrmInternetNews* frmInternetNews = nullptr;

@@ -641,6 +641,16 @@ public:
 
 
     // ---- what MainHost gives the layers panel, top strip, design panel, filter palette --------
+    // (HostPanels.cpp; RefreshLayersPanel, SelectLayer, RefreshActiveLayerThumb, SetBrushImage
+    // and FilterOptionCaption are the members above.)
+    void RunPanelCommand(PanelCommand command, QObject* item = nullptr) override;
+    const char* ProgramTitle() const override { return TitleString(); }
+    CMireloZUV* Engine() const override { return engine_.get(); }
+    Bitmap32* ViewBitmap() override;
+    QWidget* ZoomBar() const override;
+    QWidget* ToolOptionsPanel() const override;
+    void WarnLastPageSize() override { WarnOtherPageSize(LastPage()); }
+    void ReloadPlannerView() override { datePlanningChange(); }
 
 
     // ---- what MainHost gives the dialogs ----------------------------------------------
@@ -650,11 +660,7 @@ public:
     int PlanningSelectedId() const override;
 
 protected:
-    friend class TfrmFiltriOption;
-    friend class TframeTop;
-    friend class TframeLeft;
     friend class TframeRight;
-    friend class TframeRightDesign;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,

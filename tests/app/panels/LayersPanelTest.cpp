@@ -393,6 +393,20 @@ TEST_F(LayersPanel, ThePopUpMenuFitsTheRowsLayer) {
     EXPECT_TRUE(m->WasSent(0x1304));
 }
 
+// With a second window made after it, the panel still talks to the window it sits in.
+TEST_F(LayersPanel, ItsCommandsGoToItsOwnWindow) {
+    MakeDocument(1);
+    const auto other = MakeMain();
+    panel.tbOpacity->SetDProperty(TMyTrackBarMac::idPosition, 37);
+    emit panel.tbOpacity->changed();
+    emit panel.cbComposite->activated(1);
+    panel.popmnuLayer_LinkAll->trigger();
+    for (int code : {0x100B, 0x100D, 0x1301, 12}) {
+        EXPECT_TRUE(m->WasSent(code)) << code;
+        EXPECT_FALSE(other->WasSent(code)) << code;
+    }
+}
+
 TEST_F(LayersPanel, ClickingAThumbnailSelectsItsLayer) {
     auto layers = MakeDocument(2);
     layers[0]->opacity = 25;
