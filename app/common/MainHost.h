@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+class QImage;
+class TfrmFiltriOption;
+struct s_Rect6;
+
 class MainHost {
 public:
     virtual ~MainHost() = default;
@@ -29,6 +33,26 @@ public:
     virtual int ShowLanguageMessage(int id, const char* caption) = 0;
 
     // ---- the tool options panel --------------------------------------------------------
+    // The layers panel's list again, after the pixels or the layers changed.
+    virtual void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) = 0;
+    virtual void RefreshGradientPicture() = 0;
+    // In the drawing view without a document, asks for a new project.
+    virtual void EnsureProject() = 0;
+    // Switches to a view (0 browser, 1 drawing, 4 planner, 5 design pages).
+    virtual void toolbutClick(int viewMode) = 0;
+    virtual void SetBrushImage(const QImage& graphic) = 0;
+    virtual void SetSelectionRatio(double widthFactor, double heightFactor) = 0;
+    // The rectangle the cut tool drags out, in working pixels.
+    virtual s_Rect6& CutRect() = 0;
+    // Forgets the clone tool's fixed start, so the next stroke sets it again.
+    virtual void ResetCloneFixedStart() = 0;
+    // The short name of a unit 0 ... 3; nullptr for any other.
+    virtual const char* UnitName(int unit) const = 0;
+    // The filter palette, when the program made one.
+    virtual TfrmFiltriOption* FilterPalette() const = 0;
+    // The menu commands the panel's buttons start.
+    enum class ToolPanelCommand { NewLayer, ImportLayer, FreeTransform };
+    virtual void RunToolPanelCommand(ToolPanelCommand command) = 0;
 
     // ---- the layers panel, top strip, design panel, filter palette ---------------------------
 
