@@ -1,6 +1,8 @@
 // Main window: what the tool options panel reaches of it.
 #include "app/window/MainWindow.h"
 
+s_Rect6& TfrmMain::CutRect() { return cutRect; }
+
 void TfrmMain::ResetCloneFixedStart() { cloneFixedStart = {-1, -1}; }
 
 const char* TfrmMain::UnitName(int unit) const {

@@ -633,7 +633,7 @@ public:
 
 
     // ---- what MainHost gives the tool options panel ------------------------------------
-    s_Rect6& CutRect() override { return cutRect; }
+    s_Rect6& CutRect() override;
     void ResetCloneFixedStart() override;
     const char* UnitName(int unit) const override;
     TfrmFiltriOption* FilterPalette() const override;
