@@ -10,8 +10,10 @@
 
 class CMireloZUV;
 class QImage;
+class TfrmFiltriOption;
 struct Bitmap32;
 struct s_MireloLayer;
+struct s_Rect6;
 
 class MainHost {
 public:
@@ -35,6 +37,26 @@ public:
     virtual int ShowLanguageMessage(int id, const char* caption) = 0;
 
     // ---- the tool options panel --------------------------------------------------------
+    // The layers panel's list again, after the pixels or the layers changed.
+    virtual void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) = 0;
+    virtual void RefreshGradientPicture() = 0;
+    // In the drawing view without a document, asks for a new project.
+    virtual void EnsureProject() = 0;
+    // Switches to a view (0 browser, 1 drawing, 4 planner, 5 design pages).
+    virtual void toolbutClick(int viewMode) = 0;
+    virtual void SetBrushImage(const QImage& graphic) = 0;
+    virtual void SetSelectionRatio(double widthFactor, double heightFactor) = 0;
+    // The rectangle the cut tool drags out, in working pixels.
+    virtual s_Rect6& CutRect() = 0;
+    // Forgets the clone tool's fixed start, so the next stroke sets it again.
+    virtual void ResetCloneFixedStart() = 0;
+    // The short name of a unit 0 ... 3; nullptr for any other.
+    virtual const char* UnitName(int unit) const = 0;
+    // The filter palette, when the program made one.
+    virtual TfrmFiltriOption* FilterPalette() const = 0;
+    // The menu commands the panel's buttons start.
+    enum class ToolPanelCommand { NewLayer, ImportLayer, FreeTransform };
+    virtual void RunToolPanelCommand(ToolPanelCommand command) = 0;
 
     // ---- the layers panel, top strip, design panel, filter palette ---------------------------
     // The menu commands the panels start; the window runs its handler of each.
@@ -51,12 +73,9 @@ public:
         plannerPrinterConfig, plannerPrint, plannerHelpManual,
     };
     virtual void RunPanelCommand(PanelCommand command, QObject* item = nullptr) = 0;
-    // The layers panel's rows again from the engine's layers, through a layer filter.
-    virtual void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) = 0;
     // Makes a layer current and fits the tool and the panels to it.
     virtual void SelectLayer(s_MireloLayer* layer) = 0;
     virtual void RefreshActiveLayerThumb() = 0;
-    virtual void SetBrushImage(const QImage& graphic) = 0;
     // The caption of a filter parameter key, or " " for a key without one.
     virtual std::string FilterOptionCaption(const char* key) const = 0;
     // The program's name, the title of its message boxes.

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
 
@@ -350,12 +350,15 @@ void TframeRight::RestoreToolImage(int keep) {
     imgTools->setPixmap(toolPictures[0].isNull() ? QPixmap() : QPixmap::fromImage(toolPictures[0]));
 }
 
+MainHost* TframeRight::Host() const { return HostOf(this); }
+
 // ---- handlers -------------------------------------------------------------------------------------
 
 void TframeRight::toolbarBrushClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->EnsureProject();
-    frmMain->toolbutClick(1);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->EnsureProject();
+    host->toolbutClick(1);
     QAbstractButton* down = toolbarBrushGroup->checkedButton();
     if (down == toolbutGestPage) SetToolMode(2);
     else if (down == toolbutDraw) SetToolMode(1);
@@ -364,7 +367,7 @@ void TframeRight::toolbarBrushClick(QObject* /*sender*/) {
     else if (down == toolbutPhoto) SetToolMode(8);
     else if (down == toolbutForme) SetToolMode(9);
     else if (down == toolbutText) {
-        frmMain->SetTool(0);
+        host->SetTool(0);
         SetToolMode(5);
     } else if (down == toolbutLayer) {
         SetToolMode(6);
@@ -372,10 +375,11 @@ void TframeRight::toolbarBrushClick(QObject* /*sender*/) {
 }
 
 void TframeRight::stTitleLabelClick(QObject* sender) {
+    MainHost* const host = Host();
     auto* title = dynamic_cast<TSectionTitle*>(sender);
-    if (!title || !frmMain) return;
-    if (frmMain->GetTool() != 0) frmMain->PaintView(0);
-    frmMain->SetTool(0);
+    if (!title || !host) return;
+    if (host->GetTool() != 0) host->PaintView(0);
+    host->SetTool(0);
     const int kind = CurrentKind();
     if (title == stModify) LayoutSections(0);
     else if (title == stDividiFoglio) LayoutSections(3);
@@ -390,15 +394,15 @@ void TframeRight::stTitleLabelClick(QObject* sender) {
     } else if (title == stBalloon) {
         if (kind == 6) {
             ReadBalloonLayer();
-            frmMain->SetTool(707);
+            host->SetTool(707);
             ApplyBalloon();
         }
         LayoutSections(9);
     } else if (title == stTesto) {
         if (kind == 6) {
             ReadTextLayer();
-            frmMain->SetTool(704);
-            frmMain->PaintView(0);
+            host->SetTool(704);
+            host->PaintView(0);
         }
         LayoutSections(10);
     } else if (title == stGuides) {
@@ -420,22 +424,24 @@ void TframeRight::FrameResize() {
 }
 
 void TframeRight::SetBrushColor(int colour) {
+    MainHost* const host = Host();
     brushColour = static_cast<uint32_t>(colour);
     QImage brush(imgBrush->size(), QImage::Format_RGB32);
     brush.fill(QColor((brushColour >> 16) & 0xFF, (brushColour >> 8) & 0xFF, brushColour & 0xFF));
     imgBrush->setPixmap(QPixmap::fromImage(brush));
-    if (!frmMain) return;
+    if (!host) return;
     int index = brushIndex;
     uint8_t bytes[4] = {static_cast<uint8_t>(brushColour & 0xFF), static_cast<uint8_t>((brushColour >> 8) & 0xFF),
                         static_cast<uint8_t>((brushColour >> 16) & 0xFF),
                         static_cast<uint8_t>((brushColour >> 24) & 0xFF)};
-    frmMain->Send(0x60004, "commandSetBrushColor", &index, bytes);
+    host->Send(0x60004, "commandSetBrushColor", &index, bytes);
 }
 
 void TframeRight::SetBrushFromImage(int fromImage) {
+    MainHost* const host = Host();
     if (static_cast<uint8_t>(fromImage) == brushFromImage) return;
     brushFromImage = static_cast<uint8_t>(fromImage);
-    if (frmMain) frmMain->SetTool(0);
+    if (host) host->SetTool(0);
 }
 
 bool TframeRight::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@ class QScrollArea;
 class QToolButton;
 class QWidget;
 class CLanguage;
+class MainHost;
 class TClickLabel;
 class TMyColorBoxEdited;
 class TMyTrackBarMac;
@@ -80,12 +81,12 @@ public:
     void colorpickerMainColorChange(QObject* sender);
 
     // ---- parts of later sections the main window already calls ------------------------
-    // Read back the current layer of their kind (FrameRightLayerReads.cpp; the
-    // text and the balloon in their sections' files).
+    // Read back the current layer of their kind into their sections; gradient
+    // and shape layers keep nothing the panel shows, so theirs read nothing.
     void ReadTextLayer();
     void ReadBalloonLayer();
-    void ReadGradientLayer();
-    void ReadShapeLayer();
+    void ReadGradientLayer() {}
+    void ReadShapeLayer() {}
     void ApplyBalloon();
 
     // ---- components -----------------------------------------------------------------
@@ -113,8 +114,6 @@ public:
     TMyTrackBarMac* tbAlphaTollerance = nullptr;  // the mask tools' tolerance
     QToolButton* toolbutMask_WandAdd = nullptr;
     QToolButton* toolbutMask_ColorAdd = nullptr;
-    // The layer read-backs run so far with the tool current at the time.
-    std::vector<std::pair<std::string, int>> layerReads;
     QLabel* lblHelp = nullptr;
     // ---- the modify section (FrameRightModify.cpp) -----------------------------------------
     // The geometry of the project or, with the layer mode button down, of the current layer.
@@ -403,6 +402,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The main window the panel sits in, or nullptr.
+    MainHost* Host() const;
     QToolButton* ModeButton(int hintId, int glyph);
     // Fills the filter and photo boxes (made here when the constructor has none yet).
     void BuildFilterSections();

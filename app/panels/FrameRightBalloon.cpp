@@ -13,8 +13,8 @@
 #include "app/common/ClickLabel.h"
 #include "app/common/Dialogs.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
-#include "app/window/ToolTable.h"
+#include "app/common/MainHost.h"
+#include "app/common/ToolIds.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 
@@ -212,24 +212,26 @@ int TframeRight::BalloonVariant() const {
 }
 
 void TframeRight::imgBalloonsClick(QObject* sender) {
-    if (!frmMain || !sender) return;
+    MainHost* const host = Host();
+    if (!host || !sender) return;
     int type = sender->property("Tag").toInt() + BalloonVariant();
-    frmMain->SendCommand(0x1905, "commandBalloon_SetType", &type);
-    frmMain->SetTool(ToolBalloonFrame);
+    host->SendCommand(0x1905, "commandBalloon_SetType", &type);
+    host->SetTool(ToolBalloonFrame);
     ApplyBalloon();
 }
 
 void TframeRight::toolbutTypeClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     // The variant of the current balloon's family (0 without a balloon); the
     // last family has one variant only.
     int base = 0;
     if (g_Engine && g_Engine->HasDocument()) {
-        const auto* current = static_cast<const int*>(frmMain->SendCommand(0x1906, "commandBalloon_GetType"));
+        const auto* current = static_cast<const int*>(host->SendCommand(0x1906, "commandBalloon_GetType"));
         if (current && *current >= 0) base = *current / 10 * 10;
     }
     int type = base == 50 ? 50 : base + BalloonVariant();
-    frmMain->SendCommand(0x1905, "commandBalloon_SetType", &type);
+    host->SendCommand(0x1905, "commandBalloon_SetType", &type);
     ApplyBalloon();
 }
 
@@ -239,15 +241,17 @@ void TframeRight::tbBalloonsDimChange(QObject* /*sender*/) { ApplyBalloon(); }
 void TframeRight::tbBalloonsOpacityChange(QObject* /*sender*/) { ApplyBalloon(); }
 
 void TframeRight::toolbutShapeModifyClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SetTool(ToolBalloonFrame);
-    frmMain->PaintView();
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SetTool(ToolBalloonFrame);
+    host->PaintView();
 }
 
 void TframeRight::toolbutPointModifyClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SetTool(ToolBalloonPoints);
-    frmMain->PaintView();
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SetTool(ToolBalloonPoints);
+    host->PaintView();
 }
 
 void TframeRight::shapeBalloonMouseUp(QObject* sender) {
@@ -261,30 +265,31 @@ void TframeRight::shapeBalloonMouseUp(QObject* sender) {
 }
 
 void TframeRight::ApplyBalloon() {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int mirror = toolbutTypeMirror->isChecked() ? 1 : 0, flip = toolbutTypeFlip->isChecked() ? 1 : 0;
     alignas(double) int pair[2] = {0, 0};  // the engine reads the pair as one real
-    frmMain->SendCommand(0x190B, "commandBalloon_Transform", &mirror, &flip, pair);
+    host->SendCommand(0x190B, "commandBalloon_Transform", &mirror, &flip, pair);
     int size = Position(tbBalloonsDim), opacity = Position(tbBalloonsOpacity);
     ColourBytes edge(ShapeColor(shapeBalloonEdge)), back(ShapeColor(shapeBalloonBack));
-    frmMain->SendCommand(0x1907, "commandBalloon_SetStyle", &size, edge.b, back.b, &opacity);
-    frmMain->SendCommand(0x190D, "commandBalloon_Draw");
-    frmMain->PaintView();
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    host->SendCommand(0x1907, "commandBalloon_SetStyle", &size, edge.b, back.b, &opacity);
+    host->SendCommand(0x190D, "commandBalloon_Draw");
+    host->PaintView();
+    host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeRight::ReadBalloonLayer() {
-    layerReads.emplace_back("ReadBalloonLayer", frmMain ? frmMain->GetTool() : -1);
+    MainHost* const host = Host();
     // Without a document the engine answers every command with its busy cell.
-    if (!frmMain || !g_Engine || !g_Engine->HasDocument()) return;
-    const auto* type = static_cast<const int*>(frmMain->SendCommand(0x1906, "commandBalloon_GetType"));
+    if (!host || !g_Engine || !g_Engine->HasDocument()) return;
+    const auto* type = static_cast<const int*>(host->SendCommand(0x1906, "commandBalloon_GetType"));
     // What the engine does not fill keeps the controls' values.
     int size = Position(tbBalloonsDim), opacity = Position(tbBalloonsOpacity);
     ColourBytes edge(ShapeColor(shapeBalloonEdge)), back(ShapeColor(shapeBalloonBack));
-    frmMain->SendCommand(0x1908, "commandBalloon_GetStyle", &size, edge.b, back.b, &opacity);
+    host->SendCommand(0x1908, "commandBalloon_GetStyle", &size, edge.b, back.b, &opacity);
     int mirror = toolbutTypeMirror->isChecked() ? 1 : 0, flip = toolbutTypeFlip->isChecked() ? 1 : 0;
     alignas(double) int pair[2] = {0, 0};
-    frmMain->SendCommand(0x190C, "commandBalloon_GetTransform", &mirror, &flip, pair);
+    host->SendCommand(0x190C, "commandBalloon_GetTransform", &mirror, &flip, pair);
     // -1: the current layer holds no balloon, so there is nothing to show.
     if (!type || *type < 0) return;
     const int variant = *type % 10;

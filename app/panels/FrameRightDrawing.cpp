@@ -11,10 +11,11 @@
 #include <QToolButton>
 
 #include "app/common/ClickLabel.h"
+#include "app/common/ColorBytes.h"
 #include "app/panels/FiltriOption.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
-#include "app/window/ToolTable.h"
+#include "app/common/MainHost.h"
+#include "app/common/ToolIds.h"
 #include "controls/Mycolorboxedited.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
@@ -314,9 +315,10 @@ BrushDim ReadBrushDim(const TframeRight& f) {
 }  // namespace
 
 void TframeRight::SendBrushDim(int brush, int size, int opacity, int edge, int area, int lockAlpha, int tolerance) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int zero1 = 0, zero2 = 0;
-    frmMain->SendNine(0x60003, "commandSetBrushDim",
+    host->SendNine(0x60003, "commandSetBrushDim",
                       {&brush, &size, &opacity, &edge, &zero1, &zero2, &area, &lockAlpha, &tolerance});
 }
 
@@ -364,13 +366,14 @@ void TframeRight::ShowCheckerBrush(const QColor& colour) {
 }
 
 void TframeRight::ShowHalftoneBrush() {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const QImage shown = imgBrush->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     Bitmap32 bitmap(shown.width(), shown.height());
     for (int y = 0; y < shown.height(); ++y)
         std::memcpy(bitmap.Row(y), shown.constScanLine(y), static_cast<size_t>(bitmap.stride));
     int width = imgBrush->width() + 8, height = imgBrush->height() + 8;
-    frmMain->Send(0x35006, "commandRetiniToBitmap", &bitmap, &width, &height);
+    host->Send(0x35006, "commandRetiniToBitmap", &bitmap, &width, &height);
     if (bitmap.width <= 0 || bitmap.height <= 0) return;
     const QImage picture(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.stride, QImage::Format_RGB32);
     imgBrush->setPixmap(QPixmap::fromImage(picture.copy()));
@@ -380,8 +383,9 @@ void TframeRight::ShowHalftoneBrush() {
 // ---- choosing a brush -----------------------------------------------------------------------------
 
 void TframeRight::shapeBrushMouseUp(QObject* sender) {
+    MainHost* const host = Host();
     const auto* shape = dynamic_cast<const TBrushShape*>(sender);
-    if (!shape || !frmMain || !frmMain->EngineHasDocument()) return;
+    if (!shape || !host || !host->EngineHasDocument()) return;
     const int tag = shape->tag;
     // 1-2: the highlight; the settings of the sliders and options.
     HighlightBrush(tag);
@@ -407,7 +411,7 @@ void TframeRight::shapeBrushMouseUp(QObject* sender) {
     int brush = EngineBrushOf(tag);
     if (Down(toolbutScontorno)) {
         uint8_t zero = 0;
-        frmMain->Send(0x60005, "commandSetBrushAlpha", &brush, &zero);
+        host->Send(0x60005, "commandSetBrushAlpha", &brush, &zero);
     }
     if (Down(toolbutDisegnaAlpha)) d.opacity = 100;
     SendBrushDim(brush, d.size, d.opacity, d.edge, d.area, d.lockAlpha, d.tolerance);
@@ -437,15 +441,15 @@ void TframeRight::shapeBrushMouseUp(QObject* sender) {
         }
         if (Down(toolbutScontorno)) tool = ToolAlphaBrush;
     }
-    frmMain->SetTool(static_cast<int16_t>(tool));
+    host->SetTool(static_cast<int16_t>(tool));
     // A switch from the image brush back to a colour sets tool 0 on the way and
     // takes the highlight away: put it back.
     HighlightBrush(tag);
     // 9: the preview.
     if (tool == ToolEraser || tool == ToolEraserLines) ShowCheckerBrush(QColor(0, 128, 0));
     else if (tool == ToolAlphaBrush || tool == ToolAlphaBrushLines) ShowCheckerBrush(QColor(255, 0, 0));
-    else if ((tool == ToolImageBrush || tool == ToolImageBrushLines) && frmFiltriOption)
-        frmMain->SetBrushImage(frmFiltriOption->PreviewImage());
+    else if ((tool == ToolImageBrush || tool == ToolImageBrushLines) && host->FilterPalette())
+        host->SetBrushImage(host->FilterPalette()->PreviewImage());
     if (halftone) ShowHalftoneBrush();
     // 10: the choice is kept.
     selectedBrush = tag;
@@ -460,21 +464,22 @@ void TframeRight::tbBrushMouseDown(QObject* sender) {
 }
 
 void TframeRight::tbBrushMouseUp(QObject* sender) {
+    MainHost* const host = Host();
     auto* s = qobject_cast<TMyTrackBarMac*>(sender);
     if (!s) return;
     const QVariant kept = s->property("Tag");
     if (!kept.isValid() || kept.toInt() != Pos(s)) UpdateBrushDim();
-    if (s == tbBrushAlpha && frmMain) {
+    if (s == tbBrushAlpha && host) {
         int brush = brushIndex;
         uint8_t alpha = static_cast<uint8_t>(Pos(s));
-        frmMain->Send(0x60005, "commandSetBrushAlpha", &brush, &alpha);
+        host->Send(0x60005, "commandSetBrushAlpha", &brush, &alpha);
     }
 }
 
 // ---- options --------------------------------------------------------------------------------------
 
 void TframeRight::toolbutSucchinoClick(QObject*) {
-    if (frmMain) frmMain->SetTool(ToolColorPicker);
+    if (MainHost* host = Host()) host->SetTool(ToolColorPicker);
 }
 
 void TframeRight::toolbutEraserClick(QObject*) { SelectBrushShape(); }
@@ -494,8 +499,9 @@ void TframeRight::toolbutEdgeDetectionClick(QObject*) {
 }
 
 void TframeRight::toolbutLockAlphaClick(QObject*) {
+    MainHost* const host = Host();
     toolbutDisegnaAlpha->setChecked(false);
-    if (frmMain && frmMain->GetTool() == ToolAlphaBrush) colorpickerMainColorChange(nullptr);
+    if (host && host->GetTool() == ToolAlphaBrush) colorpickerMainColorChange(nullptr);
     UpdateBrushDim();
 }
 
@@ -516,7 +522,7 @@ void TframeRight::toolbutDisegnaCloneClick(QObject*) {
 }
 
 void TframeRight::cbCloneFixClick(QObject*) {
-    if (frmMain) frmMain->cloneFixedStart = {-1, -1};
+    if (MainHost* host = Host()) host->ResetCloneFixedStart();
 }
 
 // ---- colour ---------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "app/panels/FiltriOption.h"
 #include "app/common/FilterThumbnail.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
 
 namespace {
@@ -217,10 +217,11 @@ const TframeRight::s_gestFiltri* TframeRight::FilterEntry(int category, int inde
 // ---- thumbnails ---------------------------------------------------------------------------
 
 void TframeRight::ShowFilterCategory(int category) {
-    if (!frmMain || frmMain->GetTool() == kToolFilterBusy) return;
+    MainHost* const host = Host();
+    if (!host || host->GetTool() == kToolFilterBusy) return;
     for (TClickLabel* img : imgImg) img->hide();
     scrollboxPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frmMain->SetTool(kToolFilterBusy);
+    host->SetTool(kToolFilterBusy);
     QWidget* strip = scrollboxPreview->widget();
     strip->resize(kThumbWidth, 0);
     // The count is read again each time: a pumped language switch may rebind the lists.
@@ -231,14 +232,14 @@ void TframeRight::ShowFilterCategory(int category) {
         const std::string caption = FilterEntry(category, k)->caption;
         Bitmap32 bitmap;
         int mode = 0;
-        const int* preview = static_cast<int*>(frmMain->SendCommand(0x10, "commandFilterPrjPreview", &id, &bitmap, &mode));
+        const int* preview = static_cast<int*>(host->SendCommand(0x10, "commandFilterPrjPreview", &id, &bitmap, &mode));
         if (!preview) break;
         const int status = *preview;
         // A preview that was not made (status other than 1) may be the one-int
         // status cell of a refused command: its size is the bitmap's own.
         int w = bitmap.width, h = bitmap.height;
         if (status == 1) {
-            const int* pos = static_cast<int*>(frmMain->SendCommand(0x20001, "commandGetPreviewPos"));
+            const int* pos = static_cast<int*>(host->SendCommand(0x20001, "commandGetPreviewPos"));
             if (!pos) break;
             w = pos[4];
             h = pos[5];
@@ -253,7 +254,7 @@ void TframeRight::ShowFilterCategory(int category) {
         scrollboxPreview->repaint();
         if (status != 1) break;
     }
-    frmMain->SetTool(kToolFilterDone);
+    host->SetTool(kToolFilterDone);
     scrollboxPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
@@ -293,8 +294,9 @@ void TframeRight::stCategorieFiltriClick(QObject* sender) {
 }
 
 void TframeRight::imgImgClick(QObject* sender) {
+    MainHost* const host = Host();
     // While a filter or a rendering runs, a click on a filter returns at once.
-    if (!sender || !frmMain || frmMain->GetTool() == kToolFilterBusy) return;
+    if (!sender || !host || host->GetTool() == kToolFilterBusy) return;
     for (int k = 0; k < FilterCount(currentFilterCategory) && k < kThumbSlots; ++k) {
         if (imgImg[static_cast<size_t>(k)]->objectName() == sender->objectName()) {
             OpenFilterEntry(currentFilterCategory, k);
@@ -304,7 +306,8 @@ void TframeRight::imgImgClick(QObject* sender) {
 }
 
 void TframeRight::toolbutPhoto_Click(QObject* sender) {
-    if (!sender || !frmMain || frmMain->GetTool() == kToolFilterBusy) return;
+    MainHost* const host = Host();
+    if (!sender || !host || host->GetTool() == kToolFilterBusy) return;
     const int tag = TagOf(sender);
     if (tag < 0 || tag >= kPhotoTags) return;
     const auto [category, entry] = photoTable[static_cast<size_t>(tag)];
@@ -312,24 +315,27 @@ void TframeRight::toolbutPhoto_Click(QObject* sender) {
 }
 
 void TframeRight::OpenFilterEntry(int category, int index) {
+    MainHost* const host = Host();
     const s_gestFiltri* entry = FilterEntry(category, index);
     if (!entry) return;
     const s_gestFiltri chosen = *entry;
     int16_t id = static_cast<int16_t>(chosen.id);
-    auto* option = static_cast<s_FiltriOption*>(frmMain->SendCommand(0x20003, "commandGetFilterOption", &id));
-    if (!option || !frmFiltriOption) return;
-    frmFiltriOption->ShowFilter(chosen.id, option, chosen.caption.c_str(), 0);
-    frmFiltriOption->SetEditMode(0);
-    if (!frmFiltriOption->isVisible()) frmFiltriOption->OpenAt(scrollboxPreview);
+    auto* option = static_cast<s_FiltriOption*>(host->SendCommand(0x20003, "commandGetFilterOption", &id));
+    TfrmFiltriOption* const palette = host->FilterPalette();
+    if (!option || !palette) return;
+    palette->ShowFilter(chosen.id, option, chosen.caption.c_str(), 0);
+    palette->SetEditMode(0);
+    if (!palette->isVisible()) palette->OpenAt(scrollboxPreview);
 }
 
 void TframeRight::butAggiornaClick(QObject* /*sender*/) {
+    MainHost* const host = Host();
     // During a rendering the button renders nothing and leaves the busy tool in place.
-    if (frmMain && frmMain->GetTool() == kToolFilterBusy) return;
+    if (host && host->GetTool() == kToolFilterBusy) return;
     SetTextColour(lblAggiorna, Vcl(255));
     lblAggiorna->repaint();
     ShowFilterCategory(currentFilterCategory);
     SetTextColour(lblAggiorna, Qt::black);
     lblAggiorna->repaint();
-    if (frmMain) frmMain->SetTool(kToolPreviewPos);
+    if (host) host->SetTool(kToolPreviewPos);
 }

@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
-#include "app/window/ToolTable.h"
+#include "app/common/ToolIds.h"
 #include "controls/Mytrackbarmac.h"
 
 namespace {
@@ -181,10 +181,11 @@ void TframeRight::BuildLayerSections() {
 // ---- mask ---------------------------------------------------------------------------------------
 
 void TframeRight::SendMaskCommand(int code, const char* name, void* argument) {
-    if (!frmMain) return;
-    frmMain->Send(code, name, argument);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->Send(code, name, argument);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 // The names cross over: "All" clears the mask, "Delete" fills it.
@@ -200,24 +201,24 @@ void TframeRight::toolbutMask_BlurClick(QObject*) {
 }
 
 void TframeRight::toolbutMask_WandMouseDown(QObject*) {
-    if (frmMain) frmMain->SetTool(ToolMaskWand);
+    if (MainHost* host = Host()) host->SetTool(ToolMaskWand);
 }
 
 void TframeRight::toolbutMask_ColorMouseDown(QObject*) {
-    if (frmMain) frmMain->SetTool(ToolMaskColor);
+    if (MainHost* host = Host()) host->SetTool(ToolMaskColor);
 }
 
 // ---- layer --------------------------------------------------------------------------------------
 
 void TframeRight::toolbutLayerNuovoClick(QObject*) {
-    if (frmMain) frmMain->mnuLayerNewClick();
+    if (MainHost* host = Host()) host->RunToolPanelCommand(MainHost::ToolPanelCommand::NewLayer);
 }
 
 void TframeRight::toolbutLayerInsertClick(QObject*) {
-    if (frmMain) frmMain->mnuImportLayerClick();
+    if (MainHost* host = Host()) host->RunToolPanelCommand(MainHost::ToolPanelCommand::ImportLayer);
 }
 
 // The layer's generated content becomes fixed pixels; no repaint follows.
 void TframeRight::toolbutLayerFissaClick(QObject*) {
-    if (frmMain) frmMain->Send(0x1507, "commandLayerFissa");
+    if (MainHost* host = Host()) host->Send(0x1507, "commandLayerFissa");
 }

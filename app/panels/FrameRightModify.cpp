@@ -18,7 +18,7 @@
 
 #include "app/common/ClickLabel.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
 #include "engine/MireloZUV.h"
 
@@ -343,9 +343,9 @@ void TframeRight::DrawAnchorGrid() {
 }
 
 void TframeRight::ShowModifySize(QLabel* label, QLineEdit* edit, const std::string& prefix, int pixels) const {
+    MainHost* const host = Host();
     const int unit = g_Engine->GetUnit();
-    const char* unitName =
-        frmMain && unit >= 0 && unit < 4 ? frmMain->unitNames[static_cast<size_t>(unit)] : nullptr;
+    const char* unitName = host ? host->UnitName(unit) : nullptr;
     const double value = g_Engine->ConvertUnit(pixels, 3, static_cast<uint8_t>(unit));
     char number[64];
     std::snprintf(number, sizeof number, "%6.2f", value);
@@ -381,38 +381,42 @@ void TframeRight::OpenModifyOperation(int tag, int height) {
 }
 
 void TframeRight::toolbutModifyFlipClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const bool layer = ModifyLayerMode();
     sections[0].height = 64;
     SetToolMode(layer ? 7 : 2);
-    frmMain->SendCommand(layer ? 0x1500 : 0x50000, "commandFlip");
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
-    frmMain->PaintView(0);
-    frmMain->SetTool(1);
+    host->SendCommand(layer ? 0x1500 : 0x50000, "commandFlip");
+    host->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
+    host->PaintView(0);
+    host->SetTool(1);
 }
 
 void TframeRight::toolbutModifyMirrorClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const bool layer = ModifyLayerMode();
     sections[0].height = 64;
     SetToolMode(layer ? 7 : 2);
-    frmMain->SendCommand(layer ? 0x1501 : 0x50001, "commandMirror");
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
-    frmMain->PaintView(0);
-    frmMain->SetTool(1);
+    host->SendCommand(layer ? 0x1501 : 0x50001, "commandMirror");
+    host->RefreshLayersPanel(0, 0, 1, 1);  // the thumbnails show the new pixels
+    host->PaintView(0);
+    host->SetTool(1);
 }
 
 void TframeRight::toolbutModifyRotateClick(QObject* /*sender*/) { OpenModifyOperation(3, 182); }
 
 void TframeRight::toolbutModifyCutClick(QObject* /*sender*/) {
+    MainHost* const host = Host();
     OpenModifyOperation(4, 182);
-    if (frmMain) frmMain->SetTool(ModifyLayerMode() ? 3 : 5);
+    if (host) host->SetTool(ModifyLayerMode() ? 3 : 5);
 }
 
 void TframeRight::toolbutModifyCanvasSizeClick(QObject* sender) {
+    MainHost* const host = Host();
     if (sender) {
         OpenModifyOperation(6, 224);
-        if (frmMain) frmMain->SetTool(1);
+        if (host) host->SetTool(1);
         anchorPictures = kAnchors[4].pictures;
         anchorCode = kAnchors[4].code;
         DrawAnchorGrid();
@@ -421,9 +425,10 @@ void TframeRight::toolbutModifyCanvasSizeClick(QObject* sender) {
 }
 
 void TframeRight::toolbutModifySizeClick(QObject* sender) {
+    MainHost* const host = Host();
     if (sender) {
         OpenModifyOperation(5, 182);
-        if (frmMain) frmMain->SetTool(1);
+        if (host) host->SetTool(1);
     }
     const bool layer = ModifyLayerMode();
     SetToolMode(layer ? 7 : 2);
@@ -435,8 +440,9 @@ void TframeRight::toolbutModifySizeClick(QObject* sender) {
 }
 
 void TframeRight::toolbutModifyTransformClick(QObject* /*sender*/) {
+    MainHost* const host = Host();
     sections[0].height = 64;  // shows at the next layout
-    if (frmMain) frmMain->mnuModify_TrasformClick();
+    if (host) host->RunToolPanelCommand(MainHost::ToolPanelCommand::FreeTransform);
 }
 
 void TframeRight::UpdateSizeUnits() {
@@ -500,15 +506,17 @@ void TframeRight::editRModifyNewHeightKeyUp(QObject* /*sender*/) {
 }
 
 void TframeRight::cbPropSelectionChange(QObject* /*sender*/) {
+    MainHost* const host = Host();
     const int item = cbPropSelection->currentIndex();
-    if (!frmMain || item < 0 || item >= static_cast<int>(std::size(kProportions))) return;
-    frmMain->SetSelectionRatio(kProportions[item].width, kProportions[item].height);
+    if (!host || item < 0 || item >= static_cast<int>(std::size(kProportions))) return;
+    host->SetSelectionRatio(kProportions[item].width, kProportions[item].height);
 }
 
 // ---- applying ------------------------------------------------------------------------------
 
 void TframeRight::butModifyOkClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const bool layer = ModifyLayerMode();
     const uint8_t unit = g_Engine ? static_cast<uint8_t>(g_Engine->GetUnit()) : 3;
     const auto toPixels = [unit](const QLineEdit* e) {
@@ -523,22 +531,22 @@ void TframeRight::butModifyOkClick(QObject* /*sender*/) {
     switch (modifyOkTag) {
         case 3: {
             uint8_t one = 1;
-            frmMain->SendCommand(layer ? 0x1506 : 0x50008, "commandRotate", &one, &angle);
-            frmMain->SetTool(6);
+            host->SendCommand(layer ? 0x1506 : 0x50008, "commandRotate", &one, &angle);
+            host->SetTool(6);
             break;
         }
         case 4: {
-            s_Rect6& cut = frmMain->cutRect;
+            s_Rect6& cut = host->CutRect();
             if (cut.right > cut.left && cut.bottom > cut.top)
-                frmMain->SendCommand(layer ? 0x1502 : 0x50002, "commandCut", &cut);
-            frmMain->SetTool(3);
+                host->SendCommand(layer ? 0x1502 : 0x50002, "commandCut", &cut);
+            host->SetTool(3);
             break;
         }
         case 5: {
             uint8_t kind = 4;  // bilinear
             int w = BoundSize(toPixels(editRModifyNewWidth));
             int h = BoundSize(toPixels(editRModifyNewHeight));
-            frmMain->SendCommand(layer ? 0x1505 : 0x50005, "commandResize", &kind, &w, &h);
+            host->SendCommand(layer ? 0x1505 : 0x50005, "commandResize", &kind, &w, &h);
             toolbutModifySizeClick(nullptr);
             break;
         }
@@ -546,7 +554,7 @@ void TframeRight::butModifyOkClick(QObject* /*sender*/) {
             int w = BoundSize(toPixels(editModifySize_X));
             int h = BoundSize(toPixels(editModifySize_Y));
             uint8_t anchor = anchorCode;
-            frmMain->SendCommand(layer ? 0x1503 : 0x50003, "commandCanvasSize", &w, &h, &anchor);
+            host->SendCommand(layer ? 0x1503 : 0x50003, "commandCanvasSize", &w, &h, &anchor);
             toolbutModifyCanvasSizeClick(nullptr);
             break;
         }
@@ -557,9 +565,9 @@ void TframeRight::butModifyOkClick(QObject* /*sender*/) {
     black.setColor(QPalette::WindowText, QColor(0, 0, 0));
     lblModifyOk->setPalette(black);
     lblModifyOk->repaint();
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
-    frmMain->cutRect = {};
-    if (modifyOkTag != 3 && modifyOkTag != 4) frmMain->SetTool(1);
-    frmMain->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
+    host->CutRect() = {};
+    if (modifyOkTag != 3 && modifyOkTag != 4) host->SetTool(1);
+    host->PaintView(0);
 }

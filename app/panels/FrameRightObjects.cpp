@@ -18,9 +18,10 @@
 #include <functional>
 
 #include "app/common/ClickLabel.h"
+#include "app/common/ColorBytes.h"
 #include "app/common/Dialogs.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
@@ -395,78 +396,86 @@ void TframeRight::BuildObjectSections() {
 // ---- gradient -----------------------------------------------------------------------------------
 
 void TframeRight::butGradientMakeClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SendCommand(0x31000, "commandGradientEnabled");
-    frmMain->RefreshGradientPicture();
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SendCommand(0x31000, "commandGradientEnabled");
+    host->RefreshGradientPicture();
     int one = 1;
-    frmMain->SendCommand(0x31016, "commandGradientDraw", &one);
-    frmMain->SetTool(709);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    host->SendCommand(0x31016, "commandGradientDraw", &one);
+    host->SetTool(709);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 void TframeRight::imgGradientClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SetTool(800);
-    frmMain->PaintView(0);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SetTool(800);
+    host->PaintView(0);
 }
 
 void TframeRight::toolbutGradientTypeClick(QObject* sender) {
-    if (!frmMain || !sender) return;
+    MainHost* const host = Host();
+    if (!host || !sender) return;
     const int tag = SectionTag(sender);
     if (tag < 0 || tag > 4) return;
     uint8_t type = kGradientTypes[tag];
-    frmMain->SendCommand(0x31005, "commandGradientSetType", &type);
+    host->SendCommand(0x31005, "commandGradientSetType", &type);
     int one = 1;
-    frmMain->SendCommand(0x31016, "commandGradientDraw", &one);
-    frmMain->PaintView(0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    host->SendCommand(0x31016, "commandGradientDraw", &one);
+    host->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeRight::cbGradientInvertClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int invert = cbGradientInvert->isChecked() ? 1 : 0;  // the command reads an int
-    frmMain->SendCommand(0x31008, "commandGradientSetInvert", &invert);
-    frmMain->RefreshGradientPicture();
+    host->SendCommand(0x31008, "commandGradientSetInvert", &invert);
+    host->RefreshGradientPicture();
     int one = 1;
-    frmMain->SendCommand(0x31016, "commandGradientDraw", &one);
-    frmMain->PaintView(0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    host->SendCommand(0x31016, "commandGradientDraw", &one);
+    host->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeRight::toolbutGradientActionClick(QObject* sender) {
-    if (!frmMain || !sender) return;
+    MainHost* const host = Host();
+    if (!host || !sender) return;
     static constexpr int16_t kTools[3] = {709, 800, 801};
     const int tag = SectionTag(sender);
     if (tag < 0 || tag > 2) return;
-    frmMain->SetTool(kTools[tag]);
-    frmMain->PaintView(0);
+    host->SetTool(kTools[tag]);
+    host->PaintView(0);
 }
 
 // ---- shapes ------------------------------------------------------------------------------------
 
 void TframeRight::SendShapeStyle() {
+    MainHost* const host = Host();
     int width = static_cast<int>(tbFormeBorderDim->Position());
     int opacity = static_cast<int>(tbFormeFondoOpacity->Position());
     std::array<uint8_t, 4> border = ColorToRGBA(static_cast<int32_t>(formeFrontColour));
     std::array<uint8_t, 4> fill = ColorToRGBA(static_cast<int32_t>(formeBackColour));
-    frmMain->SendCommand(0x32007, "commandShape_SetStyle", &width, border.data(), fill.data(), &opacity);
-    frmMain->SendCommand(0x3200B, "commandShape_Draw");
+    host->SendCommand(0x32007, "commandShape_SetStyle", &width, border.data(), fill.data(), &opacity);
+    host->SendCommand(0x3200B, "commandShape_Draw");
 }
 
 void TframeRight::imgFormeClick(QObject* sender) {
-    if (!frmMain || !sender) return;
+    MainHost* const host = Host();
+    if (!host || !sender) return;
     int shape = SectionTag(sender);
-    frmMain->SendCommand(0x32000, "commandShape_Enabled");
-    frmMain->SendCommand(0x32003, "commandShape_SetPoints", &shape);
+    host->SendCommand(0x32000, "commandShape_Enabled");
+    host->SendCommand(0x32003, "commandShape_SetPoints", &shape);
     SendShapeStyle();
-    frmMain->SetTool(710);
-    frmMain->PaintView(0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    host->SetTool(710);
+    host->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 void TframeRight::shapeFormeColorMouseUp(QObject* sender) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const bool front = sender == shapeFormeFrontcolor;
     if (!front && sender != shapeFormeBackcolor) return;
     uint32_t& colour = front ? formeFrontColour : formeBackColour;
@@ -478,10 +487,11 @@ void TframeRight::shapeFormeColorMouseUp(QObject* sender) {
 }
 
 void TframeRight::tbFormeBorderDimChange(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     SendShapeStyle();
-    frmMain->PaintView(0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
 }
 
 // ---- sheet utilities ---------------------------------------------------------------------------
@@ -499,51 +509,56 @@ void TframeRight::toolbarFoglioUtilityClick(QObject* sender) {
 }
 
 void TframeRight::toolbutProporzioniDivineClick(QObject* sender) {
-    if (!frmMain || !sender) return;
+    MainHost* const host = Host();
+    if (!host || !sender) return;
     const int tag = SectionTag(sender);
     if (tag < 0 || tag > 7 || kGoldenCodes[tag] == 0) return;  // the spirals send nothing
     int width = static_cast<int>(tbProporzioniDivineSize->Position());
-    frmMain->SendCommand(kGoldenCodes[tag], "commandProporzioniDivine_Terzi", &width);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->SetTool(703);
-    frmMain->PaintView(0);
+    host->SendCommand(kGoldenCodes[tag], "commandProporzioniDivine_Terzi", &width);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->SetTool(703);
+    host->PaintView(0);
 }
 
 void TframeRight::tbProporzioniDivineSizeChange(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int width = static_cast<int>(tbProporzioniDivineSize->Position());
-    if (toolbutPuntoDiFuga->isChecked()) frmMain->SendCommand(0x1704, "commandPuntoFuga_Draw", &width);
-    else frmMain->SendCommand(0x1608, "commandProporzioniDivine_Refresh", &width);
-    frmMain->PaintView(0);
+    if (toolbutPuntoDiFuga->isChecked()) host->SendCommand(0x1704, "commandPuntoFuga_Draw", &width);
+    else host->SendCommand(0x1608, "commandProporzioniDivine_Refresh", &width);
+    host->PaintView(0);
 }
 
 void TframeRight::toolbutPuntiFuga1Click(QObject* /*sender*/) { SetVanishingPoints(1); }
 void TframeRight::toolbutPuntiFuga2Click(QObject* /*sender*/) { SetVanishingPoints(2); }
 
 void TframeRight::SetVanishingPoints(int count) {
-    if (!frmMain) return;
-    frmMain->SendCommand(0x1701, "commandPuntoFuga_Set", &count);
-    frmMain->SendCommand(0x1704, "commandPuntoFuga_Draw");
-    const int tool = frmMain->GetTool();
-    if (tool < 400 || tool > 402) frmMain->SetTool(400);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SendCommand(0x1701, "commandPuntoFuga_Set", &count);
+    host->SendCommand(0x1704, "commandPuntoFuga_Draw");
+    const int tool = host->GetTool();
+    if (tool < 400 || tool > 402) host->SetTool(400);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 void TframeRight::toolbutPuntiFuga_CreaClick(QObject* /*sender*/) {
-    if (frmMain) frmMain->SetTool(400);
+    if (MainHost* host = Host()) host->SetTool(400);
 }
 
 void TframeRight::toolbutPuntiFuga_MuoviClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SetTool(701);
-    frmMain->PaintView(0);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SetTool(701);
+    host->PaintView(0);
 }
 
 void TframeRight::toolbutPuntiFuga_CancellaClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SetTool(702);
-    frmMain->PaintView(0);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SetTool(702);
+    host->PaintView(0);
 }
 
 // ---- guides -------------------------------------------------------------------------------------
@@ -570,7 +585,8 @@ void TframeRight::OpenGuidesSection() {
 }
 
 void TframeRight::butGuideAddClick(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     const std::string text = editGuidePos->text().toStdString();
     double position = std::strtod(text.c_str(), nullptr);  // no leading number: 0
     if (!std::isfinite(position)) position = 0;
@@ -583,30 +599,33 @@ void TframeRight::butGuideAddClick(QObject* /*sender*/) {
         case 3: alignment = horizontal ? 16 : 8; break;
         default: break;
     }
-    frmMain->SendCommand(0x800, "commandGuidesAdd", &position, &unit, &horizontal, &alignment);
-    frmMain->PaintView(0);
+    host->SendCommand(0x800, "commandGuidesAdd", &position, &unit, &horizontal, &alignment);
+    host->PaintView(0);
 }
 
 // ---- page split ---------------------------------------------------------------------------------
 
 void TframeRight::toolbarFoglioDividi_LineaClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SendCommand(0x1800, "commandDividiFoglio_Enabled");
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->SetTool(90);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SendCommand(0x1800, "commandDividiFoglio_Enabled");
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->SetTool(90);
 }
 
 void TframeRight::toolbarFoglioDividi_PolyClick(QObject* /*sender*/) {
-    if (!frmMain) return;
-    frmMain->SendCommand(0x1800, "commandDividiFoglio_Enabled");
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->SetTool(91);
+    MainHost* const host = Host();
+    if (!host) return;
+    host->SendCommand(0x1800, "commandDividiFoglio_Enabled");
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->SetTool(91);
 }
 
 void TframeRight::tbDividiFoglio_DimChange(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int gutter = static_cast<int>(tbDividiFoglio_Size->Position());
     int width = static_cast<int>(tbDividiFoglio_Dim->Position());
-    frmMain->SendCommand(0x1801, "commandDividiFoglio_Draw", &gutter, &width);
-    frmMain->PaintView(0);
+    host->SendCommand(0x1801, "commandDividiFoglio_Draw", &gutter, &width);
+    host->PaintView(0);
 }

@@ -12,9 +12,10 @@
 #include <QToolButton>
 
 #include "app/common/ClickLabel.h"
+#include "app/common/ColorBytes.h"
 #include "app/common/Dialogs.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
@@ -209,17 +210,18 @@ void TframeRight::BuildPaperSections() {
 // ---- paper --------------------------------------------------------------------------------------
 
 void TframeRight::imgPaperClick(QObject* sender) {
+    MainHost* const host = Host();
     if (auto* image = qobject_cast<QWidget*>(sender); image && image->parentWidget() == gbPaper) {
         shapePaperSelect->move(image->pos());
         shapePaperSelect->show();
         shapePaperSelect->raise();
     }
-    if (!frmMain) return;
+    if (!host) return;
     const std::string file = PaperFile(SectionTag(sender));
     const std::string path = file.empty() ? std::string() : platform::ProgramPath(file).string();
-    frmMain->Send(0x30000, "commandLoadPaper", file.empty() ? nullptr : const_cast<char*>(path.c_str()));
-    frmMain->SetTool(0);
-    frmMain->PaintView(0);
+    host->Send(0x30000, "commandLoadPaper", file.empty() ? nullptr : const_cast<char*>(path.c_str()));
+    host->SetTool(0);
+    host->PaintView(0);
 }
 
 void TframeRight::ReadPaperSection() {
@@ -243,46 +245,50 @@ void TframeRight::ReadPaperSection() {
 }
 
 void TframeRight::tbPaperChange(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     int opacity = static_cast<int>(tbPaperOpacity->Position());
     double scale = tbPaperSize->Position();
-    frmMain->Send(0x30004, "commandSetOpacityPaper", &opacity);
-    frmMain->Send(0x30002, "commandSetSizePaper", &scale);
-    frmMain->PaintView(0);
+    host->Send(0x30004, "commandSetOpacityPaper", &opacity);
+    host->Send(0x30002, "commandSetSizePaper", &scale);
+    host->PaintView(0);
 }
 
 // ---- halftone -----------------------------------------------------------------------------------
 
 void TframeRight::imgRetiniClick(QObject* sender) {
+    MainHost* const host = Host();
     if (auto* image = qobject_cast<QWidget*>(sender); image && image->parentWidget() == gbRetini) {
         shapeRetinoSelect->move(image->pos());
         shapeRetinoSelect->raise();
         shapeRetinoSelect->show();
     }
-    if (!frmMain) return;
+    if (!host) return;
     const std::string file = RetiniFile(SectionTag(sender));
     if (file.empty()) {
-        frmMain->Send(0x35000, "commandLoadRetini", nullptr);
+        host->Send(0x35000, "commandLoadRetini", nullptr);
         return;
     }
     const std::string path = platform::ProgramPath(file).string();
-    frmMain->Send(0x35000, "commandLoadRetini", const_cast<char*>(path.c_str()));
-    frmMain->Send(0x35001, "commandMakeRetini");
-    frmMain->SetTool(0);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    host->Send(0x35000, "commandLoadRetini", const_cast<char*>(path.c_str()));
+    host->Send(0x35001, "commandMakeRetini");
+    host->SetTool(0);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 void TframeRight::tbRetiniSizeChange(QObject* /*sender*/) {
-    if (!frmMain) return;
+    MainHost* const host = Host();
+    if (!host) return;
     double size = tbRetiniSize->Position();
-    frmMain->Send(0x35002, "commandSetSizeRetini", &size);
-    frmMain->Send(0x35001, "commandMakeRetini");
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView(0);
+    host->Send(0x35002, "commandSetSizeRetini", &size);
+    host->Send(0x35001, "commandMakeRetini");
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView(0);
 }
 
 void TframeRight::shapeRetiniColorMouseUp(QObject* /*sender*/) {
+    MainHost* const host = Host();
     const QColor shown = shapeRetiniColor->palette().color(QPalette::Window);
     const uint32_t initial = static_cast<uint32_t>(shown.red()) | static_cast<uint32_t>(shown.green()) << 8 |
                              static_cast<uint32_t>(shown.blue()) << 16;
@@ -290,8 +296,8 @@ void TframeRight::shapeRetiniColorMouseUp(QObject* /*sender*/) {
     if (!chosen) return;  // cancelled: every colour stays
     std::array<uint8_t, 4> bytes = ColorToRGBA(static_cast<int32_t>(*chosen & 0xFFFFFFu));
     ShowColour(shapeRetiniColor, QColor(bytes[2], bytes[1], bytes[0]));
-    if (!frmMain) return;
-    frmMain->Send(0x35004, "commandSetColorRetini", bytes.data());
-    frmMain->Send(0x35001, "commandMakeRetini");
-    frmMain->PaintView(0);
+    if (!host) return;
+    host->Send(0x35004, "commandSetColorRetini", bytes.data());
+    host->Send(0x35001, "commandMakeRetini");
+    host->PaintView(0);
 }

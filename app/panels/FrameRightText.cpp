@@ -14,9 +14,9 @@
 #include "app/common/ClickLabel.h"
 #include "app/common/Dialogs.h"
 #include "app/panels/FrameRight.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/panels/SectionParts.h"
-#include "app/window/ToolTable.h"
+#include "app/common/ToolIds.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/MireloZUV.h"
 
@@ -212,27 +212,28 @@ namespace {
 
 // The text section to the current layer, in the engine's order, then the text frame tool.
 void SendTextSection(TframeRight& f) {
-    if (!frmMain) return;
+    MainHost* const host = HostOf(&f);
+    if (!host) return;
     int align = kAlignLeft;
     if (f.toolbutTextAlign_Center->isChecked()) align = kAlignCentre;
     if (f.toolbutTextAlign_Right->isChecked()) align = kAlignRight;
     FontSpec font = f.textFont;
-    frmMain->SendCommand(0x110000, "commandText_SetFont", &font);
+    host->SendCommand(0x110000, "commandText_SetFont", &font);
     int bold = f.toolbutText_Bold->isChecked() ? 1 : 0, italic = f.toolbutText_Italic->isChecked() ? 1 : 0;
     int underline = f.toolbutText_Underline->isChecked() ? 1 : 0;
     int strikeOut = f.toolbutText_StrikeOut->isChecked() ? 1 : 0;
-    frmMain->SendCommand(0x110004, "commandText_SetFontOption", &bold, &italic, &underline, &strikeOut);
-    frmMain->SendCommand(0x110003, "commandText_SetFontAlign", &align);
+    host->SendCommand(0x110004, "commandText_SetFontOption", &bold, &italic, &underline, &strikeOut);
+    host->SendCommand(0x110003, "commandText_SetFontAlign", &align);
     ColourBytes fore(TframeRight::ShapeColor(f.shapeColorText));
-    frmMain->SendCommand(0x110001, "commandText_SetFontColor", fore.b);
+    host->SendCommand(0x110001, "commandText_SetFontColor", fore.b);
     ColourBytes back(TframeRight::ShapeColor(f.shapeBGColorText));
     int opacity = Position(f.tbTextBGOpacity);
-    frmMain->SendCommand(0x110002, "commandText_SetBGColor", back.b, &opacity);
+    host->SendCommand(0x110002, "commandText_SetBGColor", back.b, &opacity);
     std::string text = EngineText(f.memoText->toPlainText());
-    frmMain->SendCommand(0x110100, "commandText_Print", text.data());
-    frmMain->SetTool(ToolTextFrame);
-    frmMain->RefreshLayersPanel(0, 0, 1, 1);
-    frmMain->PaintView();
+    host->SendCommand(0x110100, "commandText_Print", text.data());
+    host->SetTool(ToolTextFrame);
+    host->RefreshLayersPanel(0, 0, 1, 1);
+    host->PaintView();
 }
 
 }  // namespace
@@ -258,45 +259,47 @@ void TframeRight::toolbutSelectFontClick(QObject* /*sender*/) {
 }
 
 void TframeRight::shapeColorTextMouseUp(QObject* /*sender*/) {
+    MainHost* const host = Host();
     const std::optional<TColor> chosen = Dialogs().Colour(this, DialogColour(ShapeColor(shapeColorText)));
-    if (!chosen || !frmMain) return;
+    if (!chosen || !host) return;
     SetShapeColor(shapeColorText, FourByte(*chosen));
     ColourBytes fore(ShapeColor(shapeColorText));
-    frmMain->SendCommand(0x110001, "commandText_SetFontColor", fore.b);
+    host->SendCommand(0x110001, "commandText_SetFontColor", fore.b);
     ApplyText();
 }
 
 void TframeRight::shapeBGColorTextMouseUp(QObject* /*sender*/) {
+    MainHost* const host = Host();
     const std::optional<TColor> chosen = Dialogs().Colour(this, DialogColour(ShapeColor(shapeBGColorText)));
-    if (!chosen || !frmMain) return;
+    if (!chosen || !host) return;
     SetShapeColor(shapeBGColorText, FourByte(*chosen));
     ColourBytes back(ShapeColor(shapeBGColorText));
     int opacity = Position(tbTextBGOpacity);
-    frmMain->SendCommand(0x110002, "commandText_SetBGColor", back.b, &opacity);
+    host->SendCommand(0x110002, "commandText_SetBGColor", back.b, &opacity);
     ApplyText();
 }
 
 void TframeRight::ReadTextLayer() {
-    layerReads.emplace_back("ReadTextLayer", frmMain ? frmMain->GetTool() : -1);
+    MainHost* const host = Host();
     // Without a document the engine answers every command with its busy cell, which is no text record.
-    if (!frmMain || !g_Engine || !g_Engine->HasDocument()) return;
-    if (const auto* font = static_cast<const FontSpec*>(frmMain->SendCommand(0x110010, "commandText_GetFont"))) {
+    if (!host || !g_Engine || !g_Engine->HasDocument()) return;
+    if (const auto* font = static_cast<const FontSpec*>(host->SendCommand(0x110010, "commandText_GetFont"))) {
         textFont = *font;
         lblFont->setFont(QFontOf(textFont));
     }
-    if (const auto* text = static_cast<const char*>(frmMain->SendCommand(0x110017, "commandText_GetString")))
+    if (const auto* text = static_cast<const char*>(host->SendCommand(0x110017, "commandText_GetString")))
         memoText->setPlainText(MemoText(text));
     const auto colourOf = [](const void* cell) {
         const auto* c = static_cast<const uint8_t*>(cell);
         return 0xFF000000u | static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[0];
     };
-    if (const void* c = frmMain->SendCommand(0x110011, "commandText_GetFontColor"))
+    if (const void* c = host->SendCommand(0x110011, "commandText_GetFontColor"))
         SetShapeColor(shapeColorText, colourOf(c));
-    if (const void* c = frmMain->SendCommand(0x110012, "commandText_GetBGColor"))
+    if (const void* c = host->SendCommand(0x110012, "commandText_GetBGColor"))
         SetShapeColor(shapeBGColorText, colourOf(c));
-    if (const auto* opacity = static_cast<const int*>(frmMain->SendCommand(0x110013, "commandText_GetBGOpacity")))
+    if (const auto* opacity = static_cast<const int*>(host->SendCommand(0x110013, "commandText_GetBGOpacity")))
         tbTextBGOpacity->SetDProperty(TMyTrackBarMac::idPosition, *opacity);
-    if (const auto* align = static_cast<const int*>(frmMain->SendCommand(0x110014, "commandText_GetFontAlign"))) {
+    if (const auto* align = static_cast<const int*>(host->SendCommand(0x110014, "commandText_GetFontAlign"))) {
         textAlignGroup->setExclusive(false);
         for (QToolButton* b : {toolbutTextAlign_Left, toolbutTextAlign_Center, toolbutTextAlign_Right})
             b->setChecked(false);
@@ -309,6 +312,6 @@ void TframeRight::ReadTextLayer() {
                                     toolbutText_StrikeOut};
     int options[4];
     for (int i = 0; i < 4; ++i) options[i] = styles[i]->isChecked() ? 1 : 0;  // kept when nothing is read
-    frmMain->SendCommand(0x110015, "commandText_GetFontOption", &options[0], &options[1], &options[2], &options[3]);
+    host->SendCommand(0x110015, "commandText_GetFontOption", &options[0], &options[1], &options[2], &options[3]);
     for (int i = 0; i < 4; ++i) styles[i]->setChecked(options[i] != 0);
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/common/ColorBytes.h"
 #include "app/common/MainHost.h"
 #include "app/planner/data/PlanningDatabase.h"
 #include "app/window/ToolTable.h"
@@ -75,10 +76,6 @@ extern TfrmDebugConsole* frmDebugConsole;
 extern TfrmPlanningPass* frmPlanningPass;
 extern TfrmAllarm* frmAllarm;
 extern CTreeViewThumb* g_TreeViewThumb;
-
-// A VCL-style colour (red in the low byte; negative: a system colour index)
-// as the four bytes blue, green, red, alpha 255.
-std::array<uint8_t, 4> ColorToRGBA(int32_t colour);
 
 // The canvas: shows the bitmap the engine composes.
 class TMainCanvas : public QWidget {
@@ -638,6 +635,11 @@ public:
 
 
     // ---- what MainHost gives the tool options panel ------------------------------------
+    s_Rect6& CutRect() override;
+    void ResetCloneFixedStart() override;
+    const char* UnitName(int unit) const override;
+    TfrmFiltriOption* FilterPalette() const override;
+    void RunToolPanelCommand(ToolPanelCommand command) override;
 
 
     // ---- what MainHost gives the layers panel, top strip, design panel, filter palette --------
@@ -660,7 +662,6 @@ public:
     int PlanningSelectedId() const override;
 
 protected:
-    friend class TframeRight;
     // The engine's command entry: one place, so a close asked for while a
     // command pumps is honoured once it returns. Tests answer in its place.
     void* Send(int code, const char* name, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/common/ToolIds.h"
 #include "app/panels/FrameRight.h"
 #include "engine/MireloZUV.h"
 #include "tests/app/support/AppTestSupport.h"
@@ -205,6 +206,18 @@ TEST_F(ToolPanel, AResizeKeepsTheBrushColour) {
     }
     EXPECT_TRUE(m->WasSent(0x60004));
     EXPECT_EQ(panel.imgBrush->pixmap().toImage().pixelColor(3, 3), QColor(255, 0, 0));
+}
+
+TEST_F(ToolPanel, ItsButtonsWorkTheWindowItSitsIn) {
+    MakeDocument(0);
+    auto later = std::make_unique<TestMain>();  // made after: the program's latest window
+    m->sent.clear();
+    panel.toolbutMask_AllClick(nullptr);
+    panel.toolbutMask_WandMouseDown(nullptr);
+    EXPECT_TRUE(m->WasSent(0x5001));
+    EXPECT_EQ(m->GetTool(), ToolMaskWand);
+    EXPECT_FALSE(later->WasSent(0x5001));
+    EXPECT_NE(later->GetTool(), ToolMaskWand);
 }
 
 }  // namespace

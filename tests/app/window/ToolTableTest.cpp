@@ -43,7 +43,21 @@ public:
                         static_cast<ToolHandlers::MoveSlot>(&RecordingMain::Move),
                         static_cast<ToolHandlers::UpSlot>(&RecordingMain::Up)};
     }
+    // Every command with the tool in force when it went out.
+    std::vector<std::pair<int, int>> toolAtSend;
+
+protected:
+    void* Send(int code, const char* name, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6) override {
+        toolAtSend.emplace_back(code, GetTool());
+        return TestMain::Send(code, name, a1, a2, a3, a4, a5, a6);
+    }
 };
+
+// The queries the panel's read-back of a balloon or a text layer sends.
+bool IsLayerReadBack(int code) {
+    return code == 0x1906 || code == 0x1908 || code == 0x190C || (code >= 0x110010 && code <= 0x110015) ||
+           code == 0x110017;
+}
 
 class Tools : public AppTest {
 protected:
@@ -317,28 +331,29 @@ TEST_F(Tools, DefaultMoveShowsThePointerPosition) {
 TEST_F(Tools, SelectLayerPicksTheToolOfTheKindAfterItsReadBack) {
     struct Case {
         int kind, tool;
-        const char* read;
+        int read;  // the read-back's first query, 0 for none
     };
-    const Case cases[] = {{0, 500, nullptr},         {1, 0, nullptr},
-                          {3, 0, nullptr},           {4, 703, nullptr},
-                          {5, 701, nullptr},         {6, 707, "ReadBalloonLayer"},
-                          {7, 704, "ReadTextLayer"}, {9, 709, "ReadGradientLayer"},
-                          {10, 710, "ReadShapeLayer"}, {0x200, 500, nullptr}};
+    const Case cases[] = {{0, 500, 0},         {1, 0, 0},          {3, 0, 0},   {4, 703, 0},  {5, 701, 0},
+                          {6, 707, 0x1906},    {7, 704, 0x110010}, {9, 709, 0}, {10, 710, 0}, {0x200, 500, 0}};
     auto layers = MakeDocument(1);
-    TframeRight& options = *m->frameRightMain;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         m->SelectLayer(layers[0]);
         layers[1]->kind = static_cast<int16_t>(c.kind);
-        options.layerReads.clear();
+        m->toolAtSend.clear();
         m->SelectLayer(layers[1]);
         EXPECT_EQ(g_Engine->GetCurrentLayer(), layers[1]);
         EXPECT_EQ(m->GetTool(), c.tool);
+        std::vector<std::pair<int, int>> reads;
+        for (const auto& sent : m->toolAtSend)
+            if (IsLayerReadBack(sent.first)) reads.push_back(sent);
         if (c.read) {
-            ASSERT_EQ(options.layerReads.size(), 1u);
-            EXPECT_EQ(options.layerReads[0], (std::pair<std::string, int>{c.read, 0}));
+            // The layer is read back before the tool of its kind comes in.
+            ASSERT_FALSE(reads.empty());
+            EXPECT_EQ(reads.front().first, c.read);
+            for (const auto& read : reads) EXPECT_EQ(read.second, 0) << std::hex << read.first;
         } else {
-            EXPECT_TRUE(options.layerReads.empty());
+            EXPECT_TRUE(reads.empty());
         }
         layers[1]->kind = 0;
     }
@@ -365,11 +380,12 @@ TEST_F(Tools, ATransformedLayerSelectsPanThenTransformAndChecksThePanelsSuspendI
     m->SelectLayer(layers[0]);
     layers[1]->kind = 0x107;
     m->panDragPoint = {3, 3};
-    m->frameRightMain->layerReads.clear();
+    m->toolAtSend.clear();
     m->SelectLayer(layers[1]);
     layers[1]->kind = 0;
     EXPECT_EQ(m->panDragPoint.x, -1);  // tool 500 was selected on the way
-    EXPECT_TRUE(m->frameRightMain->layerReads.empty());  // not the text tool
+    for (const auto& sent : m->toolAtSend)  // no layer read back: not the text tool
+        EXPECT_FALSE(IsLayerReadBack(sent.first)) << std::hex << sent.first;
     EXPECT_EQ(m->GetTool(), 712);
     ASSERT_TRUE(m->toolHandles);
     EXPECT_EQ(m->toolHandles->size(), 10u);
