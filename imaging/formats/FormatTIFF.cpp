@@ -1,8 +1,12 @@
 #include "imaging/formats/FormatTIFF.h"
 
+#include <sys/uio.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,26 +60,100 @@ toff_t MemSize(thandle_t h) { return static_cast<MemIn*>(h)->data->size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
-// Writing to an open stdio stream.
-tmsize_t FileRead(thandle_t h, void* buf, tmsize_t n) {
-    return static_cast<tmsize_t>(std::fread(buf, 1, static_cast<size_t>(n), static_cast<FILE*>(h)));
-}
-tmsize_t FileWrite(thandle_t h, void* buf, tmsize_t n) {
-    return static_cast<tmsize_t>(std::fwrite(buf, 1, static_cast<size_t>(n), static_cast<FILE*>(h)));
-}
-toff_t FileSeek(thandle_t h, toff_t off, int whence) {
-    FILE* f = static_cast<FILE*>(h);
-    if (fseeko(f, static_cast<off_t>(off), whence) != 0) return static_cast<toff_t>(-1);
-    return static_cast<toff_t>(ftello(f));
-}
-toff_t FileSize(thandle_t h) {
-    FILE* f = static_cast<FILE*>(h);
-    const off_t here = ftello(f);
-    fseeko(f, 0, SEEK_END);
-    const off_t size = ftello(f);
-    fseeko(f, here, SEEK_SET);
-    return static_cast<toff_t>(size);
-}
+// Writing to the output file's descriptor at a position kept here, so that
+// libtiff's seeks cost no calls. Writes from the held bytes (the coded strips
+// of a group, unchanged until Flush) are queued and go out together in one
+// pwritev; any other write goes out at once.
+class StripSink {
+public:
+    explicit StripSink(int fd) : fd_(fd) {}
+    void Hold(const uint8_t* begin, const uint8_t* end) {
+        held0_ = begin;
+        held1_ = end;
+    }
+    bool Flush() {
+        size_t i = 0;
+        uint64_t at = queuedAt_;
+        while (!failed_ && i < queued_.size()) {
+            const int count = static_cast<int>(std::min<size_t>(queued_.size() - i, IOV_MAX));
+            const ssize_t got = ::pwritev(fd_, queued_.data() + i, count, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                failed_ = true;
+                break;
+            }
+            at += static_cast<uint64_t>(got);
+            for (auto left = static_cast<size_t>(got); left > 0;) {
+                iovec& v = queued_[i];
+                const size_t k = std::min(left, v.iov_len);
+                v.iov_base = static_cast<uint8_t*>(v.iov_base) + k;
+                v.iov_len -= k;
+                left -= k;
+                if (v.iov_len == 0) ++i;
+            }
+        }
+        queued_.clear();
+        queuedBytes_ = 0;
+        return !failed_;
+    }
+    tmsize_t Write(const void* buf, tmsize_t n) {
+        if (failed_ || n < 0) return -1;
+        const auto* p = static_cast<const uint8_t*>(buf);
+        const auto k = static_cast<size_t>(n);
+        if (held0_ && p >= held0_ && k <= static_cast<size_t>(held1_ - p)) {
+            if (!queued_.empty() && pos_ != queuedAt_ + queuedBytes_ && !Flush()) return -1;
+            if (queued_.empty()) queuedAt_ = pos_;
+            queued_.push_back({const_cast<uint8_t*>(p), k});
+            queuedBytes_ += k;
+        } else {
+            if (!Flush()) return -1;
+            for (size_t done = 0; done < k;) {
+                const ssize_t got = ::pwrite(fd_, p + done, k - done, static_cast<off_t>(pos_ + done));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    failed_ = true;
+                    return -1;
+                }
+                done += static_cast<size_t>(got);
+            }
+        }
+        pos_ += k;
+        size_ = std::max(size_, pos_);
+        return n;
+    }
+    tmsize_t Read(void* buf, tmsize_t n) {
+        if (!Flush() || n < 0) return -1;
+        const ssize_t got = ::pread(fd_, buf, static_cast<size_t>(n), static_cast<off_t>(pos_));
+        if (got < 0) return -1;
+        pos_ += static_cast<uint64_t>(got);
+        return got;
+    }
+    toff_t Seek(toff_t off, int whence) {
+        const int64_t base = whence == SEEK_CUR ? static_cast<int64_t>(pos_)
+                             : whence == SEEK_END ? static_cast<int64_t>(size_)
+                                                  : 0;
+        const int64_t target = base + static_cast<int64_t>(off);
+        if (target < 0) return static_cast<toff_t>(-1);
+        pos_ = static_cast<uint64_t>(target);
+        return pos_;
+    }
+    toff_t Size() const { return size_; }
+    bool Failed() const { return failed_; }
+
+private:
+    int fd_;
+    uint64_t pos_ = 0, size_ = 0;
+    uint64_t queuedAt_ = 0;
+    size_t queuedBytes_ = 0;
+    std::vector<iovec> queued_;
+    const uint8_t* held0_ = nullptr;
+    const uint8_t* held1_ = nullptr;
+    bool failed_ = false;
+};
+tmsize_t SinkRead(thandle_t h, void* buf, tmsize_t n) { return static_cast<StripSink*>(h)->Read(buf, n); }
+tmsize_t SinkWrite(thandle_t h, void* buf, tmsize_t n) { return static_cast<StripSink*>(h)->Write(buf, n); }
+toff_t SinkSeek(thandle_t h, toff_t off, int whence) { return static_cast<StripSink*>(h)->Seek(off, whence); }
+toff_t SinkSize(thandle_t h) { return static_cast<StripSink*>(h)->Size(); }
 
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
@@ -254,22 +332,24 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(out - start);
 }
 
-// The strips are coded on the workers a group at a time and written in order.
-bool WriteStrips(TIFF* t, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
+// The strips are coded on the workers a group at a time, each into its own
+// place of one buffer, and written in order with one call a group.
+bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
     const size_t rowBytes = static_cast<size_t>(s->width) * 4;
     const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
     const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
     const int group = std::max(1, static_cast<int>((size_t{2} << 20) / std::max<size_t>(1, stripBound)));
-    std::vector<std::vector<uint8_t>> coded(static_cast<size_t>(std::min(group, strips)));
-    std::vector<size_t> sizes(coded.size());
+    const size_t places = static_cast<size_t>(std::min(group, strips));
+    std::vector<uint8_t> coded(places * stripBound);
+    std::vector<size_t> sizes(places);
+    sink.Hold(coded.data(), coded.data() + coded.size());
     for (int g0 = 0; g0 < strips; g0 += group) {
         const int g1 = std::min(strips, g0 + group);
         progress.SetProgress(g0 * rowsPerStrip, s->height);
         bands::Run(nullptr, g0, g1, 0, 0, [&](int a, int b) {
             std::vector<uint8_t> line(rowBytes);
             for (int k = a; k < b; ++k) {
-                std::vector<uint8_t>& buf = coded[static_cast<size_t>(k - g0)];
-                buf.resize(stripBound);
+                uint8_t* buf = coded.data() + static_cast<size_t>(k - g0) * stripBound;
                 size_t used = 0;
                 const int y1 = std::min(s->height, (k + 1) * rowsPerStrip);
                 for (int y = k * rowsPerStrip; y < y1; ++y) {
@@ -280,17 +360,20 @@ bool WriteStrips(TIFF* t, const CSurfaceData* s, int rowsPerStrip, CProgressBar&
                         line[x + 2] = in[x];
                         line[x + 3] = in[x + 3];
                     }
-                    used += PackBitsRow(line.data(), rowBytes, buf.data() + used);
+                    used += PackBitsRow(line.data(), rowBytes, buf + used);
                 }
                 sizes[static_cast<size_t>(k - g0)] = used;
             }
         });
         for (int k = g0; k < g1; ++k) {
             const size_t i = static_cast<size_t>(k - g0);
-            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded[i].data(), static_cast<tmsize_t>(sizes[i])) < 0)
+            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded.data() + i * stripBound,
+                                  static_cast<tmsize_t>(sizes[i])) < 0)
                 return false;
         }
+        if (!sink.Flush()) return false;
     }
+    sink.Hold(nullptr, nullptr);
     return true;
 }
 
@@ -303,10 +386,11 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
         fmt::OutputFile out;
         if (!out.Open(path)) return fmt::kOpenFailed;
         Options options;
+        StripSink sink(fileno(out.File()));
         FileFormatResult result = fmt::kOk;
         {
-            std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(path.c_str(), "w", out.File(), FileRead, FileWrite,
-                                                                    FileSeek, NoClose, FileSize, NoMap, NoUnmap,
+            std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(path.c_str(), "w", &sink, SinkRead, SinkWrite,
+                                                                    SinkSeek, NoClose, SinkSize, NoMap, NoUnmap,
                                                                     options.opts));
             if (!tif) return fmt::kOpenFailed;
             TIFF* t = tif.get();
@@ -325,9 +409,10 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
             uint32_t rows = TIFFDefaultStripSize(t, static_cast<uint32_t>(-1));
             if (rows > static_cast<uint32_t>(s->height)) rows = static_cast<uint32_t>(s->height);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-            if (!WriteStrips(t, s, static_cast<int>(rows), progress_)) result = fmt::kDecodeFailed;
+            if (!WriteStrips(t, sink, s, static_cast<int>(rows), progress_)) result = fmt::kDecodeFailed;
             if (result == fmt::kOk && !TIFFFlush(t)) result = fmt::kWriteFailed;
         }
+        if (result == fmt::kOk && (!sink.Flush() || sink.Failed())) result = fmt::kWriteFailed;
         if (!out.Commit(result == fmt::kOk) && result == fmt::kOk) result = fmt::kWriteFailed;
         return result;
     } catch (...) {
