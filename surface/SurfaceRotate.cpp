@@ -58,13 +58,6 @@ std::vector<uint8_t*> RowTable(const CSurfaceData* s) {
     return rows;
 }
 
-std::unique_ptr<CSurfaceData> NewBackground(int w, int h, uint8_t depth) {
-    auto s = std::make_unique<CSurfaceData>(w, h, depth);
-    const uint8_t* g = CSurfaceRotateEngine::kBackground;
-    s->Fill(g[2], g[1], g[0], g[3]);
-    return s;
-}
-
 // Offset and weight of a shear by a real amount: the whole pixels and the
 // remaining fraction as 1 ... 255.
 struct ShearStep {
@@ -97,6 +90,19 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     }
     const int j = n + st.offset;
     if (n > 0 && j >= 0 && j < m) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, P::Mix(p, P::Part(p, st.weight), left));
+}
+
+// The same into a row that holds nothing yet: the pixels the shear does not
+// write get the background.
+template <int BPP>
+void ShearRowOnto(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
+    using P = Pixel<BPP>;
+    const int lo = std::clamp(st.offset, 0, m);
+    const int hi = n > 0 ? std::clamp(st.offset + n + 1, lo, m) : lo;
+    const typename P::T g = P::Background();
+    for (int j = 0; j < lo; ++j) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, g);
+    for (int j = hi; j < m; ++j) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, g);
+    ShearRow<BPP>(src, n, dst, m, st);
 }
 
 template <int BPP>
@@ -231,9 +237,9 @@ public:
     int Width() const { return w3_; }
     int Height() const { return h2_; }
 
-    // Rows j0 ... j1 - 1 of out (already the background). With a bar, it is
-    // stepped before each row and Esc stops the run (answers false).
-    bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar) const {
+    // Rows j0 ... j1 - 1 of out, each marked in done when written whole. With a
+    // bar, it is stepped before each row and Esc stops the run (answers false).
+    bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar, uint8_t* done) const {
         // prev[c]: the first shear's pixel in column c one row above the one row j needs.
         std::vector<T> prev(static_cast<size_t>(w1_));
         for (int c = 0; c < w1_; ++c) {
@@ -253,8 +259,11 @@ public:
                 for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
                     for (int j = ja; j < jb; ++j)
                         Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
-                for (int j = ja; j < jb; ++j)
-                    ShearRow<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
+                for (int j = ja; j < jb; ++j) {
+                    ShearRowOnto<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_,
+                                      third_[static_cast<size_t>(j)]);
+                    done[j] = 1;
+                }
             }
             return true;
         }
@@ -262,7 +271,8 @@ public:
         for (int j = j0; j < j1; ++j) {
             if (bar && bar->Step(j, h2_) == 1) return false;
             Second(j, 0, w1_, prev, line.data());
-            ShearRow<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
+            ShearRowOnto<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
+            done[j] = 1;
         }
         return true;
     }
@@ -309,14 +319,25 @@ private:
 template <int BPP, int Turn>
 CSurfaceData* TurnedShears(const CSurfaceData* src, float angle, CProgressBar& progress) {
     const FusedShears<BPP, Turn> shears(src, angle);
-    auto out = NewBackground(shears.Width(), shears.Height(), src->GetBytesPerPixel());
-    bool done;
+    // Every row is written whole by the shears (their background included), so
+    // the result is not filled first.
+    auto out = std::make_unique<CSurfaceData>(shears.Width(), shears.Height(), src->GetBytesPerPixel());
+    std::vector<uint8_t> done(static_cast<size_t>(shears.Height()));
+    bool finished;
     if (bands::Split(int64_t{shears.Width()} * shears.Height()))
-        done = bands::Run(&progress, 0, shears.Height(), 0, shears.Height(),
-                          [&](int j0, int j1) { shears.Rows(out.get(), j0, j1, nullptr); });
+        finished = bands::Run(&progress, 0, shears.Height(), 0, shears.Height(),
+                              [&](int j0, int j1) { shears.Rows(out.get(), j0, j1, nullptr, done.data()); });
     else
-        done = shears.Rows(out.get(), 0, shears.Height(), &progress);
-    if (!done) out->aborted = 1;
+        finished = shears.Rows(out.get(), 0, shears.Height(), &progress, done.data());
+    if (!finished) {
+        // Rows that Esc left unwritten hold the background.
+        const size_t rowBytes = static_cast<size_t>(shears.Width()) * BPP;
+        const auto g = Pixel<BPP>::Background();
+        for (int j = 0; j < shears.Height(); ++j)
+            if (!done[static_cast<size_t>(j)])
+                for (size_t x = 0; x < rowBytes; x += BPP) Pixel<BPP>::Store(out->RowPtr(j) + x, g);
+        out->aborted = 1;
+    }
     return out.release();
 }
 
