@@ -247,32 +247,24 @@ public:
             if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = First(i, c);
         }
         const size_t lineBytes = static_cast<size_t>(w1_) * BPP;
-        if constexpr (Turn == 1 || Turn == 3) {
-            // A quarter turn reads down the source's columns: a few rows at a
-            // time, in blocks of columns, so that the rows read stay in cache.
-            constexpr int kRowsAtOnce = 64, kColumnsAtOnce = 32;
-            std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
-            for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
-                const int jb = std::min(ja + kRowsAtOnce, j1);
+        // Along a row of the second shear the first shear's rows change every
+        // few columns (down the source's columns for a quarter turn): a few
+        // rows at a time, in blocks of columns, so that the source rows read
+        // stay in cache and in the TLB.
+        constexpr int kRowsAtOnce = 64, kColumnsAtOnce = 32;
+        std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
+        for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
+            const int jb = std::min(ja + kRowsAtOnce, j1);
+            for (int j = ja; j < jb; ++j)
+                if (bar && bar->Step(j, h2_) == 1) return false;
+            for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
                 for (int j = ja; j < jb; ++j)
-                    if (bar && bar->Step(j, h2_) == 1) return false;
-                for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
-                    for (int j = ja; j < jb; ++j)
-                        Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
-                for (int j = ja; j < jb; ++j) {
-                    ShearRowOnto<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_,
-                                      third_[static_cast<size_t>(j)]);
-                    done[j] = 1;
-                }
+                    Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
+            for (int j = ja; j < jb; ++j) {
+                ShearRowOnto<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_,
+                                  third_[static_cast<size_t>(j)]);
+                done[j] = 1;
             }
-            return true;
-        }
-        std::vector<uint8_t> line(lineBytes);
-        for (int j = j0; j < j1; ++j) {
-            if (bar && bar->Step(j, h2_) == 1) return false;
-            Second(j, 0, w1_, prev, line.data());
-            ShearRowOnto<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
-            done[j] = 1;
         }
         return true;
     }
