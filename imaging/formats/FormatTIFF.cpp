@@ -332,6 +332,16 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(out - start);
 }
 
+// B, G, R, A pixels into R, G, B, A bytes, a pixel a word (the loop vectorises).
+void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t pixels) {
+    for (size_t x = 0; x < pixels; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(out + 4 * x, &v, 4);
+    }
+}
+
 // The strips are coded on the workers a group at a time, each into its own
 // place of one buffer, and written in order with one call a group.
 bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
@@ -353,13 +363,7 @@ bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStr
                 size_t used = 0;
                 const int y1 = std::min(s->height, (k + 1) * rowsPerStrip);
                 for (int y = k * rowsPerStrip; y < y1; ++y) {
-                    const uint8_t* in = s->RowPtr(y);
-                    for (size_t x = 0; x < rowBytes; x += 4) {
-                        line[x] = in[x + 2];
-                        line[x + 1] = in[x + 1];
-                        line[x + 2] = in[x];
-                        line[x + 3] = in[x + 3];
-                    }
+                    SwapRedBlue(s->RowPtr(y), line.data(), static_cast<size_t>(s->width));
                     used += PackBitsRow(line.data(), rowBytes, buf + used);
                 }
                 sizes[static_cast<size_t>(k - g0)] = used;
