@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
 
@@ -106,6 +107,16 @@ private:
     std::vector<uint8_t> table_;
 };
 
+// Full-range R, G, B samples into B, G, R, A pixels, opaque.
+void RgbToPixels(const uint8_t* row, uint8_t* out, int w) {
+    for (int x = 0; x < w; ++x, row += 3, out += 4) {
+        out[0] = row[2];
+        out[1] = row[1];
+        out[2] = row[0];
+        out[3] = 255;
+    }
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -161,7 +172,25 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
             return true;
         };
         progress_.Begin();
-        for (int y = 0; y < h && result == fmt::kOk; ++y) {
+        int y = 0;
+        if (variant == 6 && maxValue == 255 && rd.Left() / static_cast<size_t>(rowBytes) >= static_cast<size_t>(h)) {
+            // Full-range colour rows, all in the file: read a few megabytes at a
+            // time and turned into pixels on the workers.
+            const int chunk = std::max(1, static_cast<int>((int64_t{4} << 20) / rowBytes));
+            for (; y < h; y += chunk) {
+                const int n = std::min(chunk, h - y);
+                progress_.SetProgress(y, h);
+                const uint8_t* rows = rd.Take(static_cast<size_t>(rowBytes) * static_cast<size_t>(n));
+                if (!rows) {
+                    result = fmt::kReadFailed;
+                    break;
+                }
+                bands::Run(nullptr, 0, n, 0, 0, [&](int a, int b) {
+                    for (int r = a; r < b; ++r) RgbToPixels(rows + static_cast<size_t>(r) * rowBytes, s->RowPtr(y + r), w);
+                }, bands::Split(int64_t{w} * n));
+            }
+        }
+        for (; y < h && result == fmt::kOk; ++y) {
             progress_.SetProgress(y, h);
             uint8_t* out = s->RowPtr(y);
             switch (variant) {
@@ -196,13 +225,7 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
                     // A whole row at once when the file holds it, else sample by sample below.
                     if (const uint8_t* row = rd.Take(static_cast<size_t>(rowBytes))) {
                         if (variant == 6 && maxValue == 255) {
-                            // Full-range samples need no scaling: one swizzle pass.
-                            for (int x = 0; x < w; ++x, row += 3, out += 4) {
-                                out[0] = row[2];
-                                out[1] = row[1];
-                                out[2] = row[0];
-                                out[3] = 255;
-                            }
+                            RgbToPixels(row, out, w);
                             break;
                         }
                         for (int x = 0; x < w; ++x) {
