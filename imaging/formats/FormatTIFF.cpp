@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "imaging/core/RowBands.h"
@@ -343,42 +345,61 @@ void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t pixels) {
 }
 
 // The strips are coded on the workers a group at a time, each into its own
-// place of one buffer, and written in order with one call a group.
+// place of a buffer, and written in order with one call a group. While a group
+// is coded, the one before it is written by a thread of its own from the other
+// half of the buffer; libtiff is used by one thread at a time.
 bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
     const size_t rowBytes = static_cast<size_t>(s->width) * 4;
     const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
     const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
     const int group = std::max(1, static_cast<int>((size_t{2} << 20) / std::max<size_t>(1, stripBound)));
+    const int groups = (strips + group - 1) / group;
     const size_t places = static_cast<size_t>(std::min(group, strips));
-    std::vector<uint8_t> coded(places * stripBound);
-    std::vector<size_t> sizes(places);
+    const size_t halves = groups > 1 ? 2 : 1;
+    std::vector<uint8_t> coded(halves * places * stripBound);
+    std::vector<size_t> sizes(halves * places);
+    const auto place = [&](int k) { return static_cast<size_t>(k / group % 2) * places + static_cast<size_t>(k % group); };
+    const auto write = [&](int g) {
+        for (int k = g * group; k < std::min(strips, (g + 1) * group); ++k)
+            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded.data() + place(k) * stripBound,
+                                  static_cast<tmsize_t>(sizes[place(k)])) < 0)
+                return false;
+        return sink.Flush();
+    };
     sink.Hold(coded.data(), coded.data() + coded.size());
-    for (int g0 = 0; g0 < strips; g0 += group) {
-        const int g1 = std::min(strips, g0 + group);
+    bool ok = true;
+    std::future<bool> writing;
+    for (int g = 0; g < groups && ok; ++g) {
+        const int g0 = g * group, g1 = std::min(strips, g0 + group);
         progress.SetProgress(g0 * rowsPerStrip, s->height);
         bands::Run(nullptr, g0, g1, 0, 0, [&](int a, int b) {
             std::vector<uint8_t> line(rowBytes);
             for (int k = a; k < b; ++k) {
-                uint8_t* buf = coded.data() + static_cast<size_t>(k - g0) * stripBound;
+                uint8_t* buf = coded.data() + place(k) * stripBound;
                 size_t used = 0;
                 const int y1 = std::min(s->height, (k + 1) * rowsPerStrip);
                 for (int y = k * rowsPerStrip; y < y1; ++y) {
                     SwapRedBlue(s->RowPtr(y), line.data(), static_cast<size_t>(s->width));
                     used += PackBitsRow(line.data(), rowBytes, buf + used);
                 }
-                sizes[static_cast<size_t>(k - g0)] = used;
+                sizes[place(k)] = used;
             }
         });
-        for (int k = g0; k < g1; ++k) {
-            const size_t i = static_cast<size_t>(k - g0);
-            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded.data() + i * stripBound,
-                                  static_cast<tmsize_t>(sizes[i])) < 0)
-                return false;
+        if (writing.valid()) ok = writing.get();
+        if (!ok) break;
+        if (g + 1 == groups) {
+            ok = write(g);
+            break;
         }
-        if (!sink.Flush()) return false;
+        try {
+            writing = std::async(std::launch::async, write, g);
+        } catch (const std::system_error&) {
+            ok = write(g);
+        }
     }
+    if (writing.valid()) ok = writing.get() && ok;
     sink.Hold(nullptr, nullptr);
-    return true;
+    return ok;
 }
 
 }  // namespace
