@@ -1,5 +1,7 @@
 #include "imaging/formats/FormatTIFF.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -141,6 +143,7 @@ public:
     }
     toff_t Size() const { return size_; }
     bool Failed() const { return failed_; }
+    int Fd() const { return fd_; }
 
 private:
     int fd_;
@@ -348,7 +351,8 @@ void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t pixels) {
 // place of a buffer, and written in order with one call a group. While a group
 // is coded, the one before it is written by a thread of its own from the other
 // half of the buffer; libtiff is used by one thread at a time.
-bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
+bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, bool replacing,
+                 CProgressBar& progress) {
     const size_t rowBytes = static_cast<size_t>(s->width) * 4;
     const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
     const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
@@ -369,6 +373,23 @@ bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStr
     sink.Hold(coded.data(), coded.data() + coded.size());
     bool ok = true;
     std::future<bool> writing;
+    // When the file will replace another, the groups written are handed to the
+    // system's write-back at once (on a thread of their own, in order), since
+    // the replacing rename starts it for the whole file anyway (and waits).
+    std::future<void> handing;
+    uint64_t handed = 0;
+    const auto handOver = [&] {
+        const uint64_t a = handed, b = sink.Size();
+        if (!replacing || b <= a) return;
+        handed = b;
+        try {
+            handing = std::async(std::launch::async, [fd = sink.Fd(), a, b, before = std::move(handing)]() mutable {
+                if (before.valid()) before.get();
+                ::sync_file_range(fd, static_cast<off_t>(a), static_cast<off_t>(b - a), SYNC_FILE_RANGE_WRITE);
+            });
+        } catch (const std::system_error&) {
+        }
+    };
     for (int g = 0; g < groups && ok; ++g) {
         const int g0 = g * group, g1 = std::min(strips, g0 + group);
         progress.SetProgress(g0 * rowsPerStrip, s->height);
@@ -385,7 +406,10 @@ bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStr
                 sizes[place(k)] = used;
             }
         });
-        if (writing.valid()) ok = writing.get();
+        if (writing.valid()) {
+            ok = writing.get();
+            if (ok) handOver();
+        }
         if (!ok) break;
         if (g + 1 == groups) {
             ok = write(g);
@@ -398,6 +422,7 @@ bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStr
         }
     }
     if (writing.valid()) ok = writing.get() && ok;
+    if (handing.valid()) handing.get();
     sink.Hold(nullptr, nullptr);
     return ok;
 }
@@ -409,6 +434,8 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
         if (!slot || !*slot || (*slot)->depth != 4) return fmt::kWriteFailed;
         const CSurfaceData* s = *slot;
         fmt::OutputFile out;
+        struct stat old {};
+        const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
         if (!out.Open(path)) return fmt::kOpenFailed;
         Options options;
         StripSink sink(fileno(out.File()));
@@ -434,7 +461,7 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
             uint32_t rows = TIFFDefaultStripSize(t, static_cast<uint32_t>(-1));
             if (rows > static_cast<uint32_t>(s->height)) rows = static_cast<uint32_t>(s->height);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-            if (!WriteStrips(t, sink, s, static_cast<int>(rows), progress_)) result = fmt::kDecodeFailed;
+            if (!WriteStrips(t, sink, s, static_cast<int>(rows), replacing, progress_)) result = fmt::kDecodeFailed;
             if (result == fmt::kOk && !TIFFFlush(t)) result = fmt::kWriteFailed;
         }
         if (result == fmt::kOk && (!sink.Flush() || sink.Failed())) result = fmt::kWriteFailed;
