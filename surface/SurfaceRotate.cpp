@@ -240,11 +240,13 @@ public:
     // Rows j0 ... j1 - 1 of out, each marked in done when written whole. With a
     // bar, it is stepped before each row and Esc stops the run (answers false).
     bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar, uint8_t* done) const {
-        // prev[c]: the first shear's pixel in column c one row above the one row j needs.
+        // prev[c]: the part (at column c's weight) of the first shear's pixel in
+        // column c one row above the one row j needs.
         std::vector<T> prev(static_cast<size_t>(w1_));
         for (int c = 0; c < w1_; ++c) {
-            const int i = j0 - 1 - second_[static_cast<size_t>(c)].offset;
-            if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = First(i, c);
+            const ShearStep st = second_[static_cast<size_t>(c)];
+            const int i = j0 - 1 - st.offset;
+            if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = P::Part(First(i, c), st.weight);
         }
         const size_t lineBytes = static_cast<size_t>(w1_) * BPP;
         // Along a row of the second shear the first shear's rows change every
@@ -279,11 +281,12 @@ private:
             T v;
             if (i >= 1 && i < h_) {
                 const T p = First(i, c);
-                v = P::Mix(p, P::Part(p, st.weight), P::Part(prev[static_cast<size_t>(c)], st.weight));
-                prev[static_cast<size_t>(c)] = p;
+                const T part = P::Part(p, st.weight);
+                v = P::Mix(p, part, prev[static_cast<size_t>(c)]);
+                prev[static_cast<size_t>(c)] = part;
             } else {
                 v = ShearedAt<BPP>([&](int r) { return First(r, c); }, h_, h2_, st, j);
-                if (i == 0) prev[static_cast<size_t>(c)] = First(0, c);
+                if (i == 0) prev[static_cast<size_t>(c)] = P::Part(First(0, c), st.weight);
             }
             P::Store(d, v);
         }

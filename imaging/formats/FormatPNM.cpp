@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -107,9 +111,30 @@ private:
     std::vector<uint8_t> table_;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four pixels a shuffle; reads 16 bytes, so it stops 6 pixels before the end.
+__attribute__((target("ssse3"))) int RgbToPixelsSsse3(const uint8_t* row, uint8_t* out, int w) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, order), opaque));
+    }
+    return x;
+}
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
 // Full-range R, G, B samples into B, G, R, A pixels, opaque.
 void RgbToPixels(const uint8_t* row, uint8_t* out, int w) {
-    for (int x = 0; x < w; ++x, row += 3, out += 4) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHaveSsse3) x = RgbToPixelsSsse3(row, out, w);
+#endif
+    row += 3 * x;
+    out += 4 * x;
+    for (; x < w; ++x, row += 3, out += 4) {
         out[0] = row[2];
         out[1] = row[1];
         out[2] = row[0];

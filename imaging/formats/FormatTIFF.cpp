@@ -5,6 +5,9 @@
 #include <sys/uio.h>
 #include <tiffio.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -337,9 +340,21 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(out - start);
 }
 
-// B, G, R, A pixels into R, G, B, A bytes, a pixel a word (the loop vectorises).
+// B, G, R, A pixels into R, G, B, A bytes: four pixels at a time where SSE2
+// is there, then a pixel a word.
 void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t pixels) {
-    for (size_t x = 0; x < pixels; ++x) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        const __m128i r = _mm_or_si128(_mm_and_si128(v, keep),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                    _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), r);
+    }
+#endif
+    for (; x < pixels; ++x) {
         uint32_t v;
         std::memcpy(&v, in + 4 * x, 4);
         v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
