@@ -2,6 +2,10 @@
 
 #include "imaging/core/RowBands.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -70,6 +74,28 @@ ShearStep StepFor(double shift) {
     return {static_cast<int>(offset), std::clamp<uint32_t>(weight, 1, 255)};
 }
 
+#if defined(__SSE2__)
+// Pixels i ... of a 4-byte line written at i + offset, four at a time, while
+// more than four are left before last: the bytes of the one-pixel loop (the
+// byte sums cannot carry, see Pixel<4>::Mix). left holds the part of pixel
+// i - 1 and is left with the part of the pixel before the one returned.
+int ShearFours(const uint8_t* src, int i, int last, uint8_t* dst, int offset, uint32_t weight, uint32_t& left) {
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(weight)), zero = _mm_setzero_si128();
+    __m128i carry = _mm_cvtsi32_si128(static_cast<int>(left));
+    for (; i + 4 < last; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i part = _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w16), 8),
+                                              _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w16), 8));
+        const __m128i before = _mm_or_si128(_mm_slli_si128(part, 4), carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + static_cast<ptrdiff_t>(i + offset) * 4),
+                         _mm_add_epi8(_mm_sub_epi8(v, part), before));
+        carry = _mm_srli_si128(part, 12);
+    }
+    left = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+    return i;
+}
+#endif
+
 // Shears one row: src of n pixels into dst of m pixels, which already holds
 // the background, moved by the step's offset; each written pixel mixes its
 // source with the predecessor by weight / 256. Columns shear the same way.
@@ -78,7 +104,18 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     using P = Pixel<BPP>;
     typename P::T left = P::Part(P::Background(), st.weight);
     typename P::T p = 0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (BPP == 4) {
+        // The pixels written inside dst: first ... last - 1.
+        const int first = std::max(0, -st.offset), last = std::min(n, m - st.offset);
+        if (last - first > 4) {
+            if (first > 0) left = P::Part(P::Load(src + static_cast<ptrdiff_t>(first - 1) * BPP), st.weight);
+            i = ShearFours(src, first, last, dst, st.offset, st.weight, left);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         p = P::Load(src + static_cast<ptrdiff_t>(i) * BPP);
         const typename P::T part = P::Part(p, st.weight);
         const int j = i + st.offset;
