@@ -36,6 +36,14 @@ struct Pixel<4> {
         const T odd = (((p >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
         return even | odd;
     }
+    // The parts of two pixels at one weight, in one 64-bit step.
+    static void Parts(T a, T b, uint32_t w, T& pa, T& pb) {
+        const uint64_t x = a | static_cast<uint64_t>(b) << 32;
+        const uint64_t even = ((x & 0x00FF00FF00FF00FFull) * w >> 8) & 0x00FF00FF00FF00FFull;
+        const uint64_t odd = (((x >> 8) & 0x00FF00FF00FF00FFull) * w) & 0xFF00FF00FF00FF00ull;
+        pa = static_cast<T>(even | odd);
+        pb = static_cast<T>((even | odd) >> 32);
+    }
     // p - n + l per byte. n <= p and the sum stays below 256 in every lane,
     // because l is the part of a pixel at the same weight.
     static T Mix(T p, T n, T l) { return p - n + l; }
@@ -52,6 +60,10 @@ struct Pixel<1> {
     static T Load(const uint8_t* p) { return *p; }
     static void Store(uint8_t* p, T v) { *p = static_cast<uint8_t>(v); }
     static T Part(T p, uint32_t w) { return p * w >> 8; }
+    static void Parts(T a, T b, uint32_t w, T& pa, T& pb) {
+        pa = Part(a, w);
+        pb = Part(b, w);
+    }
     static T Mix(T p, T n, T l) { return (p - n + l) & 0xFFu; }
     static T Background() { return CSurfaceRotateEngine::kBackground[2]; }
 };
@@ -336,7 +348,9 @@ private:
         if (q > 0 && q < w_) {
             const T p = P::Load(src_.At(q, i));
             const T l = P::Load(src_.At(q - 1, i));
-            return P::Mix(p, P::Part(p, st.weight), P::Part(l, st.weight));
+            T pp, lp;
+            P::Parts(p, l, st.weight, pp, lp);
+            return P::Mix(p, pp, lp);
         }
         return ShearedAt<BPP>([this, i](int x) { return P::Load(src_.At(x, i)); }, w_, w1_, st, c);
     }
