@@ -301,8 +301,11 @@ public:
         // Along a row of the second shear the first shear's rows change every
         // few columns (down the source's columns for a quarter turn): a few
         // rows at a time, in blocks of columns, so that the source rows read
-        // stay in cache and in the TLB.
-        constexpr int kRowsAtOnce = 64, kColumnsAtOnce = 32;
+        // stay in cache and in the TLB. Without a quarter turn the rows read
+        // are the source's own: wider blocks of fewer rows keep the buffer of
+        // rows small.
+        constexpr bool kQuarter = Turn == 1 || Turn == 3;
+        constexpr int kRowsAtOnce = kQuarter ? 64 : 16, kColumnsAtOnce = kQuarter ? 32 : 256;
         std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
         for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
             const int jb = std::min(ja + kRowsAtOnce, j1);

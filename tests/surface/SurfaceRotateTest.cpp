@@ -299,8 +299,9 @@ PlainShear PlainRotate(const CSurfaceData* src, float angle) {
 
 TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
     platform::Srand(11);
-    // Lines of one and two pixels take the ends of the shears on every pixel.
-    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}}) {
+    // Lines of one and two pixels take the ends of the shears on every pixel;
+    // the widest spans several blocks of columns and of rows.
+    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}, {601, 93}}) {
         Surf src(new CSurfaceData(w, h, 4));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
