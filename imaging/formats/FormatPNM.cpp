@@ -204,7 +204,7 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
             const int chunk = std::max(1, static_cast<int>((int64_t{4} << 20) / rowBytes));
             for (; y < h; y += chunk) {
                 const int n = std::min(chunk, h - y);
-                progress_.SetProgress(y, h);
+                for (int r = 0; r < n; ++r) progress_.SetProgress(y + r, h);
                 const uint8_t* rows = rd.Take(static_cast<size_t>(rowBytes) * static_cast<size_t>(n));
                 if (!rows) {
                     result = fmt::kReadFailed;
