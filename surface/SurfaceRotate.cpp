@@ -2,6 +2,10 @@
 
 #include "imaging/core/RowBands.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,6 +36,14 @@ struct Pixel<4> {
         const T odd = (((p >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
         return even | odd;
     }
+    // The parts of two pixels at one weight, in one 64-bit step.
+    static void Parts(T a, T b, uint32_t w, T& pa, T& pb) {
+        const uint64_t x = a | static_cast<uint64_t>(b) << 32;
+        const uint64_t even = ((x & 0x00FF00FF00FF00FFull) * w >> 8) & 0x00FF00FF00FF00FFull;
+        const uint64_t odd = (((x >> 8) & 0x00FF00FF00FF00FFull) * w) & 0xFF00FF00FF00FF00ull;
+        pa = static_cast<T>(even | odd);
+        pb = static_cast<T>((even | odd) >> 32);
+    }
     // p - n + l per byte. n <= p and the sum stays below 256 in every lane,
     // because l is the part of a pixel at the same weight.
     static T Mix(T p, T n, T l) { return p - n + l; }
@@ -48,6 +60,10 @@ struct Pixel<1> {
     static T Load(const uint8_t* p) { return *p; }
     static void Store(uint8_t* p, T v) { *p = static_cast<uint8_t>(v); }
     static T Part(T p, uint32_t w) { return p * w >> 8; }
+    static void Parts(T a, T b, uint32_t w, T& pa, T& pb) {
+        pa = Part(a, w);
+        pb = Part(b, w);
+    }
     static T Mix(T p, T n, T l) { return (p - n + l) & 0xFFu; }
     static T Background() { return CSurfaceRotateEngine::kBackground[2]; }
 };
@@ -56,13 +72,6 @@ std::vector<uint8_t*> RowTable(const CSurfaceData* s) {
     std::vector<uint8_t*> rows(static_cast<size_t>(s->GetHeight()));
     for (int y = 0; y < s->GetHeight(); ++y) rows[static_cast<size_t>(y)] = s->RowPtr(y);
     return rows;
-}
-
-std::unique_ptr<CSurfaceData> NewBackground(int w, int h, uint8_t depth) {
-    auto s = std::make_unique<CSurfaceData>(w, h, depth);
-    const uint8_t* g = CSurfaceRotateEngine::kBackground;
-    s->Fill(g[2], g[1], g[0], g[3]);
-    return s;
 }
 
 // Offset and weight of a shear by a real amount: the whole pixels and the
@@ -77,6 +86,28 @@ ShearStep StepFor(double shift) {
     return {static_cast<int>(offset), std::clamp<uint32_t>(weight, 1, 255)};
 }
 
+#if defined(__SSE2__)
+// Pixels i ... of a 4-byte line written at i + offset, four at a time, while
+// more than four are left before last: the bytes of the one-pixel loop (the
+// byte sums cannot carry, see Pixel<4>::Mix). left holds the part of pixel
+// i - 1 and is left with the part of the pixel before the one returned.
+int ShearFours(const uint8_t* src, int i, int last, uint8_t* dst, int offset, uint32_t weight, uint32_t& left) {
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(weight)), zero = _mm_setzero_si128();
+    __m128i carry = _mm_cvtsi32_si128(static_cast<int>(left));
+    for (; i + 4 < last; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i part = _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w16), 8),
+                                              _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w16), 8));
+        const __m128i before = _mm_or_si128(_mm_slli_si128(part, 4), carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + static_cast<ptrdiff_t>(i + offset) * 4),
+                         _mm_add_epi8(_mm_sub_epi8(v, part), before));
+        carry = _mm_srli_si128(part, 12);
+    }
+    left = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+    return i;
+}
+#endif
+
 // Shears one row: src of n pixels into dst of m pixels, which already holds
 // the background, moved by the step's offset; each written pixel mixes its
 // source with the predecessor by weight / 256. Columns shear the same way.
@@ -85,7 +116,18 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     using P = Pixel<BPP>;
     typename P::T left = P::Part(P::Background(), st.weight);
     typename P::T p = 0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (BPP == 4) {
+        // The pixels written inside dst: first ... last - 1.
+        const int first = std::max(0, -st.offset), last = std::min(n, m - st.offset);
+        if (last - first > 4) {
+            if (first > 0) left = P::Part(P::Load(src + static_cast<ptrdiff_t>(first - 1) * BPP), st.weight);
+            i = ShearFours(src, first, last, dst, st.offset, st.weight, left);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         p = P::Load(src + static_cast<ptrdiff_t>(i) * BPP);
         const typename P::T part = P::Part(p, st.weight);
         const int j = i + st.offset;
@@ -97,6 +139,19 @@ void ShearRow(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
     }
     const int j = n + st.offset;
     if (n > 0 && j >= 0 && j < m) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, P::Mix(p, P::Part(p, st.weight), left));
+}
+
+// The same into a row that holds nothing yet: the pixels the shear does not
+// write get the background.
+template <int BPP>
+void ShearRowOnto(const uint8_t* src, int n, uint8_t* dst, int m, ShearStep st) {
+    using P = Pixel<BPP>;
+    const int lo = std::clamp(st.offset, 0, m);
+    const int hi = n > 0 ? std::clamp(st.offset + n + 1, lo, m) : lo;
+    const typename P::T g = P::Background();
+    for (int j = 0; j < lo; ++j) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, g);
+    for (int j = hi; j < m; ++j) P::Store(dst + static_cast<ptrdiff_t>(j) * BPP, g);
+    ShearRow<BPP>(src, n, dst, m, st);
 }
 
 template <int BPP>
@@ -231,38 +286,39 @@ public:
     int Width() const { return w3_; }
     int Height() const { return h2_; }
 
-    // Rows j0 ... j1 - 1 of out (already the background). With a bar, it is
-    // stepped before each row and Esc stops the run (answers false).
-    bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar) const {
-        // prev[c]: the first shear's pixel in column c one row above the one row j needs.
+    // Rows j0 ... j1 - 1 of out, each marked in done when written whole. With a
+    // bar, it is stepped before each row and Esc stops the run (answers false).
+    bool Rows(CSurfaceData* out, int j0, int j1, CProgressBar* bar, uint8_t* done) const {
+        // prev[c]: the part (at column c's weight) of the first shear's pixel in
+        // column c one row above the one row j needs.
         std::vector<T> prev(static_cast<size_t>(w1_));
         for (int c = 0; c < w1_; ++c) {
-            const int i = j0 - 1 - second_[static_cast<size_t>(c)].offset;
-            if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = First(i, c);
+            const ShearStep st = second_[static_cast<size_t>(c)];
+            const int i = j0 - 1 - st.offset;
+            if (i >= 0 && i < h_) prev[static_cast<size_t>(c)] = P::Part(First(i, c), st.weight);
         }
         const size_t lineBytes = static_cast<size_t>(w1_) * BPP;
-        if constexpr (Turn == 1 || Turn == 3) {
-            // A quarter turn reads down the source's columns: a few rows at a
-            // time, in blocks of columns, so that the rows read stay in cache.
-            constexpr int kRowsAtOnce = 64, kColumnsAtOnce = 32;
-            std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
-            for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
-                const int jb = std::min(ja + kRowsAtOnce, j1);
+        // Along a row of the second shear the first shear's rows change every
+        // few columns (down the source's columns for a quarter turn): a few
+        // rows at a time, in blocks of columns, so that the source rows read
+        // stay in cache and in the TLB. Without a quarter turn the rows read
+        // are the source's own: wider blocks of fewer rows keep the buffer of
+        // rows small.
+        constexpr bool kQuarter = Turn == 1 || Turn == 3;
+        constexpr int kRowsAtOnce = kQuarter ? 64 : 16, kColumnsAtOnce = kQuarter ? 32 : 256;
+        std::vector<uint8_t> lines(lineBytes * kRowsAtOnce);
+        for (int ja = j0; ja < j1; ja += kRowsAtOnce) {
+            const int jb = std::min(ja + kRowsAtOnce, j1);
+            for (int j = ja; j < jb; ++j)
+                if (bar && bar->Step(j, h2_) == 1) return false;
+            for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
                 for (int j = ja; j < jb; ++j)
-                    if (bar && bar->Step(j, h2_) == 1) return false;
-                for (int ca = 0; ca < w1_; ca += kColumnsAtOnce)
-                    for (int j = ja; j < jb; ++j)
-                        Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
-                for (int j = ja; j < jb; ++j)
-                    ShearRow<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
+                    Second(j, ca, std::min(ca + kColumnsAtOnce, w1_), prev, lines.data() + lineBytes * (j - ja));
+            for (int j = ja; j < jb; ++j) {
+                ShearRowOnto<BPP>(lines.data() + lineBytes * (j - ja), w1_, out->RowPtr(j), w3_,
+                                  third_[static_cast<size_t>(j)]);
+                done[j] = 1;
             }
-            return true;
-        }
-        std::vector<uint8_t> line(lineBytes);
-        for (int j = j0; j < j1; ++j) {
-            if (bar && bar->Step(j, h2_) == 1) return false;
-            Second(j, 0, w1_, prev, line.data());
-            ShearRow<BPP>(line.data(), w1_, out->RowPtr(j), w3_, third_[static_cast<size_t>(j)]);
         }
         return true;
     }
@@ -277,11 +333,12 @@ private:
             T v;
             if (i >= 1 && i < h_) {
                 const T p = First(i, c);
-                v = P::Mix(p, P::Part(p, st.weight), P::Part(prev[static_cast<size_t>(c)], st.weight));
-                prev[static_cast<size_t>(c)] = p;
+                const T part = P::Part(p, st.weight);
+                v = P::Mix(p, part, prev[static_cast<size_t>(c)]);
+                prev[static_cast<size_t>(c)] = part;
             } else {
                 v = ShearedAt<BPP>([&](int r) { return First(r, c); }, h_, h2_, st, j);
-                if (i == 0) prev[static_cast<size_t>(c)] = First(0, c);
+                if (i == 0) prev[static_cast<size_t>(c)] = P::Part(First(0, c), st.weight);
             }
             P::Store(d, v);
         }
@@ -294,7 +351,9 @@ private:
         if (q > 0 && q < w_) {
             const T p = P::Load(src_.At(q, i));
             const T l = P::Load(src_.At(q - 1, i));
-            return P::Mix(p, P::Part(p, st.weight), P::Part(l, st.weight));
+            T pp, lp;
+            P::Parts(p, l, st.weight, pp, lp);
+            return P::Mix(p, pp, lp);
         }
         return ShearedAt<BPP>([this, i](int x) { return P::Load(src_.At(x, i)); }, w_, w1_, st, c);
     }
@@ -309,14 +368,25 @@ private:
 template <int BPP, int Turn>
 CSurfaceData* TurnedShears(const CSurfaceData* src, float angle, CProgressBar& progress) {
     const FusedShears<BPP, Turn> shears(src, angle);
-    auto out = NewBackground(shears.Width(), shears.Height(), src->GetBytesPerPixel());
-    bool done;
+    // Every row is written whole by the shears (their background included), so
+    // the result is not filled first.
+    auto out = std::make_unique<CSurfaceData>(shears.Width(), shears.Height(), src->GetBytesPerPixel());
+    std::vector<uint8_t> done(static_cast<size_t>(shears.Height()));
+    bool finished;
     if (bands::Split(int64_t{shears.Width()} * shears.Height()))
-        done = bands::Run(&progress, 0, shears.Height(), 0, shears.Height(),
-                          [&](int j0, int j1) { shears.Rows(out.get(), j0, j1, nullptr); });
+        finished = bands::Run(&progress, 0, shears.Height(), 0, shears.Height(),
+                              [&](int j0, int j1) { shears.Rows(out.get(), j0, j1, nullptr, done.data()); });
     else
-        done = shears.Rows(out.get(), 0, shears.Height(), &progress);
-    if (!done) out->aborted = 1;
+        finished = shears.Rows(out.get(), 0, shears.Height(), &progress, done.data());
+    if (!finished) {
+        // Rows that Esc left unwritten hold the background.
+        const size_t rowBytes = static_cast<size_t>(shears.Width()) * BPP;
+        const auto g = Pixel<BPP>::Background();
+        for (int j = 0; j < shears.Height(); ++j)
+            if (!done[static_cast<size_t>(j)])
+                for (size_t x = 0; x < rowBytes; x += BPP) Pixel<BPP>::Store(out->RowPtr(j) + x, g);
+        out->aborted = 1;
+    }
     return out.release();
 }
 

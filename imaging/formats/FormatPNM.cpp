@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "imaging/core/RowBands.h"
 #include "imaging/core/SurfaceData.h"
 #include "imaging/formats/FormatIO.h"
 
@@ -106,6 +111,37 @@ private:
     std::vector<uint8_t> table_;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four pixels a shuffle; reads 16 bytes, so it stops 6 pixels before the end.
+__attribute__((target("ssse3"))) int RgbToPixelsSsse3(const uint8_t* row, uint8_t* out, int w) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, order), opaque));
+    }
+    return x;
+}
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+// Full-range R, G, B samples into B, G, R, A pixels, opaque.
+void RgbToPixels(const uint8_t* row, uint8_t* out, int w) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHaveSsse3) x = RgbToPixelsSsse3(row, out, w);
+#endif
+    row += 3 * x;
+    out += 4 * x;
+    for (; x < w; ++x, row += 3, out += 4) {
+        out[0] = row[2];
+        out[1] = row[1];
+        out[2] = row[0];
+        out[3] = 255;
+    }
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -161,7 +197,25 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
             return true;
         };
         progress_.Begin();
-        for (int y = 0; y < h && result == fmt::kOk; ++y) {
+        int y = 0;
+        if (variant == 6 && maxValue == 255 && rd.Left() / static_cast<size_t>(rowBytes) >= static_cast<size_t>(h)) {
+            // Full-range colour rows, all in the file: read a few megabytes at a
+            // time and turned into pixels on the workers.
+            const int chunk = std::max(1, static_cast<int>((int64_t{4} << 20) / rowBytes));
+            for (; y < h; y += chunk) {
+                const int n = std::min(chunk, h - y);
+                for (int r = 0; r < n; ++r) progress_.SetProgress(y + r, h);
+                const uint8_t* rows = rd.Take(static_cast<size_t>(rowBytes) * static_cast<size_t>(n));
+                if (!rows) {
+                    result = fmt::kReadFailed;
+                    break;
+                }
+                bands::Run(nullptr, 0, n, 0, 0, [&](int a, int b) {
+                    for (int r = a; r < b; ++r) RgbToPixels(rows + static_cast<size_t>(r) * rowBytes, s->RowPtr(y + r), w);
+                }, bands::Split(int64_t{w} * n));
+            }
+        }
+        for (; y < h && result == fmt::kOk; ++y) {
             progress_.SetProgress(y, h);
             uint8_t* out = s->RowPtr(y);
             switch (variant) {
@@ -196,13 +250,7 @@ FileFormatResult CFormat_PNM::Load(CSurfaceData** slot, const std::string& path)
                     // A whole row at once when the file holds it, else sample by sample below.
                     if (const uint8_t* row = rd.Take(static_cast<size_t>(rowBytes))) {
                         if (variant == 6 && maxValue == 255) {
-                            // Full-range samples need no scaling: one swizzle pass.
-                            for (int x = 0; x < w; ++x, row += 3, out += 4) {
-                                out[0] = row[2];
-                                out[1] = row[1];
-                                out[2] = row[0];
-                                out[3] = 255;
-                            }
+                            RgbToPixels(row, out, w);
                             break;
                         }
                         for (int x = 0; x < w; ++x) {

@@ -1,11 +1,22 @@
 #include "imaging/formats/FormatTIFF.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <tiffio.h>
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "imaging/core/RowBands.h"
@@ -56,26 +67,101 @@ toff_t MemSize(thandle_t h) { return static_cast<MemIn*>(h)->data->size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
-// Writing to an open stdio stream.
-tmsize_t FileRead(thandle_t h, void* buf, tmsize_t n) {
-    return static_cast<tmsize_t>(std::fread(buf, 1, static_cast<size_t>(n), static_cast<FILE*>(h)));
-}
-tmsize_t FileWrite(thandle_t h, void* buf, tmsize_t n) {
-    return static_cast<tmsize_t>(std::fwrite(buf, 1, static_cast<size_t>(n), static_cast<FILE*>(h)));
-}
-toff_t FileSeek(thandle_t h, toff_t off, int whence) {
-    FILE* f = static_cast<FILE*>(h);
-    if (fseeko(f, static_cast<off_t>(off), whence) != 0) return static_cast<toff_t>(-1);
-    return static_cast<toff_t>(ftello(f));
-}
-toff_t FileSize(thandle_t h) {
-    FILE* f = static_cast<FILE*>(h);
-    const off_t here = ftello(f);
-    fseeko(f, 0, SEEK_END);
-    const off_t size = ftello(f);
-    fseeko(f, here, SEEK_SET);
-    return static_cast<toff_t>(size);
-}
+// Writing to the output file's descriptor at a position kept here, so that
+// libtiff's seeks cost no calls. Writes from the held bytes (the coded strips
+// of a group, unchanged until Flush) are queued and go out together in one
+// pwritev; any other write goes out at once.
+class StripSink {
+public:
+    explicit StripSink(int fd) : fd_(fd) {}
+    void Hold(const uint8_t* begin, const uint8_t* end) {
+        held0_ = begin;
+        held1_ = end;
+    }
+    bool Flush() {
+        size_t i = 0;
+        uint64_t at = queuedAt_;
+        while (!failed_ && i < queued_.size()) {
+            const int count = static_cast<int>(std::min<size_t>(queued_.size() - i, IOV_MAX));
+            const ssize_t got = ::pwritev(fd_, queued_.data() + i, count, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                failed_ = true;
+                break;
+            }
+            at += static_cast<uint64_t>(got);
+            for (auto left = static_cast<size_t>(got); left > 0;) {
+                iovec& v = queued_[i];
+                const size_t k = std::min(left, v.iov_len);
+                v.iov_base = static_cast<uint8_t*>(v.iov_base) + k;
+                v.iov_len -= k;
+                left -= k;
+                if (v.iov_len == 0) ++i;
+            }
+        }
+        queued_.clear();
+        queuedBytes_ = 0;
+        return !failed_;
+    }
+    tmsize_t Write(const void* buf, tmsize_t n) {
+        if (failed_ || n < 0) return -1;
+        const auto* p = static_cast<const uint8_t*>(buf);
+        const auto k = static_cast<size_t>(n);
+        if (held0_ && p >= held0_ && k <= static_cast<size_t>(held1_ - p)) {
+            if (!queued_.empty() && pos_ != queuedAt_ + queuedBytes_ && !Flush()) return -1;
+            if (queued_.empty()) queuedAt_ = pos_;
+            queued_.push_back({const_cast<uint8_t*>(p), k});
+            queuedBytes_ += k;
+        } else {
+            if (!Flush()) return -1;
+            for (size_t done = 0; done < k;) {
+                const ssize_t got = ::pwrite(fd_, p + done, k - done, static_cast<off_t>(pos_ + done));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    failed_ = true;
+                    return -1;
+                }
+                done += static_cast<size_t>(got);
+            }
+        }
+        pos_ += k;
+        size_ = std::max(size_, pos_);
+        return n;
+    }
+    tmsize_t Read(void* buf, tmsize_t n) {
+        if (!Flush() || n < 0) return -1;
+        const ssize_t got = ::pread(fd_, buf, static_cast<size_t>(n), static_cast<off_t>(pos_));
+        if (got < 0) return -1;
+        pos_ += static_cast<uint64_t>(got);
+        return got;
+    }
+    toff_t Seek(toff_t off, int whence) {
+        const int64_t base = whence == SEEK_CUR ? static_cast<int64_t>(pos_)
+                             : whence == SEEK_END ? static_cast<int64_t>(size_)
+                                                  : 0;
+        const int64_t target = base + static_cast<int64_t>(off);
+        if (target < 0) return static_cast<toff_t>(-1);
+        pos_ = static_cast<uint64_t>(target);
+        return pos_;
+    }
+    toff_t Size() const { return size_; }
+    bool Failed() const { return failed_; }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+    uint64_t pos_ = 0, size_ = 0;
+    uint64_t queuedAt_ = 0;
+    size_t queuedBytes_ = 0;
+    std::vector<iovec> queued_;
+    const uint8_t* held0_ = nullptr;
+    const uint8_t* held1_ = nullptr;
+    bool failed_ = false;
+};
+tmsize_t SinkRead(thandle_t h, void* buf, tmsize_t n) { return static_cast<StripSink*>(h)->Read(buf, n); }
+tmsize_t SinkWrite(thandle_t h, void* buf, tmsize_t n) { return static_cast<StripSink*>(h)->Write(buf, n); }
+toff_t SinkSeek(thandle_t h, toff_t off, int whence) { return static_cast<StripSink*>(h)->Seek(off, whence); }
+toff_t SinkSize(thandle_t h) { return static_cast<StripSink*>(h)->Size(); }
 
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
@@ -254,44 +340,106 @@ size_t PackBitsRow(const uint8_t* in, size_t n, uint8_t* out) {
     return static_cast<size_t>(out - start);
 }
 
-// The strips are coded on the workers a group at a time and written in order.
-bool WriteStrips(TIFF* t, const CSurfaceData* s, int rowsPerStrip, CProgressBar& progress) {
+// B, G, R, A pixels into R, G, B, A bytes: four pixels at a time where SSE2
+// is there, then a pixel a word.
+void SwapRedBlue(const uint8_t* in, uint8_t* out, size_t pixels) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        const __m128i r = _mm_or_si128(_mm_and_si128(v, keep),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                    _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), r);
+    }
+#endif
+    for (; x < pixels; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(out + 4 * x, &v, 4);
+    }
+}
+
+// The strips are coded on the workers a group at a time, each into its own
+// place of a buffer, and written in order with one call a group. While a group
+// is coded, the one before it is written by a thread of its own from the other
+// half of the buffer; libtiff is used by one thread at a time.
+bool WriteStrips(TIFF* t, StripSink& sink, const CSurfaceData* s, int rowsPerStrip, bool replacing,
+                 CProgressBar& progress) {
     const size_t rowBytes = static_cast<size_t>(s->width) * 4;
     const size_t stripBound = static_cast<size_t>(rowsPerStrip) * (rowBytes + rowBytes / 128 + 2);
     const int strips = (s->height + rowsPerStrip - 1) / rowsPerStrip;
     const int group = std::max(1, static_cast<int>((size_t{2} << 20) / std::max<size_t>(1, stripBound)));
-    std::vector<std::vector<uint8_t>> coded(static_cast<size_t>(std::min(group, strips)));
-    std::vector<size_t> sizes(coded.size());
-    for (int g0 = 0; g0 < strips; g0 += group) {
-        const int g1 = std::min(strips, g0 + group);
+    const int groups = (strips + group - 1) / group;
+    const size_t places = static_cast<size_t>(std::min(group, strips));
+    const size_t halves = groups > 1 ? 2 : 1;
+    std::vector<uint8_t> coded(halves * places * stripBound);
+    std::vector<size_t> sizes(halves * places);
+    const auto place = [&](int k) { return static_cast<size_t>(k / group % 2) * places + static_cast<size_t>(k % group); };
+    const auto write = [&](int g) {
+        for (int k = g * group; k < std::min(strips, (g + 1) * group); ++k)
+            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded.data() + place(k) * stripBound,
+                                  static_cast<tmsize_t>(sizes[place(k)])) < 0)
+                return false;
+        return sink.Flush();
+    };
+    sink.Hold(coded.data(), coded.data() + coded.size());
+    bool ok = true;
+    std::future<bool> writing;
+    // When the file will replace another, the groups written are handed to the
+    // system's write-back at once (on a thread of their own, in order), since
+    // the replacing rename starts it for the whole file anyway (and waits).
+    std::future<void> handing;
+    uint64_t handed = 0;
+    const auto handOver = [&] {
+        const uint64_t a = handed, b = sink.Size();
+        if (!replacing || b <= a) return;
+        handed = b;
+        try {
+            handing = std::async(std::launch::async, [fd = sink.Fd(), a, b, before = std::move(handing)]() mutable {
+                if (before.valid()) before.get();
+                ::sync_file_range(fd, static_cast<off_t>(a), static_cast<off_t>(b - a), SYNC_FILE_RANGE_WRITE);
+            });
+        } catch (const std::system_error&) {
+        }
+    };
+    for (int g = 0; g < groups && ok; ++g) {
+        const int g0 = g * group, g1 = std::min(strips, g0 + group);
         progress.SetProgress(g0 * rowsPerStrip, s->height);
         bands::Run(nullptr, g0, g1, 0, 0, [&](int a, int b) {
             std::vector<uint8_t> line(rowBytes);
             for (int k = a; k < b; ++k) {
-                std::vector<uint8_t>& buf = coded[static_cast<size_t>(k - g0)];
-                buf.resize(stripBound);
+                uint8_t* buf = coded.data() + place(k) * stripBound;
                 size_t used = 0;
                 const int y1 = std::min(s->height, (k + 1) * rowsPerStrip);
                 for (int y = k * rowsPerStrip; y < y1; ++y) {
-                    const uint8_t* in = s->RowPtr(y);
-                    for (size_t x = 0; x < rowBytes; x += 4) {
-                        line[x] = in[x + 2];
-                        line[x + 1] = in[x + 1];
-                        line[x + 2] = in[x];
-                        line[x + 3] = in[x + 3];
-                    }
-                    used += PackBitsRow(line.data(), rowBytes, buf.data() + used);
+                    SwapRedBlue(s->RowPtr(y), line.data(), static_cast<size_t>(s->width));
+                    used += PackBitsRow(line.data(), rowBytes, buf + used);
                 }
-                sizes[static_cast<size_t>(k - g0)] = used;
+                sizes[place(k)] = used;
             }
         });
-        for (int k = g0; k < g1; ++k) {
-            const size_t i = static_cast<size_t>(k - g0);
-            if (TIFFWriteRawStrip(t, static_cast<uint32_t>(k), coded[i].data(), static_cast<tmsize_t>(sizes[i])) < 0)
-                return false;
+        if (writing.valid()) {
+            ok = writing.get();
+            if (ok) handOver();
+        }
+        if (!ok) break;
+        if (g + 1 == groups) {
+            ok = write(g);
+            break;
+        }
+        try {
+            writing = std::async(std::launch::async, write, g);
+        } catch (const std::system_error&) {
+            ok = write(g);
         }
     }
-    return true;
+    if (writing.valid()) ok = writing.get() && ok;
+    if (handing.valid()) handing.get();
+    sink.Hold(nullptr, nullptr);
+    return ok;
 }
 
 }  // namespace
@@ -301,12 +449,15 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
         if (!slot || !*slot || (*slot)->depth != 4) return fmt::kWriteFailed;
         const CSurfaceData* s = *slot;
         fmt::OutputFile out;
+        struct stat old {};
+        const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
         if (!out.Open(path)) return fmt::kOpenFailed;
         Options options;
+        StripSink sink(fileno(out.File()));
         FileFormatResult result = fmt::kOk;
         {
-            std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(path.c_str(), "w", out.File(), FileRead, FileWrite,
-                                                                    FileSeek, NoClose, FileSize, NoMap, NoUnmap,
+            std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(path.c_str(), "w", &sink, SinkRead, SinkWrite,
+                                                                    SinkSeek, NoClose, SinkSize, NoMap, NoUnmap,
                                                                     options.opts));
             if (!tif) return fmt::kOpenFailed;
             TIFF* t = tif.get();
@@ -325,9 +476,10 @@ FileFormatResult CFormat_TIFF::Save(CSurfaceData** slot, const std::string& path
             uint32_t rows = TIFFDefaultStripSize(t, static_cast<uint32_t>(-1));
             if (rows > static_cast<uint32_t>(s->height)) rows = static_cast<uint32_t>(s->height);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-            if (!WriteStrips(t, s, static_cast<int>(rows), progress_)) result = fmt::kDecodeFailed;
+            if (!WriteStrips(t, sink, s, static_cast<int>(rows), replacing, progress_)) result = fmt::kDecodeFailed;
             if (result == fmt::kOk && !TIFFFlush(t)) result = fmt::kWriteFailed;
         }
+        if (result == fmt::kOk && (!sink.Flush() || sink.Failed())) result = fmt::kWriteFailed;
         if (!out.Commit(result == fmt::kOk) && result == fmt::kOk) result = fmt::kWriteFailed;
         return result;
     } catch (...) {

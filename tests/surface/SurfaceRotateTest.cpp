@@ -216,6 +216,18 @@ TEST(SurfaceRotate, EscInAnyPassGivesAnAbortedResult) {
         ASSERT_TRUE(out) << c.angle << " " << c.escOn;
         EXPECT_EQ(out->aborted, 1) << c.angle << " " << c.escOn;
         EXPECT_FALSE(view.shown == 0);
+        if (c.angle != 30) continue;
+        // The shears' rows are each whole: as the finished rotation has them, or
+        // the background where Esc stopped before them.
+        Surf whole(CSurfaceRotateEngine().RotateAny(src.get(), c.angle));
+        ASSERT_EQ(out->GetHeight(), whole->GetHeight());
+        const uint8_t g[4] = {255, 255, 255, 0};
+        for (int y = 0; y < out->GetHeight(); ++y) {
+            const size_t bytes = 4 * static_cast<size_t>(out->GetWidth());
+            if (std::memcmp(out->RowPtr(y), whole->RowPtr(y), bytes) == 0) continue;
+            for (int x = 0; x < out->GetWidth(); ++x)
+                ASSERT_EQ(std::memcmp(out->PixelPtr(x, y), g, 4), 0) << c.escOn << " row " << y << " at " << x;
+        }
     }
 }
 
@@ -287,8 +299,9 @@ PlainShear PlainRotate(const CSurfaceData* src, float angle) {
 
 TEST(SurfaceRotate, ShearsGiveExactlyTheBytesOfThePlainLineByLineAlgorithm) {
     platform::Srand(11);
-    // Lines of one and two pixels take the ends of the shears on every pixel.
-    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}}) {
+    // Lines of one and two pixels take the ends of the shears on every pixel;
+    // the widest spans several blocks of columns and of rows.
+    for (auto [w, h] : {std::pair{150, 70}, {1, 1}, {1, 6}, {7, 1}, {2, 2}, {3, 40}, {601, 93}}) {
         Surf src(new CSurfaceData(w, h, 4));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

@@ -2,6 +2,7 @@
 
 #include "imaging/formats/FileFormat.h"
 #include "imaging/formats/FormatIO.h"
+#include "platform/TestDoubles.h"
 #include "tests/imaging/formats/FormatTestLoad.h"
 
 using fmttest::At;
@@ -165,6 +166,36 @@ TEST(PnmRead, NetpbmFamily) {
             Slot slot;
             ASSERT_EQ(fmttest::LoadPath(f, slot.in()), fmt::kOk) << f;
             fmttest::ExpectLikeMagick(slot.get(), binary, f);
+        }
+    }
+}
+
+// Full-range P6 rows are read a few megabytes at a time and turned into pixels
+// on the workers: odd sizes spanning one and several reads give every sample in
+// place at one and four threads; a file one byte short still fails.
+TEST(PnmRead, FullRangeRowsAtOneAndFourThreads) {
+    for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {1001, 3001}, {4099, 1031}}) {
+        std::string text = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        const size_t header = text.size();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < 3; ++b) text.push_back(static_cast<char>((x * 7 + y * 13 + b * 101) & 255));
+        for (int threads : {1, 4}) {
+            platform::fakes::ScopedWorkerThreads workers(threads);
+            Slot slot;
+            ASSERT_EQ(LoadText(text, slot), fmt::kOk) << w << "x" << h;
+            ASSERT_EQ(slot->width, w);
+            ASSERT_EQ(slot->height, h);
+            for (int y = 0; y < h; ++y) {
+                const auto* in = reinterpret_cast<const uint8_t*>(text.data() + header + static_cast<size_t>(y) * w * 3);
+                const uint8_t* px = slot->RowPtr(y);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_TRUE(px[4 * x] == in[3 * x + 2] && px[4 * x + 1] == in[3 * x + 1] && px[4 * x + 2] == in[3 * x] &&
+                                px[4 * x + 3] == 255)
+                        << w << "x" << h << " at " << x << "," << y << " threads " << threads;
+            }
+            Slot cut;
+            EXPECT_EQ(LoadText(text.substr(0, text.size() - 1), cut, "cut.ppm"), fmt::kReadFailed) << w << "x" << h;
         }
     }
 }

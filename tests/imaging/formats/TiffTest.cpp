@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "imaging/formats/FileFormat.h"
 #include "imaging/formats/FormatIO.h"
@@ -286,4 +290,44 @@ TEST(TiffWrite, PackBitsStripsAtOneAndFourThreads) {
             ASSERT_EQ(std::memcmp(back->RowPtr(y), s->RowPtr(y), 4 * static_cast<size_t>(c.w)), 0)
                 << c.w << "x" << c.h << " row " << y;
     }
+}
+
+// A file that cannot grow (the disk full, here a file-size limit) fails the
+// save at the first strips, between groups and at the directory: the old file
+// keeps its bytes and nothing is left beside it. A limit above the size saves.
+TEST(TiffWrite, FullDiskFailsAndKeepsTheOldFile) {
+    auto s = fmttest::Pattern(1201, 1799, true);  // several groups of strips
+    CSurfaceData* p = s.get();
+    CFileFormat reg;
+    const std::string path = TempPath("full.tif");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    fmttest::WriteBytes(path, old);
+    const std::string whole = TempPath("whole.tif");
+    ASSERT_EQ(reg.Save(&p, whole), fmt::kOk);
+    const auto size = static_cast<rlim_t>(fmttest::ReadBytes(whole).size());
+    const auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(fmttest::TempDir()))
+            n += e.path().filename().string().rfind(std::filesystem::path(path).filename().string() + ".part", 0) == 0;
+        return n;
+    };
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t limit : {rlim_t{4}, rlim_t{100}, size / 2, size - 20, size + 4096}) {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit capped = saved;
+        capped.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &capped);
+        const FileFormatResult rc = reg.Save(&p, path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        if (limit > size) {
+            EXPECT_EQ(rc, fmt::kOk);
+            EXPECT_EQ(fmttest::ReadBytes(path), fmttest::ReadBytes(whole));
+        } else {
+            EXPECT_NE(rc, fmt::kOk) << limit;
+            EXPECT_EQ(fmttest::ReadBytes(path), old) << limit;
+        }
+        EXPECT_EQ(leftovers(), 0) << limit;
+    }
+    std::signal(SIGXFSZ, signal);
 }
