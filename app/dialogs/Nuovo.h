@@ -21,7 +21,7 @@ class QScrollBar;
 class QTabWidget;
 class CNuovoTemplates;
 class TClickLabel;
-class TfrmMain;
+class MainHost;
 
 class TfrmNuovo : public TForm {
 public:
@@ -141,7 +141,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     int Unit() const;
     // A text read as a number in the chosen unit, in whole pixels at the resolution.
     int TextToPixels(const QString& text, int dpi) const;
