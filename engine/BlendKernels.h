@@ -3,7 +3,7 @@
 // kernel from. Only Normal blends the destination alpha.
 #include <cstdint>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "surface/BlendModes.h"
 
 #define MIRELO_DECLARE_KERNEL(id, name)                                                                    \

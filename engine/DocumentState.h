@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 using DocumentState = std::vector<uint8_t>;
 

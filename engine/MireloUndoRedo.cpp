@@ -6,7 +6,7 @@
 
 #include "engine/BlendKernels.h"
 #include "engine/DocumentState.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "layers/generated/Halftone.h"
 #include "surface/Surface.h"
 

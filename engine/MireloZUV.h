@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "layers/generated/Gradient.h"
 
 class CLanguage;

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 // Where the diagonals P0-P2 and P1-P3 cross. When they lie on one line, P0
 // (P0 = P1 or P0 = P3), else P2 (P2 = P3 or P2 = P1), else (0, 0). None when

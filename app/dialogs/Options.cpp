@@ -8,7 +8,7 @@
 
 #include "app/common/MainHost.h"
 #include "controls/Mytrackbarmac.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "services/Language.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class QAction;
 class QComboBox;

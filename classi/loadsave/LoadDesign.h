@@ -2,7 +2,7 @@
 // Reads a design file into the design record, appending its pages.
 #include <string>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class CLoadSaveProject;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class CLoadSaveProject;
 class CRecordReader;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classi/loadsave/TagTable.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 // Design tag ids.
 enum DesignTag : int32_t {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "classi/loadsave/TagTable.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class CMireloArtLoadSaveProject {
 public:

@@ -4,7 +4,7 @@
 // drawn size a raster can hold, a working size that can be saved again.
 #include <cstdint>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 namespace project_limits {
 

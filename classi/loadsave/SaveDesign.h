@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class CLoadSaveProject;
 class CRecordWriter;

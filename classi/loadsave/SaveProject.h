@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 class CLoadSaveProject;
 class CFormat_PNG;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classi/loadsave/LoadSaveProject.h"
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 #include "imaging/core/SurfaceData.h"
 #include "surface/Surface.h"
 
