@@ -43,4 +43,7 @@ links engine/model 'mirelo_engine|mirelo_loadsave|mirelo_ui|mirelo_controls|pack
 includes classi "$upper" 'engine/model|classi'
 links classi 'mirelo_engine|mirelo_ui|mirelo_controls|packUiBars|mirelo_app[A-Za-z_]*|mirelo_poster'
 
+# The dialogs reach the main window only through what the rooms share.
+includes app/dialogs 'app/window|app/panels'
+
 exit $status

@@ -94,6 +94,22 @@ public:
     virtual void ReloadPlannerView() = 0;
 
     // ---- the dialogs -------------------------------------------------------------------
+    // The main window as a widget: the dialogs centre on it, and find its menu items by name.
+    virtual QWidget* DialogOwner() = 0;
+    // The start wizard's links to the file commands.
+    enum class DialogCommand { NewProject, OpenImage };
+    virtual void RunDialogCommand(DialogCommand command, QObject* sender) = 0;
+    // A template opened as a new project: it has no file name, so Save asks for one.
+    // 1 when it loaded.
+    virtual int OpenTemplateProject(const char* path) = 0;
+    // The planner login of the options page. When a login is set, the login dialog is
+    // asked first. 1 with the stored user name and question, 0 when no login is set,
+    // -1 when the dialog was cancelled or the database failed (its error shown).
+    virtual int OptionsPlanningLogin(std::string& user, std::string& question) = 0;
+    // The page's texts as the new login; a database that fails shows its error.
+    virtual void OptionsPlanningSetLogin(const std::string& user, const std::string& password,
+                                         const std::string& repeated, const std::string& question,
+                                         const std::string& answer) = 0;
 
     // ---- the planner's windows ----------------------------------------------------------
     // The job editor's writes (1 when stored) and the job selected in the view (-1: none).

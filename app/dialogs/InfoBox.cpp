@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/window/MainWindow.h"
+#include "app/common/ProgramVersion.h"
 #include "app/common/ShellOpen.h"
 #include "app/dialogs/Splash.h"
 #include "services/AboutInfo.h"
@@ -81,7 +81,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : TForm(parent) {
     FormCreate();
 }
 
-void TfrmInfo::FormCreate() { lblMirelozuv->setText(lblMirelozuv->text() + TfrmMain::VersionString()); }
+void TfrmInfo::FormCreate() { lblMirelozuv->setText(lblMirelozuv->text() + ProgramVersion()); }
 
 int TfrmInfo::ShowModal() {
     FormShow();

@@ -9,10 +9,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/window/MainWindow.h"
-#include "app/dialogs/NewsPicture.h"
+#include "app/common/MainHost.h"
 #include "app/common/ShellOpen.h"
-#include "app/window/ToolTable.h"
+#include "app/common/ToolIds.h"
+#include "app/dialogs/NewsPicture.h"
 #include "app/dialogs/WebFetch.h"
 #include "engine/MireloZUV.h"
 #include "services/Language.h"
@@ -110,7 +110,7 @@ void TfrmInternetNews::FormShow() {
 
 void TfrmInternetNews::FormHide() {
     timerNews.stop();
-    if (frmMain) frmMain->SetTool(ToolNewsClosed);
+    if (MainHost* host = HostOf(this)) host->SetTool(ToolNewsClosed);
 }
 
 void TfrmInternetNews::timerNewsTimer() { raise(); }

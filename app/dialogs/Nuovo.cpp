@@ -17,7 +17,7 @@
 #include <QTabWidget>
 
 #include "app/common/ClickLabel.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/dialogs/NuovoTemplates.h"
 
 namespace {
@@ -189,10 +189,7 @@ void TfrmNuovo::BuildCustom() {
     for (TClickLabel* l : {butCancel, lblCancel}) l->onClick = [this](QObject*) { butCancelClick(); };
 }
 
-TfrmMain* TfrmNuovo::Main() const {
-    if (auto* m = dynamic_cast<TfrmMain*>(parentWidget())) return m;
-    return frmMain;
-}
+MainHost* TfrmNuovo::Main() const { return HostOf(this); }
 
 int TfrmNuovo::Unit() const {
     const int unit = cbUnit->currentIndex();
@@ -202,7 +199,8 @@ int TfrmNuovo::Unit() const {
 uint8_t TfrmNuovo::GetUnit() const { return static_cast<uint8_t>(Unit()); }
 
 int TfrmNuovo::ShowModal() {
-    if (TfrmMain* m = Main(); m && m->isVisible()) {
+    MainHost* host = Main();
+    if (QWidget* m = host ? host->DialogOwner() : nullptr; m && m->isVisible()) {
         QRect r = rect();
         r.moveCenter(m->geometry().center());
         move(r.topLeft());

@@ -22,7 +22,7 @@ class QScrollBar;
 class QTabWidget;
 class CNuovoTemplates;
 class TClickLabel;
-class TfrmMain;
+class MainHost;
 
 class TfrmNuovo : public TForm, public PageUnits {
 public:
@@ -124,7 +124,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     int Unit() const;
     // A text read as a number in the chosen unit, in whole pixels at the resolution.
     int TextToPixels(const QString& text, int dpi) const;

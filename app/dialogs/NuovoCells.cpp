@@ -10,7 +10,7 @@
 
 #include "app/common/ClickLabel.h"
 #include "app/common/FilterThumbnail.h"
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
 #include "app/dialogs/Nuovo.h"
 #include "app/dialogs/NuovoTemplates.h"
 #include "platform/ProgramFolder.h"
@@ -157,8 +157,7 @@ bool TfrmNuovo::OpenTemplate(QObject* sender, int category) {
     std::error_code ec;
     if (!found || !std::filesystem::is_regular_file(found->path, ec)) return false;
     opening_ = true;
-    // The template starts a new project: it has no file name, so Save asks for one.
-    if (TfrmMain* m = Main(); m && m->LoadProjectFile(found->path.c_str(), 1)) m->documentPath.clear();
+    if (MainHost* m = Main()) m->OpenTemplateProject(found->path.c_str());
     opening_ = false;
     done(mrYes);
     return true;

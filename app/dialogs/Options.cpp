@@ -6,8 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 
-#include "app/window/MainWindow.h"
-#include "app/planner/PlanningPass.h"
+#include "app/common/MainHost.h"
 #include "controls/Mytrackbarmac.h"
 #include "engine/model/Model.h"
 #include "services/Language.h"
@@ -183,13 +182,10 @@ void TfrmOptions::BuildPlanning() {
     editPlanningPassword_2->installEventFilter(this);
 }
 
-TfrmMain* TfrmOptions::Main() const {
-    if (auto* m = dynamic_cast<TfrmMain*>(parentWidget())) return m;
-    return frmMain;
-}
+MainHost* TfrmOptions::Main() const { return HostOf(this); }
 
 s_MireloOptions* TfrmOptions::Record() const {
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     return m ? static_cast<s_MireloOptions*>(m->SendCommand(kCommandOptionsGet, "commandOptionsGet")) : nullptr;
 }
 
@@ -227,7 +223,8 @@ void TfrmOptions::ApplyLanguage(const CLanguage& lang) {
 void TfrmOptions::FormCreate() { pageOptions->setCurrentIndex(kGeneralPage); }
 
 int TfrmOptions::ShowModal() {
-    if (TfrmMain* m = Main(); m && m->isVisible()) {
+    MainHost* host = Main();
+    if (QWidget* m = host ? host->DialogOwner() : nullptr; m && m->isVisible()) {
         QRect r = rect();
         r.moveCenter(m->geometry().center());
         move(r.topLeft());
@@ -244,7 +241,8 @@ int TfrmOptions::ShowModalOnPage(int index) {
 }
 
 void TfrmOptions::SetMenuCheck(const char* name, bool checked) const {
-    TfrmMain* m = Main();
+    MainHost* host = Main();
+    QWidget* m = host ? host->DialogOwner() : nullptr;
     QAction* item = m ? m->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
     if (item) item->setChecked(checked);
 }
@@ -282,18 +280,14 @@ void TfrmOptions::butOkClick() {
         o->jpegQuality = static_cast<int>(tbSaveJPGQuality->Position());
         o->projectCompression = cbSaveProject->currentIndex();
     }
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     if (planningEdited_ && m) {
         const std::string user = editPlanningUsername->text().toStdString();
         const std::string password = editPlanningPassword->text().toStdString();
         if (user.empty() && password.empty()) m->ShowLanguageMessage(13902, "Options");
-        try {
-            m->PlanningSetPassword(user, password, editPlanningPassword_2->text().toStdString(),
+        m->OptionsPlanningSetLogin(user, password, editPlanningPassword_2->text().toStdString(),
                                    editPlanningDomanda->text().toStdString(),
                                    editPlanningRisposta->text().toStdString());
-        } catch (const PlanningError& e) {
-            m->PlanningShowError(e);
-        }
     }
     done(mrOk);
 }
@@ -310,30 +304,26 @@ void TfrmOptions::ClearPlanningBoxes() {
 void TfrmOptions::pageOptionsChange() {
     if (pageOptions->currentWidget() != tabPlanning) return;
     ClearPlanningBoxes();
-    TfrmMain* m = Main();
+    MainHost* m = Main();
     if (!m) return;
-    try {
-        if (m->PlanningLoginRequired(1) != 1) return;  // no login set: a new one may be entered
-        if (!frmPlanningPass || frmPlanningPass->ShowModal() != mrOk) {
-            pageOptions->setCurrentIndex(kGeneralPage);
-            update();
-            return;
-        }
-        m->PlanningLoadPrivacy();
-        editPlanningUsername->setText(QString::fromStdString(m->PlanningUser()));
-        editPlanningDomanda->setText(QString::fromStdString(m->PlanningQuestion()));
-    } catch (const PlanningError& e) {
-        // A login that cannot be checked opens nothing.
-        m->PlanningShowError(e);
+    std::string user, question;
+    const int login = m->OptionsPlanningLogin(user, question);
+    if (login == 0) return;  // no login set: a new one may be entered
+    if (login != 1) {
+        // Cancelled, or a login that cannot be checked: the page opens nothing.
         ClearPlanningBoxes();
         pageOptions->setCurrentIndex(kGeneralPage);
+        update();
+        return;
     }
+    editPlanningUsername->setText(QString::fromStdString(user));
+    editPlanningDomanda->setText(QString::fromStdString(question));
 }
 
 void TfrmOptions::editPlanningPassword_2Exit() {
     if (checkingRepeat_ || editPlanningPassword_2->text() == editPlanningPassword->text()) return;
     checkingRepeat_ = true;
-    if (TfrmMain* m = Main()) m->ShowLanguageMessage(13901, "Options");
+    if (MainHost* m = Main()) m->ShowLanguageMessage(13901, "Options");
     editPlanningPassword_2->setFocus();
     checkingRepeat_ = false;
 }

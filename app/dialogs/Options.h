@@ -13,7 +13,7 @@
 
 class CLanguage;
 class TMyTrackBarMac;
-class TfrmMain;
+class MainHost;
 struct s_MireloOptions;
 
 class TfrmOptions : public TForm {
@@ -98,7 +98,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmMain* Main() const;
+    MainHost* Main() const;
     // The engine's record; null while the engine is busy.
     s_MireloOptions* Record() const;
     void BuildGeneral();

@@ -9,7 +9,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
+#include "app/common/ProgramVersion.h"
 #include "app/common/ShellOpen.h"
 #include "engine/MireloZUV.h"
 #include "platform/ProgramFolder.h"
@@ -79,7 +80,7 @@ QPixmap SplashPicture(int w, int h, bool update) {
     f.setPointSize(14);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRect(0, 170, w, 30), Qt::AlignHCenter | Qt::AlignVCenter, TfrmMain::VersionString());
+    p.drawText(QRect(0, 170, w, 30), Qt::AlignHCenter | Qt::AlignVCenter, ProgramVersion());
     return pm;
 }
 
@@ -139,7 +140,7 @@ void TfrmSplash::showEvent(QShowEvent* event) {
 
 // ---- wizard ------------------------------------------------------------------------------
 
-TfrmWizard::TfrmWizard(TfrmMain* main) : TForm(main), main_(main) {
+TfrmWizard::TfrmWizard(MainHost* main) : TForm(main ? main->DialogOwner() : nullptr), main_(main) {
     setObjectName("frmWizard");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(kWidth, kHeight);
@@ -223,14 +224,14 @@ int TfrmWizard::ShowModal() {
     FormShow();
     setResult(mrNone);
     if (main_) {
-        const QRect owner = main_->frameGeometry();
+        const QRect owner = main_->DialogOwner()->frameGeometry();
         move(owner.center() - rect().center());
     }
     return exec();
 }
 
 void TfrmWizard::FormShow() {
-    lblVersione->setText(TfrmMain::VersionString());
+    lblVersione->setText(ProgramVersion());
     lblVelmarsoftware->setText(QString::fromStdString(ProgramSetting("web", "home")));
 }
 
@@ -275,16 +276,17 @@ void TfrmWizard::lblManualeClick(QObject*) { ShellOpenDocument("docs/reference_m
 void TfrmWizard::lblVelmarsoftwareMouseDown(QObject*) { ShellOpenWeb("home"); }
 
 void TfrmWizard::lblLoadMouseDown(QObject*) {
-    if (main_) main_->mnuApriClick(this);
+    if (main_) main_->RunDialogCommand(MainHost::DialogCommand::OpenImage, this);
     done(mrOk);
 }
 
 void TfrmWizard::lblNewMouseDown(QObject*) {
-    if (main_) main_->mnuNewClick(this);
+    if (main_) main_->RunDialogCommand(MainHost::DialogCommand::NewProject, this);
     done(mrCancel);
 }
 
 void TfrmWizard::shapeCloseMouseDown(QObject*) {
     done(mrCancel);
-    if (main_ && !(g_Engine && g_Engine->HasDocument())) main_->mnuNewClick(this);
+    if (main_ && !(g_Engine && g_Engine->HasDocument()))
+        main_->RunDialogCommand(MainHost::DialogCommand::NewProject, this);
 }

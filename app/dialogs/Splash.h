@@ -16,7 +16,7 @@ class CLanguage;
 class QAction;
 class QMenu;
 class QMenuBar;
-class TfrmMain;
+class MainHost;
 
 // A label of the wizard and the about box: click, mouse down, pointer in and out.
 class TLinkLabel : public TClickLabel {
@@ -61,7 +61,7 @@ public:
     static constexpr int kMakerColor = 0x0090BB;     // red 187, green 144, blue 0
     static constexpr int kHighlightColor = 0x2020FF; // red 255, green 32, blue 32
 
-    explicit TfrmWizard(TfrmMain* main = nullptr);
+    explicit TfrmWizard(MainHost* main = nullptr);
     // FormShow, then the modal loop.
     int ShowModal() override;
     void ApplyLanguage(const CLanguage& lang);
@@ -101,7 +101,7 @@ private:
     // 1 when the catalogue language is Italian.
     static bool Italian();
     void Reset(TLinkLabel* label);
-    TfrmMain* main_;
+    MainHost* main_;
 };
 
 class TfrmInfo : public TForm {

@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "app/window/MainWindow.h"
+#include "app/common/MainHost.h"
+#include "app/common/ProgramVersion.h"
 #include "app/common/ShellOpen.h"
 #include "app/dialogs/WebFetch.h"
 #include "engine/MireloZUV.h"
@@ -132,20 +133,20 @@ std::string TfrmUpdate::InstallationId() {
 
 std::string TfrmUpdate::RequestCode() {
     std::string text = Setting("update_request", kDefaultRequestText);
-    ReplaceAll(text, "%VER%", TfrmMain::VersionString());
+    ReplaceAll(text, "%VER%", ProgramVersion());
     return DigestOf(text);
 }
 
 std::string TfrmUpdate::ExpectedCode(const std::string& id) {
     std::string text = Setting("update_reply", kDefaultReplyText);
-    ReplaceAll(text, "%VER%", TfrmMain::VersionString());
+    ReplaceAll(text, "%VER%", ProgramVersion());
     ReplaceAll(text, "%ID%", id);
     return DigestOf(text);
 }
 
 std::string TfrmUpdate::RequestAddress(const std::string& site, const std::string& id, bool italian) {
     const QByteArray safeId = QUrl::toPercentEncoding(QString::fromStdString(id));
-    return site + "/update/updatecenter.php?prog=" + kProduct + "&ver=" + TfrmMain::VersionString() +
+    return site + "/update/updatecenter.php?prog=" + kProduct + "&ver=" + ProgramVersion() +
            "&code=" + RequestCode() + "&id=" + safeId.toStdString() + "&lang=" + (italian ? "ita" : "eng");
 }
 
@@ -191,13 +192,18 @@ int TfrmUpdate::ParseReply(const std::string& reply) {
     return 1;
 }
 
+QAction* TfrmUpdate::MenuItem(const char* name) const {
+    MainHost* host = HostOf(this);
+    QWidget* owner = host ? host->DialogOwner() : nullptr;
+    return owner ? owner->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
 int TfrmUpdate::RequestUpdateInfo() {
     const std::string site = web::ServiceSite();
     if (!web::SiteReachable(site)) return 0;
     reply_ = Reply{};
-    if (frmMain)
-        for (QAction* item : {frmMain->mnuUpdate, frmMain->mnuNewVersion, frmMain->mnuPromo})
-            if (item) item->setVisible(false);
+    for (const char* name : {"mnuUpdate", "mnuNewVersion", "mnuPromo"})
+        if (QAction* item = MenuItem(name)) item->setVisible(false);
     const QUrl address(QString::fromStdString(RequestAddress(site, InstallationId(), Italian())));
     if (!address.isValid()) return 0;
     pending_ = true;
@@ -223,18 +229,18 @@ void TfrmUpdate::CppWebRegDocumentComplete(const std::string& reply) {
         reply_.downloadPage = reply_.useFullPage ? reply_.fullUpdatePage : reply_.updatePage;
         const QString ending = Text(reply_.useFullPage ? 4561 : 4551);
         lblUpdate->setText(Text(4550) + "  " + qs(reply_.updateText) + "\n" + ending);
-        if (frmMain && frmMain->mnuUpdate) {
-            frmMain->mnuUpdate->setText(Text(890) + " > " + qs(reply_.updateText));
-            frmMain->mnuUpdate->setVisible(true);
+        if (QAction* item = MenuItem("mnuUpdate")) {
+            item->setText(Text(890) + " > " + qs(reply_.updateText));
+            item->setVisible(true);
         }
     }
-    if (reply_.newVersion && frmMain && frmMain->mnuNewVersion) {
-        frmMain->mnuNewVersion->setText(Text(891) + " > " + qs(reply_.newVersionName));
-        frmMain->mnuNewVersion->setVisible(true);
+    if (QAction* item = reply_.newVersion ? MenuItem("mnuNewVersion") : nullptr) {
+        item->setText(Text(891) + " > " + qs(reply_.newVersionName));
+        item->setVisible(true);
     }
-    if (reply_.promo && frmMain && frmMain->mnuPromo) {
-        frmMain->mnuPromo->setText(Text(892));
-        if (reply_.promoForThis) frmMain->mnuPromo->setVisible(true);
+    if (QAction* item = reply_.promo ? MenuItem("mnuPromo") : nullptr) {
+        item->setText(Text(892));
+        if (reply_.promoForThis) item->setVisible(true);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/common/FormBase.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QNetworkAccessManager;
@@ -77,6 +78,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A hidden item of the main window's menu bar, found by its name; null without one.
+    QAction* MenuItem(const char* name) const;
+
     Reply reply_;
     bool pending_ = false;
     bool replied_ = false;  // the memo holds a reply, no longer the not-connected text

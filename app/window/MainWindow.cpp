@@ -51,6 +51,7 @@
 #include "app/dialogs/Stampa.h"
 #include "services/TreeViewThumb.h"
 #include "app/dialogs/Update.h"
+#include "app/common/ProgramVersion.h"
 #include "controls/ControlCommon.h"
 #include "controls/Mytrackbarmac.h"
 #include "platform/Hooks.h"
@@ -607,11 +608,7 @@ QProgressBar* TfrmMain::ProgressBar() const { return frameTopMain->pbMain; }
 
 // ---- helpers ----------------------------------------------------------------------------
 
-const char* TfrmMain::VersionString() {
-    static char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d.%02d.%03d", 1, 44, 138);
-    return buffer;
-}
+const char* TfrmMain::VersionString() { return ProgramVersion(); }
 
 const char* TfrmMain::TitleString() {
     static char buffer[256];

@@ -656,6 +656,13 @@ public:
 
 
     // ---- what MainHost gives the dialogs ----------------------------------------------
+    // Defined in HostDialogs.cpp.
+    QWidget* DialogOwner() override { return this; }
+    void RunDialogCommand(DialogCommand command, QObject* sender) override;
+    int OpenTemplateProject(const char* path) override;
+    int OptionsPlanningLogin(std::string& user, std::string& question) override;
+    void OptionsPlanningSetLogin(const std::string& user, const std::string& password, const std::string& repeated,
+                                 const std::string& question, const std::string& answer) override;
 
 
     // ---- what MainHost gives the planner's windows ---------------------------------------

@@ -317,6 +317,26 @@ TEST_F(OptionsTest, WithALoginThePageAsksForItEveryTime) {
     EXPECT_FALSE(WithLogin([&] { EnterPlanningPage(); }, [](TfrmPlanningPass&) {}));
 }
 
+// A database that fails shows its error: the page opens nothing and OK still closes.
+TEST_F(OptionsTest, AFailingDatabaseShowsItsErrorAndThePageOpensNothing) {
+    if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    m->PlanningSetPassword("Anna", "tulip-7", "tulip-7", "Flower?", "Rose");
+    ASSERT_EQ(Sqlite(Db(), "DROP TABLE tblPrivacy;"), "");
+    EXPECT_FALSE(WithLogin([&] { EnterPlanningPage(); }, [](TfrmPlanningPass&) {}));
+    EXPECT_EQ(dlg->pageOptions->currentIndex(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "no such table: tblPrivacy");
+    EXPECT_TRUE(dlg->editPlanningUsername->text().isEmpty());
+
+    Type(dlg->editPlanningUsername, "Bea");
+    Type(dlg->editPlanningPassword, "x");
+    Type(dlg->editPlanningPassword_2, "x");
+    dlg->butOkClick();
+    EXPECT_EQ(dlg->result(), mrOk);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "no such table: tblPrivacy");
+}
+
 TEST_F(OptionsTest, ADifferingRepeatIsShownOnLeavingItsBoxAndStoresNoLogin) {
     if (!testsupport::HasTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
     const std::string delivered = Privacy();
