@@ -43,7 +43,24 @@ links engine/model 'mirelo_engine|mirelo_loadsave|mirelo_ui|mirelo_controls|pack
 includes classi "$upper" 'engine/model|classi'
 links classi 'mirelo_engine|mirelo_ui|mirelo_controls|packUiBars|mirelo_app[A-Za-z_]*|mirelo_poster'
 
-# The dialogs reach the main window only through what the rooms share.
-includes app/dialogs 'app/window|app/panels'
+# The window program's rooms: common < planner data < planner windows < panels,
+# dialogs < window. Only the main window's own planner members (built with the
+# window) and the window room include the window's headers.
+includes app/common 'app/(window|panels|dialogs|planner)'
+includes app/planner/data 'app' 'app/planner/data'
+if grep -rnE --include='*.h' --include='*.cpp' '#[[:space:]]*include[[:space:]]*<Q' app/planner/data; then
+  echo "app/planner/data uses Qt"; status=1
+fi
+for unit in app/planner/*.h app/planner/*.cpp; do
+  case ${unit##*/} in PlanningAlarms.cpp|PlanningCommands.cpp|PlanningLogin.cpp|PlanningView.cpp) continue ;; esac
+  includes "$unit" 'app/(window|panels|dialogs)'
+done
+includes app/panels 'app/(window|dialogs)'
+includes app/dialogs 'app/(window|panels)'
+for unit in app/*; do
+  case ${unit##*/} in main.cpp|CMakeLists.txt|common|window|panels|dialogs|planner) ;;
+  *) echo "app/ holds $unit at its top"; status=1 ;;
+  esac
+done
 
 exit $status
