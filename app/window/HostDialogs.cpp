@@ -1,6 +1,6 @@
 // What the main window gives the dialogs: the wizard's file commands, templates
 // opened as new projects and the planner login of the options page.
-#include "app/planner/PlanningDatabase.h"
+#include "app/planner/data/PlanningDatabase.h"
 #include "app/planner/PlanningPass.h"
 #include "app/window/MainWindow.h"
 
