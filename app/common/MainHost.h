@@ -36,6 +36,24 @@ public:
     virtual void ShowStatusMessage(int status, const char* caption) = 0;
     virtual int ShowLanguageMessage(int id, const char* caption) = 0;
 
+    // ---- menu commands ---------------------------------------------------------------
+    // The menu commands the panels and dialogs start; the window runs its handler of each.
+    enum class MenuCommand {
+        fileNew, fileOpen, fileSaveWith, fileSavePdf, filePrint, undo, redo,
+        layerNew, layerImport, layerChangeCut, layerChangeAdapt, layerChangeCentre,
+        layerDuplicate, layerDelete, layerRaster, layerTransformSuspend, layerTransformReset,
+        modifyTransform,
+        layerLinkNone, layerLinkAll, layerCollapseBottom, layerCollapseVisible, layerCollapseAll,
+        shareClipboard, shareEmailOriginal, shareEmailBig, shareEmailNormal, shareEmailSmall, toolsPoster,
+        languageEnglish, languageItalian, helpManual, helpInfo,
+        designNew, designLoad, designSave, designSavePackage, designRenderImages, designRenderPdf, designHelpReference,
+        designPagesAdd, designPagesClone, designPagesDelete, designPagesImport, designPagesInsert,
+        designPlugIn,
+        plannerPrinterConfig, plannerPrint, plannerHelpManual,
+    };
+    // item: the package's menu item of designPlugIn, the sender of fileNew and fileOpen.
+    virtual void RunMenuCommand(MenuCommand command, QObject* item = nullptr) = 0;
+
     // ---- the tool options panel --------------------------------------------------------
     // The layers panel's list again, after the pixels or the layers changed.
     virtual void RefreshLayersPanel(int16_t kind, int includeTransformed, int showAll, int reuse) = 0;
@@ -54,25 +72,8 @@ public:
     virtual const char* UnitName(int unit) const = 0;
     // The filter palette, when the program made one.
     virtual TfrmFiltriOption* FilterPalette() const = 0;
-    // The menu commands the panel's buttons start.
-    enum class ToolPanelCommand { NewLayer, ImportLayer, FreeTransform };
-    virtual void RunToolPanelCommand(ToolPanelCommand command) = 0;
 
     // ---- the layers panel, top strip, design panel, filter palette ---------------------------
-    // The menu commands the panels start; the window runs its handler of each.
-    enum class PanelCommand {
-        fileNew, fileOpen, fileSaveWith, fileSavePdf, filePrint, undo, redo,
-        layerImport, layerChangeCut, layerChangeAdapt, layerChangeCentre,
-        layerDuplicate, layerDelete, layerRaster, layerTransformSuspend, layerTransformReset,
-        layerLinkNone, layerLinkAll, layerCollapseBottom, layerCollapseVisible, layerCollapseAll,
-        shareClipboard, shareEmailOriginal, shareEmailBig, shareEmailNormal, shareEmailSmall, toolsPoster,
-        languageEnglish, languageItalian, helpManual, helpInfo,
-        designNew, designLoad, designSave, designSavePackage, designRenderImages, designRenderPdf, designHelpReference,
-        designPagesAdd, designPagesClone, designPagesDelete, designPagesImport, designPagesInsert,
-        designPlugIn,  // item: the package's menu item
-        plannerPrinterConfig, plannerPrint, plannerHelpManual,
-    };
-    virtual void RunPanelCommand(PanelCommand command, QObject* item = nullptr) = 0;
     // Makes a layer current and fits the tool and the panels to it.
     virtual void SelectLayer(s_MireloLayer* layer) = 0;
     virtual void RefreshActiveLayerThumb() = 0;
@@ -96,9 +97,6 @@ public:
     // ---- the dialogs -------------------------------------------------------------------
     // The main window as a widget: the dialogs centre on it, and find its menu items by name.
     virtual QWidget* DialogOwner() = 0;
-    // The start wizard's links to the file commands.
-    enum class DialogCommand { NewProject, OpenImage };
-    virtual void RunDialogCommand(DialogCommand command, QObject* sender) = 0;
     // A template opened as a new project: it has no file name, so Save asks for one.
     // 1 when it loaded.
     virtual int OpenTemplateProject(const char* path) = 0;

@@ -276,17 +276,17 @@ void TfrmWizard::lblManualeClick(QObject*) { ShellOpenDocument("docs/reference_m
 void TfrmWizard::lblVelmarsoftwareMouseDown(QObject*) { ShellOpenWeb("home"); }
 
 void TfrmWizard::lblLoadMouseDown(QObject*) {
-    if (main_) main_->RunDialogCommand(MainHost::DialogCommand::OpenImage, this);
+    if (main_) main_->RunMenuCommand(MainHost::MenuCommand::fileOpen, this);
     done(mrOk);
 }
 
 void TfrmWizard::lblNewMouseDown(QObject*) {
-    if (main_) main_->RunDialogCommand(MainHost::DialogCommand::NewProject, this);
+    if (main_) main_->RunMenuCommand(MainHost::MenuCommand::fileNew, this);
     done(mrCancel);
 }
 
 void TfrmWizard::shapeCloseMouseDown(QObject*) {
     done(mrCancel);
     if (main_ && !(g_Engine && g_Engine->HasDocument()))
-        main_->RunDialogCommand(MainHost::DialogCommand::NewProject, this);
+        main_->RunMenuCommand(MainHost::MenuCommand::fileNew, this);
 }

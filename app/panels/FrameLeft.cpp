@@ -29,11 +29,11 @@
 
 namespace {
 
-using Command = MainHost::PanelCommand;
+using Command = MainHost::MenuCommand;
 
 // A command of the window's layer menu.
 void RunCommand(const QWidget* panel, Command command) {
-    if (MainHost* host = HostOf(panel)) host->RunPanelCommand(command);
+    if (MainHost* host = HostOf(panel)) host->RunMenuCommand(command);
 }
 
 constexpr int kOptionWidth = 16, kThumbSize = 48, kEditWidth = 82, kEditHeight = 15;
@@ -818,9 +818,9 @@ void TframeLeft::imgUtilityMouseUp(const QPoint& point) {
     s_MireloLayer* current = g_Engine ? g_Engine->GetCurrentLayer() : nullptr;
     if (Inside(rectDuplicate, point) || Inside(rectDelete, point) || Inside(rectPan, point)) {
         if (Inside(rectDuplicate, point)) {
-            host->RunPanelCommand(Command::layerDuplicate);
+            host->RunMenuCommand(Command::layerDuplicate);
         } else if (Inside(rectDelete, point)) {
-            host->RunPanelCommand(Command::layerDelete);
+            host->RunMenuCommand(Command::layerDelete);
         } else if (current) {
             host->SetTool((current->kind & 0x100) && current->suspended != 1 ? 712 : 500);
         }

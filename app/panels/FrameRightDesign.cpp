@@ -88,7 +88,7 @@ QPixmap OrientationPicture(bool landscape) {
     return pm;
 }
 
-using Command = MainHost::PanelCommand;
+using Command = MainHost::MenuCommand;
 
 }  // namespace
 
@@ -607,7 +607,7 @@ void TframeRightDesign::BuildPlugInMenu(const std::vector<std::string>& names, Q
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] {
             if (MainHost* m = Main()) {
-                m->RunPanelCommand(Command::designPlugIn, item);
+                m->RunMenuCommand(Command::designPlugIn, item);
                 return;
             }
             // Without a window: the combo follows the item.
@@ -798,8 +798,8 @@ void TframeRightDesign::imgTemplateDblClick(QObject* sender) {
 
 // ---- the page buttons -----------------------------------------------------------------------
 
-void TframeRightDesign::RunCommand(MainHost::PanelCommand command) {
-    if (MainHost* m = Main()) m->RunPanelCommand(command);
+void TframeRightDesign::RunCommand(MainHost::MenuCommand command) {
+    if (MainHost* m = Main()) m->RunMenuCommand(command);
 }
 
 void TframeRightDesign::NewDesign() { RunCommand(Command::designNew); }

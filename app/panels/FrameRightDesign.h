@@ -136,7 +136,7 @@ protected:
 
 private:
     MainHost* Main() const;
-    void RunCommand(MainHost::PanelCommand command);
+    void RunCommand(MainHost::MenuCommand command);
     // A control whose hint the comment line shows while the mouse is over it.
     void HintSource(QWidget* w);
     void BuildHeader();

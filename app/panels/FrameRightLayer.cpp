@@ -211,11 +211,11 @@ void TframeRight::toolbutMask_ColorMouseDown(QObject*) {
 // ---- layer --------------------------------------------------------------------------------------
 
 void TframeRight::toolbutLayerNuovoClick(QObject*) {
-    if (MainHost* host = Host()) host->RunToolPanelCommand(MainHost::ToolPanelCommand::NewLayer);
+    if (MainHost* host = Host()) host->RunMenuCommand(MainHost::MenuCommand::layerNew);
 }
 
 void TframeRight::toolbutLayerInsertClick(QObject*) {
-    if (MainHost* host = Host()) host->RunToolPanelCommand(MainHost::ToolPanelCommand::ImportLayer);
+    if (MainHost* host = Host()) host->RunMenuCommand(MainHost::MenuCommand::layerImport);
 }
 
 // The layer's generated content becomes fixed pixels; no repaint follows.

@@ -442,7 +442,7 @@ void TframeRight::toolbutModifySizeClick(QObject* sender) {
 void TframeRight::toolbutModifyTransformClick(QObject* /*sender*/) {
     MainHost* const host = Host();
     sections[0].height = 64;  // shows at the next layout
-    if (host) host->RunToolPanelCommand(MainHost::ToolPanelCommand::FreeTransform);
+    if (host) host->RunMenuCommand(MainHost::MenuCommand::modifyTransform);
 }
 
 void TframeRight::UpdateSizeUnits() {

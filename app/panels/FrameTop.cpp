@@ -12,7 +12,7 @@
 
 namespace {
 
-using Command = MainHost::PanelCommand;
+using Command = MainHost::MenuCommand;
 
 constexpr int kFrameWidth = 1087, kFrameHeight = 46;
 constexpr int kBarLeft = 904, kBarTop = 13, kBarHeight = 20, kBarRightGap = 32;
@@ -133,7 +133,7 @@ void TframeTop::BuildMenus() {
         {popmenuLayerChangeAdapt, Command::layerChangeAdapt},
         {popmenuLayerChangeCenter, Command::layerChangeCentre}};
     for (const auto& [action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, c = command] { if (MainHost* m = Main()) m->RunPanelCommand(c); });
+        connect(action, &QAction::triggered, this, [this, c = command] { if (MainHost* m = Main()) m->RunMenuCommand(c); });
 
     const std::pair<QAction*, const char*> names[] = {
         {popmnuInglese, "popmnuInglese"},
@@ -204,48 +204,48 @@ void TframeTop::shapeMouseUp(int tag, const QPoint& at) {
     switch (tag) {
         case tagNuovo:
             // Design: new design project; planner: printer set-up.
-            if (planner) m->RunPanelCommand(Command::plannerPrinterConfig);
-            else if (design) m->RunPanelCommand(Command::designNew);
-            else m->RunPanelCommand(Command::fileNew);
+            if (planner) m->RunMenuCommand(Command::plannerPrinterConfig);
+            else if (design) m->RunMenuCommand(Command::designNew);
+            else m->RunMenuCommand(Command::fileNew);
             break;
         case tagApri:
-            if (planner) m->RunPanelCommand(Command::plannerPrint);
-            else if (design) m->RunPanelCommand(Command::designLoad);
-            else m->RunPanelCommand(Command::fileOpen);
+            if (planner) m->RunMenuCommand(Command::plannerPrint);
+            else if (design) m->RunMenuCommand(Command::designLoad);
+            else m->RunMenuCommand(Command::fileOpen);
             break;
         case tagAddLayer:
-            if (design) m->RunPanelCommand(Command::designSave);
+            if (design) m->RunMenuCommand(Command::designSave);
             else if (!planner) popmenuImportLayer->popup(at);
             break;
         case tagPrint:
-            if (design) m->RunPanelCommand(Command::designSavePackage);
-            else if (!planner) m->RunPanelCommand(Command::filePrint);
+            if (design) m->RunMenuCommand(Command::designSavePackage);
+            else if (!planner) m->RunMenuCommand(Command::filePrint);
             break;
         case tagSalva:
-            if (design) m->RunPanelCommand(Command::designRenderImages);
-            else if (!planner) m->RunPanelCommand(Command::fileSaveWith);
+            if (design) m->RunMenuCommand(Command::designRenderImages);
+            else if (!planner) m->RunMenuCommand(Command::fileSaveWith);
             break;
         case tagSalvaPDF:
-            if (design) m->RunPanelCommand(Command::designRenderPdf);
-            else if (!planner) m->RunPanelCommand(Command::fileSavePdf);
+            if (design) m->RunMenuCommand(Command::designRenderPdf);
+            else if (!planner) m->RunMenuCommand(Command::fileSavePdf);
             break;
         case tagShare: popmnuShare->popup(at); break;
         case tagUndo:
-            if (!design && !planner) m->RunPanelCommand(Command::undo);
+            if (!design && !planner) m->RunMenuCommand(Command::undo);
             break;
         case tagRedo:
-            if (!design && !planner) m->RunPanelCommand(Command::redo);
+            if (!design && !planner) m->RunMenuCommand(Command::redo);
             break;
         case tagSelector: m->SetTool(4); break;
         case tagTools: popmnuTools->popup(at); break;
         case tagLingua: popmnuLingua->popup(at); break;
         case tagManuale:
             // The design and planner views have manuals of their own.
-            if (planner) m->RunPanelCommand(Command::plannerHelpManual);
-            else if (design) m->RunPanelCommand(Command::designHelpReference);
-            else m->RunPanelCommand(Command::helpManual);
+            if (planner) m->RunMenuCommand(Command::plannerHelpManual);
+            else if (design) m->RunMenuCommand(Command::designHelpReference);
+            else m->RunMenuCommand(Command::helpManual);
             break;
-        case tagInfo: m->RunPanelCommand(Command::helpInfo); break;
+        case tagInfo: m->RunMenuCommand(Command::helpInfo); break;
         default: break;  // zoom and pan light up only
     }
 }

@@ -1,15 +1,8 @@
-// What the main window gives the dialogs: the wizard's file commands, templates
-// opened as new projects and the planner login of the options page.
+// What the main window gives the dialogs: templates opened as new projects and
+// the planner login of the options page.
 #include "app/planner/data/PlanningDatabase.h"
 #include "app/planner/PlanningPass.h"
 #include "app/window/MainWindow.h"
-
-void TfrmMain::RunDialogCommand(DialogCommand command, QObject* sender) {
-    switch (command) {
-    case DialogCommand::NewProject: mnuNewClick(sender); break;
-    case DialogCommand::OpenImage: mnuApriClick(sender); break;
-    }
-}
 
 int TfrmMain::OpenTemplateProject(const char* path) {
     if (!LoadProjectFile(path, 1)) return 0;

@@ -1,18 +1,19 @@
-// What the panels and the filter palette ask of the main window.
+// What the panels, the filter palette and the dialogs ask of the main window.
 #include "app/window/MainWindow.h"
 #include "app/panels/FrameRight.h"
 #include "controls/Mytrackbarmac.h"
 
-void TfrmMain::RunPanelCommand(PanelCommand command, QObject* item) {
-    using C = PanelCommand;
+void TfrmMain::RunMenuCommand(MenuCommand command, QObject* item) {
+    using C = MenuCommand;
     switch (command) {
-        case C::fileNew: mnuNewClick(); break;
-        case C::fileOpen: mnuApriClick(); break;
+        case C::fileNew: mnuNewClick(item); break;
+        case C::fileOpen: mnuApriClick(item); break;
         case C::fileSaveWith: mnuSalvaWithClick(); break;
         case C::fileSavePdf: mnuSalvaPDFClick(); break;
         case C::filePrint: mnuPrintClick(); break;
         case C::undo: mnuUndoClick(); break;
         case C::redo: mnuRedoClick(); break;
+        case C::layerNew: mnuLayerNewClick(); break;
         case C::layerImport: mnuImportLayerClick(); break;
         case C::layerChangeCut: mnuChangeLayerClick(0); break;
         case C::layerChangeAdapt: mnuChangeLayerClick(1); break;
@@ -22,6 +23,7 @@ void TfrmMain::RunPanelCommand(PanelCommand command, QObject* item) {
         case C::layerRaster: mnuLayer_RasterClick(); break;
         case C::layerTransformSuspend: mnuLayer_TransformSuspendClick(); break;
         case C::layerTransformReset: mnuLayer_TransformResetClick(); break;
+        case C::modifyTransform: mnuModify_TrasformClick(); break;
         case C::layerLinkNone: mnuLayer_LinkNoneClick(); break;
         case C::layerLinkAll: mnuLayer_LinkAllClick(); break;
         case C::layerCollapseBottom: mnuLayer_CollapseBottomClick(); break;

@@ -10,11 +10,3 @@ const char* TfrmMain::UnitName(int unit) const {
 }
 
 TfrmFiltriOption* TfrmMain::FilterPalette() const { return frmFiltriOption; }
-
-void TfrmMain::RunToolPanelCommand(ToolPanelCommand command) {
-    switch (command) {
-        case ToolPanelCommand::NewLayer: mnuLayerNewClick(); break;
-        case ToolPanelCommand::ImportLayer: mnuImportLayerClick(); break;
-        case ToolPanelCommand::FreeTransform: mnuModify_TrasformClick(); break;
-    }
-}

@@ -639,13 +639,12 @@ public:
     void ResetCloneFixedStart() override;
     const char* UnitName(int unit) const override;
     TfrmFiltriOption* FilterPalette() const override;
-    void RunToolPanelCommand(ToolPanelCommand command) override;
 
 
     // ---- what MainHost gives the layers panel, top strip, design panel, filter palette --------
     // (HostPanels.cpp; RefreshLayersPanel, SelectLayer, RefreshActiveLayerThumb, SetBrushImage
     // and FilterOptionCaption are the members above.)
-    void RunPanelCommand(PanelCommand command, QObject* item = nullptr) override;
+    void RunMenuCommand(MenuCommand command, QObject* item = nullptr) override;
     const char* ProgramTitle() const override { return TitleString(); }
     CMireloZUV* Engine() const override { return engine_.get(); }
     Bitmap32* ViewBitmap() override;
@@ -658,7 +657,6 @@ public:
     // ---- what MainHost gives the dialogs ----------------------------------------------
     // Defined in HostDialogs.cpp.
     QWidget* DialogOwner() override { return this; }
-    void RunDialogCommand(DialogCommand command, QObject* sender) override;
     int OpenTemplateProject(const char* path) override;
     int OptionsPlanningLogin(std::string& user, std::string& question) override;
     void OptionsPlanningSetLogin(const std::string& user, const std::string& password, const std::string& repeated,

@@ -16,7 +16,7 @@
 namespace apptest {
 namespace {
 
-using Command = MainHost::DialogCommand;
+using Command = MainHost::MenuCommand;
 
 class RecordingMain : public TestMain {
 public:
@@ -25,7 +25,7 @@ public:
     int loginsAsked = 0;
     std::vector<std::array<std::string, 5>> loginsSet;
 
-    void RunDialogCommand(Command command, QObject* sender) override { commands.emplace_back(command, sender); }
+    void RunMenuCommand(Command command, QObject* sender) override { commands.emplace_back(command, sender); }
     int OptionsPlanningLogin(std::string& user, std::string& question) override {
         ++loginsAsked;
         if (loginAnswer == 1) {
@@ -57,9 +57,9 @@ TEST_F(DialogHost, TheWizardsLinksRunTheWindowsFileCommands) {
         TLinkLabel* TfrmWizard::*label;
         Command command;
         int result;
-    } links[] = {{&TfrmWizard::lblLoad, Command::OpenImage, mrOk},
-                 {&TfrmWizard::lblNew, Command::NewProject, mrCancel},
-                 {&TfrmWizard::shapeClose, Command::NewProject, mrCancel}};  // no document: a new one
+    } links[] = {{&TfrmWizard::lblLoad, Command::fileOpen, mrOk},
+                 {&TfrmWizard::lblNew, Command::fileNew, mrCancel},
+                 {&TfrmWizard::shapeClose, Command::fileNew, mrCancel}};  // no document: a new one
     for (const auto& link : links) {
         m->commands.clear();
         wizard.show();
